@@ -1,0 +1,176 @@
+// Runs a checked script against the real scenes, one fixed step per frame.
+#include "app/headless/runner.hpp"
+
+#include <cmath>
+#include <fstream>
+
+#include "app/headless/dump.hpp"
+#include "platform/render.hpp"
+#include "platform/sdl/frame_renderer.hpp"
+#include "platform/ui.hpp"
+#include "scenes/game_scenes.hpp"
+
+namespace qm::headless {
+namespace {
+
+using Kind = Command::Kind;
+
+void requireReadable(const std::filesystem::path& p, const char* what) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + what + " '" + p.string() + "'");
+}
+
+std::unique_ptr<Store> openStore(const std::filesystem::path& p) {
+    if (p.empty()) return Store::inMemory();
+    std::error_code ec;
+    if (std::filesystem::exists(p, ec)) {
+        if (!std::filesystem::is_regular_file(p, ec)) throw std::runtime_error("store '" + p.string() + "' is not a file");
+        requireReadable(p, "store");
+    }
+    return Store::open(p);
+}
+
+}  // namespace
+
+void HeadlessRunner::validateFiles(const Options& o) {
+    if (!o.levels.empty()) requireReadable(o.levels, "level catalogue");
+    if (!o.assets.empty() && !std::filesystem::is_directory(o.assets))
+        throw std::runtime_error("assets folder '" + o.assets.string() + "' not found");
+}
+
+HeadlessRunner::HeadlessRunner(const Options& o) : assets_(o.assets.empty() ? "assets" : o.assets) {
+    validateFiles(o);
+    EngineConfig cfg;
+    cfg.store = openStore(o.store);
+    cfg.assets = assets_;
+    cfg.levels = o.levels;
+    cfg.seed = o.seed;
+    cfg.dataFolder = o.store.empty() ? std::filesystem::temp_directory_path() : o.store.parent_path();
+    engine_ = std::make_unique<Engine>(std::move(cfg));
+    registerGameScenes(engine_->scenes());
+    std::string scene = o.scene.empty() ? std::string(kLaunchScene) : o.scene;
+    if (!engine_->scenes().has(scene)) throw std::runtime_error("no scene named '" + scene + "'");
+    engine_->loadSceneNow(scene);
+}
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+void HeadlessRunner::frames(long long n) {
+    for (long long i = 0; i < n; ++i) engine_->tick(kStep);
+}
+
+void HeadlessRunner::tap(Vec2 screen) {
+    engine_->input().push({PointerEvent::Kind::Down, screen});
+    engine_->input().push({PointerEvent::Kind::Up, screen});
+    frames(1);
+}
+
+void HeadlessRunner::screenshot(const std::filesystem::path& file) {
+    if (!renderer_) renderer_ = std::make_unique<sdl::OffscreenRenderer>(assets_);
+    std::string error;
+    if (!renderer_->savePng(*engine_, file, 540, 960, &error))
+        throw std::runtime_error("screenshot '" + file.string() + "' failed: " + error);
+}
+
+SceneObject& HeadlessRunner::object(const Command& c) {
+    SceneObject* o = engine_->find(c.path);
+    if (!o) throw ScriptError(c.line, "no object at '" + c.path + "'");
+    return *o;
+}
+
+static Vec2 screenPositionOf(SceneObject& o, int line) {
+    if (auto* e = o.get<UIElement>(); e && e->canvas()) return e->screenRect().center();
+    auto* col = o.get<BoxCollider2D>();
+    Camera* cam = Camera::main();
+    if (!col || !cam) throw ScriptError(line, "'" + o.path() + "' has no collider or UI rectangle to tap");
+    return cam->worldToScreen(col->worldCenter());
+}
+
+static void writeFile(const std::filesystem::path& file, const std::string& text, int line) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out) throw ScriptError(line, "cannot write '" + file.string() + "'");
+}
+
+void HeadlessRunner::runOne(const Command& c) {
+    Engine& e = *engine_;
+    switch (c.kind) {
+        case Kind::Frames: frames(c.number); break;
+        case Kind::Wait: frames(static_cast<long long>(std::ceil(c.x * 60.0 - 1e-6))); break;
+        case Kind::Tap: tap({c.x, c.y}); break;
+        case Kind::TapObject: tap(screenPositionOf(object(c), c.line)); break;
+        case Kind::Click: {
+            auto* b = object(c).get<Button>();
+            if (!b) throw ScriptError(c.line, "'" + c.path + "' has no button");
+            b->click();  // does nothing unless it is shown and interactable, as for a player
+            frames(1);
+            break;
+        }
+        case Kind::Call: {
+            SceneObject& o = object(c);
+            Component* target = nullptr;
+            for (const auto& comp : o.components())
+                if (comp->typeName() == c.text) target = comp.get();
+            if (!target) throw ScriptError(c.line, "'" + c.path + "' has no " + c.text);
+            target->typeInfo().findOp(c.operation)->call(*target, static_cast<int>(c.number));
+            break;
+        }
+        case Kind::SetInt: e.store().setInt(c.path, static_cast<int>(c.number)); break;
+        case Kind::SetString: e.store().setString(c.path, c.text); break;
+        case Kind::Load: e.scenes().load(c.path); break;
+        case Kind::Pause: e.setApplicationPaused(true); break;
+        case Kind::Resume: e.setApplicationPaused(false); break;
+        case Kind::Screenshot: screenshot(c.path); break;
+        case Kind::Dump: writeFile(c.path, dumpState(e, log_).dump(1) + "\n", c.line); break;
+        case Kind::AdFill: e.adNetwork().setFill(c.path, c.flag); break;
+        case Kind::AdFinish:
+            if (!e.adNetwork().finishOnScreen()) debugLog("ad-finish: no full-screen ad is on screen");
+            break;
+        case Kind::AdClose:
+            if (!e.adNetwork().closeOnScreen()) debugLog("ad-close: no full-screen ad is on screen");
+            break;
+        case Kind::NetReady: e.adNetwork().setNetworkReady(c.path[0], c.flag); break;
+    }
+}
+
+void HeadlessRunner::run(const std::vector<Command>& commands) {
+    for (const Command& c : commands) {
+        try {
+            runOne(c);
+        } catch (const ScriptError&) {
+            throw;
+        } catch (const std::runtime_error& e) {
+            throw ScriptError(c.line, e.what());
+        }
+    }
+}
+
+int runHeadless(const Options& o, std::ostream& err) {
+    if (o.script.empty()) {
+        err << "quillmere: --headless needs --script FILE\n";
+        return 2;
+    }
+    std::vector<Command> commands;
+    try {
+        commands = loadScript(o.script);
+    } catch (const ScriptError& e) {
+        err << o.script.string() << ":" << e.line << ": " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "quillmere: " << e.what() << "\n";
+        return 2;
+    }
+    try {
+        HeadlessRunner runner(o);
+        runner.run(commands);
+    } catch (const ScriptError& e) {
+        err << o.script.string() << ":" << e.line << ": " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        err << "quillmere: " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace qm::headless

@@ -1,0 +1,116 @@
+// quillmere: the desktop game, or with --headless the scripted front end for tests.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/headless/runner.hpp"
+#include "platform/log.hpp"
+#include "platform/sdl/desktop.hpp"
+#include "platform/sdl/mixer_audio.hpp"
+#include "scenes/game_scenes.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillmere [--store FILE] [--levels FILE] [--scene NAME] [--seed N] [--assets DIR] [--size WxH]\n"
+    "       quillmere --headless [--store FILE] [--levels FILE] [--scene NAME] [--seed N] --script FILE\n";
+
+struct Args {
+    bool headless = false;
+    qm::headless::Options options;
+    int width = 540, height = 960;
+};
+
+fs::path defaultAssets() {
+    if (const char* env = std::getenv("QUILLMERE_ASSETS")) return env;
+    return QM_ASSETS_DIR;
+}
+
+fs::path defaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quillmere";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/quillmere";
+    return fs::current_path() / "quillmere-data";
+}
+
+// Returns an error message, or nothing when the arguments are good.
+std::optional<std::string> parse(int argc, char** argv, Args& a) {
+    std::vector<std::string> v(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string& k = v[i];
+        if (k == "--headless") {
+            a.headless = true;
+            continue;
+        }
+        if (i + 1 >= v.size()) return "missing value after " + k;
+        const std::string& val = v[++i];
+        if (k == "--store") a.options.store = val;
+        else if (k == "--levels") a.options.levels = val;
+        else if (k == "--scene") a.options.scene = val;
+        else if (k == "--script") a.options.script = val;
+        else if (k == "--assets") a.options.assets = val;
+        else if (k == "--seed") {
+            try {
+                std::size_t used = 0;
+                unsigned long n = std::stoul(val, &used);
+                if (used != val.size()) throw std::invalid_argument(val);
+                a.options.seed = static_cast<unsigned>(n);
+            } catch (const std::exception&) {
+                return "--seed needs a non-negative integer, not '" + val + "'";
+            }
+        } else if (k == "--size") {
+            if (std::sscanf(val.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 100 || a.height < 100)
+                return "--size needs WIDTHxHEIGHT, not '" + val + "'";
+        } else {
+            return "unknown option " + k;
+        }
+    }
+    if (!a.headless && !a.options.script.empty()) return "--script needs --headless";
+    return std::nullopt;
+}
+
+int runWindow(Args& a) {
+    qm::setLogEcho(true);
+    fs::path store = a.options.store.empty() ? defaultDataFolder() / "progress.db" : a.options.store;
+    qm::headless::HeadlessRunner::validateFiles(a.options);
+    qm::EngineConfig cfg;
+    cfg.store = qm::Store::open(store);
+    cfg.audio = qm::sdl::openAudio(a.options.assets);
+    cfg.assets = a.options.assets;
+    cfg.levels = a.options.levels;
+    cfg.seed = a.options.seed;
+    cfg.dataFolder = store.parent_path();
+    qm::Engine engine(std::move(cfg));
+    qm::registerGameScenes(engine.scenes());
+    std::string scene = a.options.scene.empty() ? std::string(qm::kLaunchScene) : a.options.scene;
+    if (!engine.scenes().has(scene)) throw std::runtime_error("no scene named '" + scene + "'");
+    engine.loadSceneNow(scene);
+    qm::sdl::DesktopOptions d;
+    d.width = a.width;
+    d.height = a.height;
+    d.assets = a.options.assets;
+    return qm::sdl::runDesktop(engine, d);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    if (auto error = parse(argc, argv, a)) {
+        std::cerr << "quillmere: " << *error << "\n" << kUsage;
+        return 2;
+    }
+    if (a.options.assets.empty()) a.options.assets = defaultAssets();
+    if (a.headless) return qm::headless::runHeadless(a.options, std::cerr);
+    try {
+        return runWindow(a);
+    } catch (const std::exception& e) {
+        std::cerr << "quillmere: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,69 @@
+// Hermite curves between keyframes, and the Animation that plays them on its object.
+#include "platform/curve.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/ui.hpp"
+
+namespace qm {
+
+Curve Curve::linear(float t0, float v0, float t1, float v1) {
+    float slope = t1 == t0 ? 0 : (v1 - v0) / (t1 - t0);
+    return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
+}
+
+float Curve::evaluate(float t) const {
+    if (keys.empty()) return 0;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    std::size_t i = 1;
+    while (keys[i].time < t) ++i;
+    const Keyframe& a = keys[i - 1];
+    const Keyframe& b = keys[i];
+    float dt = b.time - a.time;
+    if (dt <= 0) return b.value;
+    float s = (t - a.time) / dt;
+    float s2 = s * s, s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+    return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+}
+
+void Animation::describe(TypeBuilder<Animation>& t) {
+    t.field("length", &Animation::length)
+        .field("loop", &Animation::loop)
+        .field("time", &Animation::time)
+        .field("playing", &Animation::playing)
+        .op("Play", &Animation::play);
+}
+QM_REGISTER(Animation);
+
+void Animation::update() {
+    if (!playing) return;
+    time += Time::deltaTime();
+    if (time >= length) {
+        if (loop && length > 0) time -= length * static_cast<float>(static_cast<int>(time / length));
+        else time = length, playing = false;
+    }
+    for (const Track& t : tracks) apply(t, t.curve.evaluate(time));
+}
+
+void Animation::apply(const Track& t, float v) {
+    SceneObject& o = sceneObject();
+    Vec3 p = o.localPosition();
+    Vec3 s = o.localScale();
+    switch (t.property) {
+        case Property::X: o.setLocalPosition({v, p.y, p.z}); break;
+        case Property::Y: o.setLocalPosition({p.x, v, p.z}); break;
+        case Property::Rotation: o.setLocalRotation(v); break;
+        case Property::Scale: o.setLocalScale({v, v, s.z}); break;
+        case Property::ScaleX: o.setLocalScale({v, s.y, s.z}); break;
+        case Property::ScaleY: o.setLocalScale({s.x, v, s.z}); break;
+        case Property::Alpha:
+            if (auto* sr = o.get<SpriteRenderer>()) sr->color.a = v;
+            if (auto* im = o.get<Image>()) im->color.a = v;
+            if (auto* tx = o.get<Text>()) tx->color.a = v;
+            break;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,44 @@
+// Device: the handset services the game uses: vibration, opening an address, the screen's
+// sleep timeout, the application identifier and the data folder. What happened is recorded.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+class Device {
+public:
+    static constexpr int kSleepNever = -1;
+    static constexpr int kSleepSystem = -2;
+
+    void vibrate();
+    void openAddress(const std::string& address);
+    int sleepTimeout() const { return sleepTimeout_; }
+    void setSleepTimeout(int v) { sleepTimeout_ = v; }
+    const std::string& applicationIdentifier() const { return appId_; }
+    void setApplicationIdentifier(std::string id) { appId_ = std::move(id); }
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    void setDataFolder(std::filesystem::path p) { dataFolder_ = std::move(p); }
+
+    // Back ends hook in what the handset does; the recording happens regardless.
+    std::function<void()> onVibrate;
+    std::function<void(const std::string&)> onOpenAddress;
+
+    int takeVibrations() { return std::exchange(vibrations_, 0); }
+    std::vector<std::string> takeOpened() { return std::exchange(opened_, {}); }
+    int vibrationsSoFar() const { return vibrations_; }
+
+    static Device& get();  // the running engine's device
+
+private:
+    int vibrations_ = 0;
+    std::vector<std::string> opened_;
+    int sleepTimeout_ = kSleepSystem;
+    std::string appId_ = "com.quillmere.game";
+    std::filesystem::path dataFolder_;
+};
+
+}  // namespace qm

@@ -1,0 +1,176 @@
+// Engine: owns every scene object and runs one frame in a fixed order:
+//   1. advance time, collect input (UI controls take their presses)
+//   2. start of components enabled since the last frame, in creation order
+//   3. update of every active, enabled component
+//   4. resume routines waiting for the next frame or an elapsed game-time wait; due timed calls
+//   5. lay out grids, then draw (front end only)
+//   6. resume routines waiting for the end of the frame
+//   7. destroy objects marked for destruction; carry out a requested scene load
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ad_network.hpp"
+#include "platform/audio.hpp"
+#include "platform/device.hpp"
+#include "platform/input.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/scenes.hpp"
+#include "platform/store.hpp"
+#include "platform/time.hpp"
+
+namespace qm {
+
+struct EngineConfig {
+    std::unique_ptr<Store> store;            // in memory when absent
+    std::unique_ptr<AudioOut> audio;         // records only when absent
+    std::filesystem::path assets = "assets"; // authored data folder
+    std::filesystem::path dataFolder;        // the player's data folder
+    std::filesystem::path levels;            // a level catalogue to play instead of the shipped one
+    unsigned seed = 1;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine; game code reaches the platform through it.
+    static Engine& current();
+    static bool exists();
+
+    // One frame of `unscaledDelta` seconds of real time. `draw` runs at step 5.
+    void tick(double unscaledDelta);
+    std::function<void()> onDraw;
+
+    // --- objects
+    SceneObject& create(std::string name, SceneObject* parent = nullptr);
+    SceneObject& instantiate(const Prefab& prefab, SceneObject* parent);
+    SceneObject* find(std::string_view path) const;  // from a scene root, names joined by '/'
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    void keepAcrossLoads(SceneObject& object);        // marks its root
+    template <class T>
+    T* findObjectOfType() const;                      // first active, enabled one in creation order
+    template <class T>
+    std::vector<T*> findObjectsOfType() const;
+
+    // Runs `build` with hooks held back, then wakes what it made: fields set inside are in
+    // place before awake and onEnable run (scene loads and instances use this).
+    void buildScope(const std::function<void()>& build);
+
+    // --- services
+    Scenes& scenes() { return scenes_; }
+    Store& store() { return *store_; }
+    AudioOut& audio() { return *audio_; }
+    Device& device() { return device_; }
+    InputState& input() { return input_; }
+    TimeState& time() { return time_; }
+    const std::filesystem::path& assets() const { return assets_; }
+    const std::filesystem::path& levelsOverride() const { return levels_; }
+    AdNetworkControls& adNetwork() { return adNetwork_; }
+    unsigned seed() const { return seed_; }
+    void setApplicationPaused(bool paused);  // background / foreground
+    bool applicationPaused() const { return appPaused_; }
+    bool audioPaused = false;                // the global audio pause
+    // Components that arrange others (grids) are laid out at step 5, before drawing.
+    void registerLayout(Component& c) { layouts_.push_back(Ref<Component>(c)); }
+
+    // Recorded for the state dump: clip names played since the last take.
+    std::vector<std::string> takeSounds() { return std::exchange(sounds_, {}); }
+    void recordSound(std::string clip) { sounds_.push_back(std::move(clip)); }
+
+    // --- routines and timed calls (components call these through their own methods)
+    RoutineHandle startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopRoutinesOf(const Component& owner);
+    int runningRoutines() const;
+    void callLater(Component& owner, std::string_view op, float seconds);
+    void cancelCall(const Component& owner, std::string_view op);
+    void cancelAllCalls(const Component& owner);
+    bool isCallPending(const Component& owner, std::string_view op) const;
+
+    // Carries out a scene load now (front ends use it for the first scene).
+    void loadSceneNow(const std::string& name);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    struct RoutineEntry;
+    struct TimedCall {
+        Ref<Component> owner;
+        std::string op;
+        double due;
+        std::uint64_t seq;
+    };
+
+    void registerComponent(Component& c);
+    void unregisterComponent(Component& c);
+    void activate(SceneObject& o);    // hooks for a subtree entering the active hierarchy
+    void deactivate(SceneObject& o);  // hooks for a subtree leaving it
+    void wake(Component& c);          // awake (once) and onEnable
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void destroyNow(SceneObject& o);  // onDisable, onDestroy, then free
+    void runStarts();
+    void runUpdates();
+    void resumeRoutines(bool endOfFrame);
+    void resumeEntry(RoutineEntry& e);
+    void runTimedCalls();
+    void destroyMarked();
+    void compactComponents();
+    void layoutPass();
+
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<AudioOut> audio_;
+    std::filesystem::path assets_;
+    std::filesystem::path levels_;
+    AdNetworkControls adNetwork_;
+    unsigned seed_;
+    Scenes scenes_;
+    Device device_;
+    InputState input_;
+    TimeState time_;
+    bool appPaused_ = false;
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Ref<Component>> pendingStart_;
+    std::size_t nextOrder_ = 0;
+    int buildDepth_ = 0;
+    std::vector<Ref<Component>> pendingWake_;
+    bool destroyRequested_ = false;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    std::vector<TimedCall> calls_;
+    std::uint64_t nextCallSeq_ = 1;
+    std::vector<std::string> sounds_;
+    std::vector<Ref<Component>> layouts_;
+    std::uint64_t phase_ = 0;  // counts frame steps, so a routine never resumes in the step it waited in
+};
+
+template <class T>
+T* Engine::findObjectOfType() const {
+    for (Component* c : components_)
+        if (c && !c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (c && !c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+    return out;
+}
+
+}  // namespace qm

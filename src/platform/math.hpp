@@ -1,0 +1,61 @@
+// Small value types of the engine: vectors, colours and the helpers the game's maths needs.
+#pragma once
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace qm {
+
+struct Vec2 {
+    float x = 0, y = 0;
+    friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+    friend bool operator==(Vec2, Vec2) = default;
+};
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend bool operator==(Vec3, Vec3) = default;
+    Vec2 xy() const { return {x, y}; }
+    float length() const { return std::sqrt(x * x + y * y + z * z); }
+    static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+    // Steps from `from` toward `to` by at most maxStep, never overshooting.
+    static Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep);
+    static Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+};
+
+inline Vec3 Vec3::moveTowards(Vec3 from, Vec3 to, float maxStep) {
+    Vec3 d = to - from;
+    float len = d.length();
+    if (len <= maxStep || len == 0.0f) return to;
+    return from + d * (maxStep / len);
+}
+
+// Four 32-bit floats, compared exactly component by component.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(Color, Color) = default;
+    static Color rgb(int r, int g, int b, int a = 255) {
+        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+    static Color lerp(Color x, Color y, float t) {
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+                x.a + (y.a - x.a) * t};
+    }
+};
+
+inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// Rotates v by deg degrees counter-clockwise about the screen axis.
+inline Vec2 rotateDeg(Vec2 v, float deg) {
+    float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace qm

@@ -1,0 +1,108 @@
+// The drawing model of world objects: sprites with per-object materials, lines, the
+// orthographic camera, and box colliders with a point cast for taps.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace qm {
+
+// An image: a file under assets/sprites (name without ".png") or a built-in shape whose
+// name starts with '@' (see the back end). Sizes are source pixels.
+struct Sprite {
+    std::string name;
+    float width = 100, height = 100;
+    float pixelsPerUnit = 100;
+    float border[4] = {0, 0, 0, 0};  // left, bottom, right, top: kept unscaled when sliced
+    explicit operator bool() const { return !name.empty(); }
+    Vec2 worldSize() const { return {width / pixelsPerUnit, height / pixelsPerUnit}; }
+};
+
+// Named colour, float and texture properties read by a shader of the back end.
+class Material {
+public:
+    std::string shader = "Sprite";
+
+    void setColor(const std::string& name, Color c) { colors_[name] = c; }
+    Color getColor(const std::string& name) const;
+    void setFloat(const std::string& name, float v) { floats_[name] = v; }
+    float getFloat(const std::string& name) const;
+    void setTexture(const std::string& name, Sprite s) { textures_[name] = std::move(s); }
+    const Sprite* getTexture(const std::string& name) const;
+    bool hasProperty(const std::string& name) const;
+    const std::map<std::string, Color>& colors() const { return colors_; }
+    const std::map<std::string, float>& floats() const { return floats_; }
+
+private:
+    std::map<std::string, Color> colors_;
+    std::map<std::string, float> floats_;
+    std::map<std::string, Sprite> textures_;
+};
+
+class SpriteRenderer : public Component {
+    QM_COMPONENT(SpriteRenderer)
+public:
+    enum class DrawMode { Simple, Sliced };
+    Sprite sprite;
+    Color color;
+    int sortingOrder = 0;
+    bool flipX = false, flipY = false;
+    DrawMode drawMode = DrawMode::Simple;
+    Vec2 size{0, 0};      // world units; zero means the sprite's own size
+    Material material;    // this object's own instance
+
+    Vec2 drawSize() const { return size.x > 0 && size.y > 0 ? size : sprite.worldSize(); }
+};
+
+class LineRenderer : public Component {
+    QM_COMPONENT(LineRenderer)
+public:
+    std::vector<Vec3> positions;
+    float startWidth = 0.1f, endWidth = 0.1f;
+    Color startColor, endColor;
+    int sortingOrder = 0;
+    bool useWorldSpace = true;
+    Material material;
+
+    int positionCount() const { return static_cast<int>(positions.size()); }
+    void setPositionCount(int n) { positions.resize(static_cast<std::size_t>(n < 0 ? 0 : n)); }
+    void setPosition(int i, Vec3 p);
+};
+
+// Orthographic and portrait: orthographicSize is half the visible height in world units,
+// and the visible width follows the 1080x1920 reference aspect.
+class Camera : public Component {
+    QM_COMPONENT(Camera)
+public:
+    float orthographicSize = 5;
+    Color backgroundColor = Color::rgb(30, 30, 46);
+
+    static Camera* main();
+    Vec3 screenToWorld(Vec2 screen) const;  // reference pixels, y down
+    Vec2 worldToScreen(Vec3 world) const;
+    float pixelsPerUnit() const { return kRefHalfHeight / orthographicSize; }
+
+private:
+    static constexpr float kRefHalfHeight = 960;
+};
+
+class BoxCollider2D : public Component {
+    QM_COMPONENT(BoxCollider2D)
+public:
+    Vec2 offset{0, 0};
+    Vec2 size{1, 1};
+
+    bool contains(Vec2 world) const;
+    Vec3 worldCenter() const;
+};
+
+struct Physics2D {
+    // The enabled collider of an active object under a world point, or none. Where several
+    // overlap, the one nearest the camera (lowest z), then the newest, wins.
+    static BoxCollider2D* pointCast(Vec2 world);
+};
+
+}  // namespace qm

@@ -1,0 +1,261 @@
+// UI controls: rectangles, presses, sliders, scrolling lists and grid arrangement.
+#include "platform/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.hpp"
+
+namespace qm {
+
+void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+QM_REGISTER(Canvas);
+
+void Image::describe(TypeBuilder<Image>& t) {
+    t.field("size", &Image::size)
+        .field("color", &Image::color)
+        .field("fillAmount", &Image::fillAmount)
+        .field("raycastTarget", &Image::raycastTarget);
+}
+QM_REGISTER(Image);
+
+void Text::describe(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
+}
+QM_REGISTER(Text);
+
+void Button::describe(TypeBuilder<Button>& t) { t.field("interactable", &Button::interactable); }
+QM_REGISTER(Button);
+
+void Slider::describe(TypeBuilder<Slider>& t) {
+    t.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("interactable", &Slider::interactable);
+}
+QM_REGISTER(Slider);
+
+void ScrollView::describe(TypeBuilder<ScrollView>& t) {
+    t.field("normalizedPosition", &ScrollView::normalizedPosition).field("contentHeight", &ScrollView::contentHeight);
+}
+QM_REGISTER(ScrollView);
+
+void GridLayout::describe(TypeBuilder<GridLayout>& t) {
+    t.field("cellSize", &GridLayout::cellSize)
+        .field("spacing", &GridLayout::spacing)
+        .field("constraintCount", &GridLayout::constraintCount);
+}
+QM_REGISTER(GridLayout);
+
+// ---------------------------------------------------------------- rectangles
+
+Rect UIElement::screenRect() const {
+    Vec3 p = sceneObject().position();
+    Vec3 s = sceneObject().lossyScale();
+    float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
+    return {kReferenceWidth / 2 + p.x - w / 2, kReferenceHeight / 2 - p.y - h / 2, w, h};
+}
+
+Canvas* UIElement::canvas() const {
+    for (SceneObject* o = &sceneObject(); o; o = o->parent())
+        if (auto* c = o->get<Canvas>()) return c;
+    return nullptr;
+}
+
+Rect Button::screenRect() const {
+    if (auto* e = sceneObject().get<UIElement>()) return e->screenRect();
+    return {};
+}
+
+bool Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    auto copy = listeners_;  // a listener may add or clear listeners
+    for (auto& f : copy) f();
+    return true;
+}
+
+// ---------------------------------------------------------------- slider, scroll view, grid
+
+void Slider::awake() { engine().registerLayout(*this); }
+
+float Slider::normalizedValue() const {
+    return maxValue == minValue ? 0.0f : clamp01((value - minValue) / (maxValue - minValue));
+}
+
+void Slider::setValue(float v) {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (wholeNumbers) v = std::round(v);
+    if (v == value) return;
+    value = v;
+    auto copy = listeners_;
+    for (auto& f : copy) f(value);
+}
+
+void Slider::onLayout() {
+    float n = normalizedValue();
+    if (Image* f = fill.get()) f->fillAmount = n;
+    if (SceneObject* h = handle.get()) {
+        Vec3 p = h->localPosition();
+        h->setLocalPosition({-size.x / 2 + n * size.x, p.y, p.z});
+    }
+}
+
+void ScrollView::awake() { engine().registerLayout(*this); }
+
+float ScrollView::scrollRange() const {
+    float h = contentHeight;
+    if (h <= 0)
+        if (SceneObject* c = content.get())
+            if (auto* g = c->get<GridLayout>()) h = g->preferredSize().y;
+    return std::max(0.0f, h - size.y);
+}
+
+void ScrollView::dragBy(float pixels) {
+    float range = scrollRange();
+    if (range <= 0) return;
+    normalizedPosition = clamp01(normalizedPosition - pixels / range);
+}
+
+void ScrollView::onLayout() {
+    SceneObject* c = content.get();
+    if (!c) return;
+    float range = scrollRange();
+    float h = range + size.y;
+    Vec3 p = c->localPosition();
+    c->setLocalPosition({p.x, size.y / 2 - h / 2 + (1 - normalizedPosition) * range, p.z});
+}
+
+void GridLayout::awake() { engine().registerLayout(*this); }
+
+static int activeChildren(const SceneObject& o) {
+    int n = 0;
+    for (const auto& ch : o.children()) n += ch->activeSelf() ? 1 : 0;
+    return n;
+}
+
+Vec2 GridLayout::preferredSize() const {
+    int n = activeChildren(sceneObject());
+    if (n == 0) return {0, 0};
+    int cols = constraintCount > 0 ? std::min(constraintCount, n) : n;
+    int rows = (n + cols - 1) / cols;
+    return {cols * cellSize.x + (cols - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
+}
+
+void GridLayout::onLayout() {
+    const SceneObject& o = sceneObject();
+    int n = activeChildren(o);
+    if (n == 0) return;
+    int cols = constraintCount > 0 ? std::min(constraintCount, n) : n;
+    int rows = (n + cols - 1) / cols;
+    float blockW = cols * cellSize.x + (cols - 1) * spacing.x;
+    float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
+    int i = 0;
+    for (const auto& ch : o.children()) {
+        if (!ch->activeSelf()) continue;
+        int row = i / cols, col = i % cols;
+        int inRow = row == rows - 1 ? n - row * cols : cols;
+        float rowW = centerLastRow ? inRow * cellSize.x + (inRow - 1) * spacing.x : blockW;
+        Vec3 p = ch->localPosition();
+        ch->setLocalPosition({-rowW / 2 + cellSize.x / 2 + col * (cellSize.x + spacing.x),
+                              blockH / 2 - cellSize.y / 2 - row * (cellSize.y + spacing.y), p.z});
+        ++i;
+    }
+}
+
+// ---------------------------------------------------------------- drawing order, presses
+
+namespace ui {
+
+static void collect(SceneObject& o, std::vector<UIElement*>& out, bool isRoot) {
+    if (!o.activeSelf()) return;
+    if (!isRoot && o.get<Canvas>()) return;  // a nested canvas draws in its own turn
+    for (const auto& c : o.components())
+        if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->enabled()) out.push_back(e);
+    for (const auto& ch : o.children()) collect(*ch, out, false);
+}
+
+std::vector<UIElement*> drawOrder(Engine& engine) {
+    auto canvases = engine.findObjectsOfType<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<UIElement*> out;
+    for (Canvas* c : canvases) collect(c->sceneObject(), out, true);
+    return out;
+}
+
+template <class T>
+static T* nearest(SceneObject* o) {
+    for (; o; o = o->parent())
+        if (auto* t = o->get<T>(); t && t->isActiveAndEnabled()) return t;
+    return nullptr;
+}
+
+// Inside every scrolling list it sits in: a list clips what it shows, and its presses.
+static bool visibleAt(const UIElement& e, Vec2 p) {
+    for (SceneObject* o = e.sceneObject().parent(); o; o = o->parent())
+        if (auto* sv = o->get<ScrollView>(); sv && !sv->screenRect().contains(p)) return false;
+    return true;
+}
+
+static UIElement* hitTest(Engine& engine, Vec2 p) {
+    auto order = drawOrder(engine);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->raycastTarget && (*it)->screenRect().contains(p) && visibleAt(**it, p)) return *it;
+    return nullptr;
+}
+
+namespace {
+struct PressState {
+    Engine* engine = nullptr;
+    Ref<Button> button;
+    Ref<ScrollView> scroll;
+    Ref<Slider> slider;
+    Vec2 pressAt, last;
+    bool dragging = false;
+};
+PressState g_press;
+constexpr float kDragThreshold = 24;  // reference pixels before a press becomes a drag
+
+void slideTo(Slider& s, Vec2 p) {
+    Rect r = s.screenRect();
+    float n = r.w > 0 ? clamp01((p.x - r.x) / r.w) : 0;
+    s.setValue(s.minValue + n * (s.maxValue - s.minValue));
+}
+}  // namespace
+
+void dispatchPointer(Engine& engine) {
+    PressState& st = g_press;
+    if (st.engine != &engine) {
+        st = PressState{};
+        st.engine = &engine;
+    }
+    InputState& in = engine.input();
+    Vec2 p = in.position();
+    if (in.down()) {
+        UIElement* hit = hitTest(engine, p);
+        in.setOverUI(hit != nullptr);
+        SceneObject* o = hit ? &hit->sceneObject() : nullptr;
+        st.button = nearest<Button>(o);
+        st.scroll = nearest<ScrollView>(o);
+        st.slider = nearest<Slider>(o);
+        st.pressAt = st.last = p;
+        st.dragging = false;
+        if (Slider* s = st.slider.get(); s && s->interactable) slideTo(*s, p);
+    }
+    if (in.held() || in.up()) {
+        float moved = std::hypot(p.x - st.pressAt.x, p.y - st.pressAt.y);
+        if (moved > kDragThreshold) st.dragging = true;
+        if (ScrollView* sv = st.scroll.get(); sv && st.dragging) sv->dragBy(st.last.y - p.y);
+        if (Slider* s = st.slider.get(); s && s->interactable && !in.down()) slideTo(*s, p);
+        st.last = p;
+    }
+    if (in.up()) {
+        Button* b = st.button.get();
+        if (b && !st.dragging && b->screenRect().contains(p)) b->click();
+        st = PressState{};
+        st.engine = &engine;
+    }
+}
+
+}  // namespace ui
+}  // namespace qm

@@ -1,0 +1,134 @@
+// UI controls, drawn over the world in reference screen pixels. An object under a Canvas
+// has its position in pixels from the screen centre, y up; each element has a size.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/render.hpp"
+
+namespace qm {
+
+class Engine;
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left corner in reference pixels, y down
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 center() const { return {x + w / 2, y + h / 2}; }
+};
+
+class Canvas : public Component {
+    QM_COMPONENT(Canvas)
+public:
+    int sortingOrder = 0;  // higher draws on top
+};
+
+// Anything with a rectangle on a canvas.
+class UIElement : public Component {
+public:
+    Vec2 size{100, 100};
+    bool raycastTarget = true;  // catches presses, so they don't reach what lies beneath
+
+    Rect screenRect() const;
+    Canvas* canvas() const;
+};
+
+class Image : public UIElement {
+    QM_COMPONENT(Image)
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    Sprite sprite;       // none: a plain rectangle in `color`
+    Color color;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1;
+    bool preserveAspect = false;
+};
+
+class Text : public UIElement {
+    QM_COMPONENT(Text)
+public:
+    enum class Align { Left, Center, Right };
+    std::string text;
+    float fontSize = 48;     // reference pixels
+    Color color = Color::rgb(255, 255, 255);
+    Align alignment = Align::Center;
+    Color outlineColor = Color::rgb(0, 0, 0, 0);
+    float outlineWidth = 0;  // reference pixels; 0 for none
+    Text() { raycastTarget = false; }
+};
+
+class Button : public Component {
+    QM_COMPONENT(Button)
+public:
+    bool interactable = true;
+
+    void addListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
+    void removeAllListeners() { listeners_.clear(); }
+    // A press as a player makes it: only when shown and interactable.
+    bool click();
+    Rect screenRect() const;  // the rectangle of its own image or text
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+class Slider : public UIElement {
+    QM_COMPONENT(Slider)
+public:
+    float minValue = 0, maxValue = 1;
+    float value = 0;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    Ref<Image> fill;           // its fill amount follows the value
+    Ref<SceneObject> handle;   // moved along the width
+
+    void setValue(float v);
+    float normalizedValue() const;
+    void addListener(std::function<void(float)> f) { listeners_.push_back(std::move(f)); }
+    void awake() override;
+    void onLayout() override;
+
+private:
+    std::vector<std::function<void(float)>> listeners_;
+};
+
+// A vertical list that the pointer drags; normalizedPosition 1 is the top, 0 the bottom.
+class ScrollView : public UIElement {
+    QM_COMPONENT(ScrollView)
+public:
+    Ref<SceneObject> content;
+    float contentHeight = 0;   // 0: from the content's grid
+    float normalizedPosition = 1;
+
+    float scrollRange() const;
+    void awake() override;
+    void onLayout() override;
+    void dragBy(float pixels);
+};
+
+// Arranges the active children in rows of `constraintCount` cells, centred on the object,
+// in the units of its own space (pixels on a canvas, world units elsewhere).
+class GridLayout : public Component {
+    QM_COMPONENT(GridLayout)
+public:
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    int constraintCount = 0;    // columns; 0 puts every child in one row
+    bool centerLastRow = true;
+
+    Vec2 preferredSize() const;
+    void awake() override;
+    void onLayout() override;
+};
+
+namespace ui {
+// Step 1 of a frame: hands this frame's press and release to the controls under them.
+void dispatchPointer(Engine& engine);
+// Every UI element of active canvases, in drawing order (back to front).
+std::vector<UIElement*> drawOrder(Engine& engine);
+}  // namespace ui
+
+}  // namespace qm

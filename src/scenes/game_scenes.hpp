@@ -1,0 +1,13 @@
+// Every scene of the game, registered by name with the engine's scene list.
+#pragma once
+#include <string_view>
+
+#include "platform/scenes.hpp"
+
+namespace qm {
+
+inline constexpr std::string_view kLaunchScene = "Splash";
+
+void registerGameScenes(Scenes& scenes);
+
+}  // namespace qm

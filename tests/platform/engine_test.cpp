@@ -1,0 +1,350 @@
+// The engine's contract: hook order, routines, timed calls, references, scene loads, taps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/curve.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/render.hpp"
+#include "platform/ui.hpp"
+
+namespace qm {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+std::vector<std::string>* g_events = nullptr;
+
+// Records (object, hook) pairs, the one place that pins the lifecycle order.
+class Recorder : public Component {
+    QM_COMPONENT(Recorder)
+public:
+    int value = 0;
+    void awake() override { note("awake:" + std::to_string(value)); }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+    void Ping() { note("Ping"); }
+    void note(const std::string& hook) {
+        if (g_events) g_events->push_back(sceneObject().name + "." + hook);
+    }
+};
+void Recorder::describe(TypeBuilder<Recorder>& t) { t.field("value", &Recorder::value).op("Ping", &Recorder::Ping); }
+QM_REGISTER(Recorder);
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.tick(kStep);
+    }
+    std::vector<std::string> take() { return std::exchange(events, {}); }
+    std::vector<std::string> events;
+    Engine engine;
+};
+
+TEST_F(EngineTest, HooksRunInTheDocumentedOrder) {
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    engine.buildScope([&] {
+        a = &engine.create("A");
+        a->add<Recorder>().value = 7;  // set before awake runs
+        b = &engine.create("B");
+        b->add<Recorder>();
+        b->setActive(false);
+    });
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.awake:7", "A.onEnable"}));
+
+    frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.start", "A.update"}));
+
+    b->setActive(true);  // woken now; starts at the next frame, before its first update
+    EXPECT_EQ(take(), (std::vector<std::string>{"B.awake:0", "B.onEnable"}));
+    frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"B.start", "A.update", "B.update"}));
+
+    a->get<Recorder>()->setEnabled(false);
+    frames(1);
+    a->get<Recorder>()->setEnabled(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.onDisable", "B.update", "A.onEnable"}));
+
+    Ref<SceneObject> aRef(a);
+    a->destroy();
+    EXPECT_TRUE(aRef);  // still there until the end of the frame
+    frames(1);
+    EXPECT_FALSE(aRef);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.update", "B.update", "A.onDisable", "A.onDestroy"}));
+    EXPECT_EQ(engine.find("A"), nullptr);
+}
+
+TEST_F(EngineTest, RefReadsAbsentOnceItsTargetIsDestroyed) {
+    SceneObject& o = engine.create("O");
+    Ref<Recorder> comp(o.add<Recorder>());
+    Ref<SceneObject> obj(o);
+    SceneObject& child = o.createChild("Child");
+    Ref<SceneObject> childRef(child);
+    o.destroy();
+    EXPECT_TRUE(comp && obj && childRef);
+    frames(1);
+    EXPECT_FALSE(comp);
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(comp.get(), nullptr);
+}
+
+// A component whose routines log their steps with the frame they ran in.
+class Stepper : public Component {
+    QM_COMPONENT(Stepper)
+public:
+    std::vector<std::string> log;
+    void step(const std::string& what) { log.push_back(what + "@" + std::to_string(Time::frameCount())); }
+    void update() override { step("update"); }
+    Routine Frames() {
+        step("first");
+        co_await nextFrame();
+        step("next");
+        co_await endOfFrame();
+        step("end");
+    }
+    Routine Wait(double s) {
+        co_await seconds(s);
+        step("waited");
+    }
+    Routine Inner() {
+        step("inner");
+        co_await nextFrame();
+        step("inner-done");
+    }
+    Routine Outer() {
+        co_await Inner();
+        step("outer-done");
+    }
+};
+void Stepper::describe(TypeBuilder<Stepper>&) {}
+QM_REGISTER(Stepper);
+
+TEST_F(EngineTest, RoutinesResumeAtTheirWaits) {
+    auto& s = engine.create("S").add<Stepper>();
+    frames(1);  // frame 1: start and update
+    s.startRoutine(s.Frames());  // first step at once, between frames 1 and 2
+    s.startRoutine(s.Outer());
+    frames(2);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"update@1", "first@1", "inner@1", "update@2", "next@2",
+                                               "inner-done@2", "outer-done@2", "end@2", "update@3"}));
+}
+
+TEST_F(EngineTest, GameTimeWaitsFollowTheTimeScale) {
+    auto& s = engine.create("S").add<Stepper>();
+    frames(1);
+    s.startRoutine(s.Wait(1.0));
+    frames(59);
+    EXPECT_TRUE(s.log.back().rfind("update", 0) == 0);
+    frames(1);  // 60 steps of 1/60 s are one second
+    EXPECT_EQ(s.log.back(), "waited@61");
+
+    s.log.clear();
+    s.startRoutine(s.Wait(0.5));
+    Time::setTimeScale(0);
+    frames(120);
+    EXPECT_EQ(s.log.back(), "update@181");  // stopped while time stands still
+    Time::setTimeScale(1);
+    frames(30);
+    EXPECT_EQ(s.log.back(), "waited@211");
+}
+
+TEST_F(EngineTest, RoutinesStopByHandWithTheirObjectAndWhenDeactivated) {
+    SceneObject& o = engine.create("S");
+    auto& s = o.add<Stepper>();
+    frames(1);
+    RoutineHandle h = s.startRoutine(s.Wait(0.1));
+    s.stopRoutine(h);
+    s.startRoutine(s.Wait(0.1));
+    o.setActive(false);  // leaving the active hierarchy stops its routines
+    o.setActive(true);
+    EXPECT_EQ(engine.runningRoutines(), 0);
+
+    LogCapture log;
+    o.setActive(false);
+    EXPECT_FALSE(s.startRoutine(s.Wait(0.1)));  // refused on an inactive object
+    EXPECT_EQ(log.lines().size(), 1u);
+    o.setActive(true);
+
+    s.startRoutine(s.Wait(10));
+    o.destroy();
+    frames(1);
+    EXPECT_EQ(engine.runningRoutines(), 0);
+}
+
+TEST_F(EngineTest, TimedCallsRunByNameAndCancelByName) {
+    SceneObject& o = engine.create("T");
+    o.add<Recorder>();
+    auto& r = *o.get<Recorder>();
+    frames(1);
+    take();
+    r.callLater("Ping", 0.1f);
+    r.callLater("Ping", 0.2f);
+    EXPECT_TRUE(r.isCallPending("Ping"));
+    frames(6);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "T.Ping"), 1);
+    r.cancelCall("Ping");
+    frames(12);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "T.Ping"), 1);
+
+    r.callLater("Ping", 0.1f);
+    Time::setTimeScale(0);
+    frames(30);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "T.Ping"), 1);
+    Time::setTimeScale(1);
+    frames(6);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "T.Ping"), 2);
+
+    LogCapture log;
+    r.callLater("NoSuchOperation", 0);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(EngineTest, SceneLoadsHappenAtTheEndOfTheFrameAndKeepMarkedObjects) {
+    int builds = 0;
+    engine.scenes().add("MainMenu", [&](Engine& e) {
+        ++builds;
+        e.create("MenuRoot").add<Recorder>();
+    });
+    engine.loadSceneNow("MainMenu");
+    SceneObject& kept = engine.create("Kept");
+    engine.keepAcrossLoads(kept.createChild("Inner"));  // keeps its root
+    Ref<SceneObject> oldMenu(*engine.find("MenuRoot"));
+
+    engine.scenes().load("mainmenu");
+    EXPECT_TRUE(oldMenu);  // nothing changes before the end of the frame
+    frames(1);
+    EXPECT_FALSE(oldMenu);
+    EXPECT_NE(engine.find("MenuRoot"), nullptr);
+    EXPECT_NE(engine.find("Kept/Inner"), nullptr);
+    EXPECT_EQ(engine.scenes().activeName(), "mainmenu");  // the name as asked
+    EXPECT_EQ(builds, 2);
+
+    LogCapture log;
+    engine.scenes().load("NoSuchScene");
+    frames(1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(engine.scenes().activeName(), "mainmenu");
+    EXPECT_EQ(builds, 2);
+}
+
+TEST_F(EngineTest, PointCastSkipsDisabledCollidersAndInactiveObjects) {
+    SceneObject& cam = engine.create("Camera");
+    cam.add<Camera>().orthographicSize = 5;
+    SceneObject& a = engine.create("A");
+    a.setPosition({1, 1, 0});
+    a.setRotation(90);  // a tall box turned on its side
+    auto& ca = a.add<BoxCollider2D>();
+    ca.size = {0.5f, 2};
+    EXPECT_EQ(Physics2D::pointCast({1.9f, 1.1f}), &ca);
+    EXPECT_EQ(Physics2D::pointCast({1.1f, 1.9f}), nullptr);
+    ca.setEnabled(false);
+    EXPECT_EQ(Physics2D::pointCast({1.9f, 1.1f}), nullptr);
+    ca.setEnabled(true);
+    a.setActive(false);
+    EXPECT_EQ(Physics2D::pointCast({1.9f, 1.1f}), nullptr);
+
+    Camera& c = *cam.get<Camera>();
+    Vec3 w = c.screenToWorld({540, 960});
+    EXPECT_FLOAT_EQ(w.x, 0);
+    EXPECT_FLOAT_EQ(w.y, 0);
+    Vec2 s = c.worldToScreen({1, 1, 0});
+    EXPECT_FLOAT_EQ(s.x, 540 + 192);
+    EXPECT_FLOAT_EQ(s.y, 960 - 192);
+}
+
+TEST_F(EngineTest, PressesGoToTheTopmostShownControl) {
+    SceneObject& canvas = engine.create("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& bo = canvas.createChild("Button");
+    bo.add<Image>().size = {200, 100};
+    auto& button = bo.add<Button>();
+    int clicks = 0;
+    button.addListener([&] { ++clicks; });
+    auto tap = [&](Vec2 p) {
+        engine.input().push({PointerEvent::Kind::Down, p});
+        engine.input().push({PointerEvent::Kind::Up, p});
+        frames(1);
+    };
+    tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(engine.input().overUI());
+    tap({540, 1200});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(engine.input().overUI());
+
+    button.interactable = false;
+    tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+    button.interactable = true;
+
+    SceneObject& overlay = canvas.createChild("Overlay");  // drawn later, so on top
+    overlay.add<Image>().size = {1080, 1920};
+    tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+    overlay.setActive(false);
+    tap({540, 960});
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(EngineTest, GridArrangesOnlyActiveChildren) {
+    SceneObject& grid = engine.create("Grid");
+    auto& g = grid.add<GridLayout>();
+    g.cellSize = {2, 3};
+    g.spacing = {1, 1};
+    g.constraintCount = 2;
+    std::vector<SceneObject*> slots;
+    for (int i = 0; i < 4; ++i) slots.push_back(&grid.createChild("Slot" + std::to_string(i)));
+    slots[1]->setActive(false);
+    frames(1);
+    // Three active cells: two in the first row, the last row centred.
+    EXPECT_EQ(slots[0]->localPosition(), (Vec3{-1.5f, 2, 0}));
+    EXPECT_EQ(slots[2]->localPosition(), (Vec3{1.5f, 2, 0}));
+    EXPECT_EQ(slots[3]->localPosition(), (Vec3{0, -2, 0}));
+}
+
+TEST(CurveTest, EvaluatesBetweenKeysAndClampsOutside) {
+    Curve line = Curve::linear(0, 0, 2, 10);
+    Curve ease({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    struct Case {
+        const Curve* curve;
+        float t, expected;
+    } cases[] = {{&line, -1, 0}, {&line, 0.5f, 2.5f}, {&line, 1, 5}, {&line, 3, 10},
+                 {&ease, 0.5f, 0.5f}, {&ease, 0.25f, 0.15625f}, {&ease, 2, 1}};
+    for (const Case& c : cases) EXPECT_NEAR(c.curve->evaluate(c.t), c.expected, 1e-5f) << "t=" << c.t;
+    EXPECT_EQ(Curve().evaluate(1), 0);
+}
+
+TEST(TransformTest, WorldValuesComposeThroughParents) {
+    Engine engine;
+    SceneObject& parent = engine.create("P");
+    parent.setPosition({2, 0, 0});
+    parent.setRotation(90);
+    parent.setLocalScale({2, 2, 1});
+    SceneObject& child = parent.createChild("C");
+    child.setLocalPosition({1, 0, 0});
+    Vec3 p = child.position();
+    EXPECT_NEAR(p.x, 2, 1e-5f);
+    EXPECT_NEAR(p.y, 2, 1e-5f);
+    child.setPosition({0, 0, 0});
+    EXPECT_NEAR(child.position().x, 0, 1e-5f);
+    EXPECT_NEAR(child.position().y, 0, 1e-5f);
+
+    SceneObject& o = engine.create("O");
+    o.setPosition({1, 0, 0});
+    o.rotateAround({0, 0, 0}, 90);
+    EXPECT_NEAR(o.position().x, 0, 1e-5f);
+    EXPECT_NEAR(o.position().y, 1, 1e-5f);
+    EXPECT_NEAR(o.rotation(), 90, 1e-5f);
+}
+
+}  // namespace
+}  // namespace qm
