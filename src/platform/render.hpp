@@ -17,6 +17,7 @@ struct Sprite {
     float width = 100, height = 100;
     float pixelsPerUnit = 100;
     float border[4] = {0, 0, 0, 0};  // left, bottom, right, top: kept unscaled when sliced
+    Vec2 pivot{0.5f, 0.5f};          // the point on the object's position, 0..1 from bottom-left
     explicit operator bool() const { return !name.empty(); }
     Vec2 worldSize() const { return {width / pixelsPerUnit, height / pixelsPerUnit}; }
 };

@@ -9,5 +9,6 @@ namespace qm {
 inline constexpr std::string_view kLaunchScene = "Splash";
 
 void registerGameScenes(Scenes& scenes);
+void registerGameplayScene(Scenes& scenes);
 
 }  // namespace qm

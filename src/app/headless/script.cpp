@@ -85,7 +85,8 @@ void parseCall(Command& c, const std::vector<std::string>& w) {
 Command parseLine(const std::string& raw, int line) {
     std::string text = raw.substr(0, raw.find('#'));
     auto w = words(text);
-    Command c{Kind::Frames};
+    Command c;
+    c.kind = Kind::Frames;
     c.line = line;
     const std::string& verb = w[0];
     static const std::map<std::string, Kind> kinds = {

@@ -13,7 +13,7 @@ struct Command {
         Frames, Wait, Tap, TapObject, Click, Call, SetInt, SetString, Load, Pause, Resume,
         Screenshot, Dump, AdFill, AdFinish, AdClose, NetReady
     };
-    Kind kind;
+    Kind kind = Kind::Frames;
     int line = 0;
     std::string path;       // object path, file, key, scene or unit
     std::string text;       // component class, string value

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the debug preset (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
+# test under the sanitizers; ends with ctest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset debug >/dev/null
+cmake --build --preset debug
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --preset debug "$@"

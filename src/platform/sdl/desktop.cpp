@@ -1,0 +1,243 @@
+// The desktop loop: events become pointer input, one engine tick per 1/60 s, and the frame
+// is drawn only when it would look different, so an idle game leaves the CPU idle.
+#define SDL_MAIN_HANDLED
+#include "platform/sdl/desktop.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/sdl/frame_renderer.hpp"
+
+namespace qm::sdl {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kMaxDelta = 0.1;            // a stall is not replayed as one giant step
+constexpr double kPausedWaitSeconds = 0.25;  // how long to sleep between events in background
+
+double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+class Desktop {
+public:
+    Desktop(Engine& engine, const DesktopOptions& options) : engine_(engine), options_(options) {}
+    ~Desktop();
+    bool open();
+    void run();
+
+private:
+    void waitForEvents(double until);
+    void handle(const SDL_Event& e);
+    void handleWindow(const SDL_WindowEvent& w);
+    void pushPointer(PointerEvent::Kind kind, Vec2 outputPixels);
+    Vec2 windowToOutput(int x, int y) const;
+    void setPaused(bool paused);
+    void applySleepTimeout();
+    void drawIfChanged();
+
+    Engine& engine_;
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<FrameRenderer> frames_;
+    std::function<void()> previousDraw_;
+    std::function<void(const std::string&)> previousOpen_;
+    bool quit_ = false, paused_ = false;
+    bool dirty_ = true, presentDue_ = false;
+    std::uint64_t shown_ = 0;          // signature of the frame on screen
+    int sleepApplied_ = INT_MIN;       // no Device value: forces the first application
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+};
+
+bool Desktop::open() {
+    // Let the system's own screen sleep apply unless the game asks for "never".
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        debugLog(std::string("no window: ") + SDL_GetError());
+        return false;
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        debugLog(std::string("no window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        debugLog(std::string("no renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) debugLog(std::string("renderer: ") + info.name);
+    frames_ = std::make_unique<FrameRenderer>(renderer_, options_.assets);
+    previousDraw_ = std::exchange(engine_.onDraw, [this] { drawIfChanged(); });
+    previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
+        if (SDL_OpenURL(address.c_str()) != 0) debugLog("cannot open " + address + ": " + SDL_GetError());
+    });
+    return true;
+}
+
+Desktop::~Desktop() {
+    if (frames_) {
+        engine_.onDraw = std::move(previousDraw_);
+        engine_.device().onOpenAddress = std::move(previousOpen_);
+    }
+    frames_.reset();  // its textures go before their renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_EnableScreenSaver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Desktop::run() {
+    double lastTick = now(), nextTick = lastTick;
+    while (!quit_) {
+        waitForEvents(paused_ ? now() + kPausedWaitSeconds : nextTick);
+        if (quit_) break;
+        double t = now();
+        if (paused_) {  // in the background nothing runs; the clock restarts on return
+            lastTick = nextTick = t;
+            continue;
+        }
+        if (t < nextTick) continue;
+        applySleepTimeout();
+        engine_.tick(std::min(t - lastTick, kMaxDelta));  // draws at step 5, when it must
+        lastTick = t;
+        if (presentDue_) SDL_RenderPresent(renderer_);
+        presentDue_ = false;
+        // Keep the 60 Hz beat; after a long frame start afresh rather than catch up.
+        nextTick += kFrameSeconds;
+        if (nextTick < t) nextTick = t + kFrameSeconds;
+    }
+}
+
+// Sleeps in the event queue until `until`, handling whatever arrives meanwhile.
+void Desktop::waitForEvents(double until) {
+    SDL_Event e;
+    while (!quit_) {
+        double left = until - now();
+        int ms = left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
+        if (ms <= 0 ? !SDL_PollEvent(&e) : !SDL_WaitEventTimeout(&e, ms)) return;
+        handle(e);
+    }
+}
+
+void Desktop::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            break;
+        case SDL_WINDOWEVENT: handleWindow(e.window); break;
+        case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
+        case SDL_RENDER_DEVICE_RESET: frames_->releaseTextures(), dirty_ = true; break;
+        case SDL_RENDER_TARGETS_RESET: dirty_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events too; their mouse copies would press twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            pushPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                        windowToOutput(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                pushPointer(PointerEvent::Kind::Move, windowToOutput(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const SDL_TouchFingerEvent& f = e.tfinger;
+            // One pointer: the first finger down leads until it lifts.
+            if (e.type == SDL_FINGERDOWN && !fingerDown_) fingerDown_ = true, finger_ = f.fingerId;
+            else if (!fingerDown_ || f.fingerId != finger_) break;
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+            auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                        : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                 : PointerEvent::Kind::Move;
+            if (kind == PointerEvent::Kind::Up) fingerDown_ = false;
+            pushPointer(kind, {f.x * w, f.y * h});
+            break;
+        }
+        default: break;
+    }
+}
+
+void Desktop::handleWindow(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
+        case SDL_WINDOWEVENT_RESTORED: setPaused(false), dirty_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: dirty_ = true; break;
+        default: break;
+    }
+}
+
+// Window coordinates are points; the renderer's output may have more pixels (high DPI).
+Vec2 Desktop::windowToOutput(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return {(x + 0.5f) * ow / std::max(ww, 1), (y + 0.5f) * oh / std::max(wh, 1)};
+}
+
+void Desktop::pushPointer(PointerEvent::Kind kind, Vec2 outputPixels) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    engine_.input().push({kind, Letterbox::fit(w, h).toReference(outputPixels)});
+}
+
+void Desktop::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine_.setApplicationPaused(paused);
+    dirty_ = true;
+}
+
+void Desktop::applySleepTimeout() {
+    int wanted = engine_.device().sleepTimeout();
+    if (wanted == sleepApplied_) return;
+    sleepApplied_ = wanted;
+    if (wanted == Device::kSleepNever) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void Desktop::drawIfChanged() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    std::uint64_t signature = frames_->signature(engine_, w, h);
+    if (!dirty_ && signature == shown_) return;
+    frames_->draw(engine_, w, h);
+    shown_ = signature;
+    dirty_ = false;
+    presentDue_ = true;
+}
+
+}  // namespace
+
+int runDesktop(Engine& engine, const DesktopOptions& options) {
+    SDL_SetMainReady();
+    Desktop desktop(engine, options);
+    if (!desktop.open()) return 1;
+    desktop.run();
+    return 0;
+}
+
+}  // namespace qm::sdl

@@ -1,0 +1,23 @@
+// The desktop front end: an SDL window (portrait, resizable, letterboxed) showing the
+// engine's frames at 60 a second, with the mouse or a finger as the pointer.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace qm {
+class Engine;
+}
+
+namespace qm::sdl {
+
+struct DesktopOptions {
+    int width = 540, height = 960;   // the window's size in screen points
+    std::string title = "Quillmere";
+    std::filesystem::path assets;    // sprites and the font
+};
+
+// Runs the engine in a window until it is closed or Escape is pressed; returns the exit
+// code: 0, or 1 when no window could be made (the reason goes to the debug log).
+int runDesktop(Engine& engine, const DesktopOptions& options);
+
+}  // namespace qm::sdl

@@ -1,0 +1,97 @@
+// Internal to the SDL back end: what the world and UI passes share while drawing a frame,
+// and the geometry helpers they draw with (all through SDL_RenderGeometry).
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/math.hpp"
+#include "platform/sdl/frame_renderer.hpp"
+
+namespace qm {
+class Engine;
+}
+
+namespace qm::sdl {
+
+class TextureCache;
+class TextCache;
+
+// Maps a local space (y up) onto output pixels (y down): origin + ax * x + ay * y.
+struct Affine {
+    Vec2 origin;
+    Vec2 ax{1, 0}, ay{0, -1};
+    Vec2 map(Vec2 p) const { return origin + ax * p.x + ay * p.y; }
+    float scaleX() const { return std::hypot(ax.x, ax.y); }  // output pixels per local unit
+    float scaleY() const { return std::hypot(ay.x, ay.y); }
+    // The local space of an object turned by deg (counter-clockwise) and scaled by (sx, sy),
+    // whose origin shows at `at`, with `unit` output pixels per unscaled unit.
+    static Affine of(Vec2 at, float deg, float sx, float sy, float unit);
+};
+
+struct LocalRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // y0 is the bottom edge
+    static LocalRect centred(Vec2 size) { return {-size.x / 2, -size.y / 2, size.x / 2, size.y / 2}; }
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+};
+
+// Texture coordinates with v up, matching the local space: (0, 0) is the bottom-left.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+struct Borders {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// A texture with its size in pixels; pxPerSource is its pixels per sprite source pixel
+// (built-in shapes are made at the resolution they show at).
+struct Tex {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    float pxPerSource = 1;
+};
+
+SDL_Color toSdl(Color c);
+Color tint(Color a, Color b);  // component-wise product
+
+void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv, SDL_Color c);
+// Nine pieces: the corners keep their size, edges stretch one way, the middle both ways.
+void drawNineSlice(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, Borders local,
+                   Borders uv, SDL_Color c);
+// The part of rect swept clockwise from the top through `amount` of a full turn.
+void drawRadialFill(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, float amount,
+                    SDL_Color c);
+
+struct LinePoint {
+    Vec2 at;        // output pixels
+    float width;    // output pixels
+    SDL_Color color;
+};
+// A strip through the points with mitred joins and a one-pixel soft edge.
+void drawPolyline(SDL_Renderer* r, const std::vector<LinePoint>& points);
+
+struct DrawContext {
+    SDL_Renderer* renderer;
+    Letterbox box;
+    SDL_Rect viewport;  // the reference screen on the output
+    TextureCache& textures;
+    TextCache& texts;
+    bool software;      // SDL's software renderer: it samples turned triangles unfiltered
+};
+
+// Runs paint(a), which draws `bounds` of a's local space with texture t. The software
+// renderer's turned triangles would lose their smooth edges, so there it paints upright into
+// a texture and turns that with filtering (soft_turn.cpp).
+void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture* t,
+                const std::function<void(const Affine&)>& paint);
+
+void drawWorld(Engine& engine, DrawContext& ctx);
+void drawCanvases(Engine& engine, DrawContext& ctx);
+// A hash of every value the two passes read (frame_signature.cpp).
+std::uint64_t frameSignature(Engine& engine, int width, int height);
+
+}  // namespace qm::sdl

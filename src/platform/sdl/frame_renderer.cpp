@@ -1,0 +1,142 @@
+// FrameRenderer: clears to the camera's colour inside the letterbox, then runs the world
+// and canvas passes. OffscreenRenderer wraps it around a software renderer and a surface.
+#include "platform/sdl/frame_renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/shaders.hpp"
+#include "platform/sdl/text_cache.hpp"
+#include "platform/sdl/texture_cache.hpp"
+
+namespace qm::sdl {
+
+namespace {
+const SDL_Color kBars{10, 10, 16, 255};
+const Color kNoCamera = Color::rgb(30, 30, 46);
+}  // namespace
+
+Letterbox Letterbox::fit(int outputWidth, int outputHeight) {
+    Letterbox b;
+    b.scale = std::max(std::min(outputWidth / kReferenceWidth, outputHeight / kReferenceHeight), 1e-4f);
+    b.width = static_cast<int>(std::lround(kReferenceWidth * b.scale));
+    b.height = static_cast<int>(std::lround(kReferenceHeight * b.scale));
+    // Whole-pixel corners keep the screen's edges and the text on pixel boundaries.
+    b.x = std::floor((outputWidth - b.width) / 2.0f);
+    b.y = std::floor((outputHeight - b.height) / 2.0f);
+    return b;
+}
+
+struct FrameRenderer::Impl {
+    SDL_Renderer* renderer;
+    TextureCache textures;
+    TextCache texts;
+
+    Impl(SDL_Renderer* r, const std::filesystem::path& assets)
+        : renderer(r), textures(r, assets / "sprites"), texts(r, assets / "fonts" / "Comfortaa-Bold.ttf") {}
+};
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path assets)
+    : impl_(std::make_unique<Impl>(renderer, assets)) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    registerBuiltinShaders();
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::releaseTextures() {
+    impl_->textures.clear();
+    impl_->texts.clear();
+}
+
+std::uint64_t FrameRenderer::signature(Engine& engine, int width, int height) const {
+    return frameSignature(engine, width, height);
+}
+
+void FrameRenderer::draw(Engine& engine, int width, int height) {
+    SDL_Renderer* r = impl_->renderer;
+    Letterbox box = Letterbox::fit(width, height);
+    SDL_Rect viewport{static_cast<int>(box.x), static_cast<int>(box.y), box.width, box.height};
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, 255);
+    SDL_RenderClear(r);
+    Camera* cam = engine.findObjectOfType<Camera>();
+    SDL_Color bg = toSdl(cam ? cam->backgroundColor : kNoCamera);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(r, &viewport);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(r, &viewport);
+
+    DrawContext ctx{r, box, viewport, impl_->textures, impl_->texts};
+    drawWorld(engine, ctx);
+    drawCanvases(engine, ctx);
+    SDL_RenderSetClipRect(r, nullptr);
+    impl_->textures.endFrame();
+    impl_->texts.endFrame();
+}
+
+// ---------------------------------------------------------------- off screen
+
+struct OffscreenRenderer::Impl {
+    std::filesystem::path assets;
+    // Made for one size at a time; a new size makes them again.
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<FrameRenderer> frames;
+
+    ~Impl() { release(); }
+    void release() {
+        frames.reset();  // its textures belong to the renderer
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        renderer = nullptr;
+        surface = nullptr;
+    }
+    bool prepare(int w, int h, std::string& error);
+};
+
+bool OffscreenRenderer::Impl::prepare(int w, int h, std::string& error) {
+    if (surface && surface->w == w && surface->h == h) return true;
+    release();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        error = std::string("software renderer unavailable: ") + SDL_GetError();
+        release();
+        return false;
+    }
+    frames = std::make_unique<FrameRenderer>(renderer, assets);
+    return true;
+}
+
+// NOTE: no IMG_Init here: SDL2_image starts its PNG codec on first use, and IMG_Quit is not
+// counted, so one renderer ending would pull the codec from under another.
+OffscreenRenderer::OffscreenRenderer(std::filesystem::path assets) : impl_(std::make_unique<Impl>()) {
+    impl_->assets = std::move(assets);
+}
+
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+bool OffscreenRenderer::savePng(Engine& engine, const std::filesystem::path& file, int width, int height,
+                                std::string* error) {
+    std::string why;
+    if (width <= 0 || height <= 0) why = "bad size " + std::to_string(width) + "x" + std::to_string(height);
+    else if (impl_->prepare(width, height, why)) {
+        impl_->frames->draw(engine, width, height);
+        SDL_RenderPresent(impl_->renderer);  // the software renderer's queue reaches the surface here
+        if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0)
+            why = "cannot write " + file.string() + ": " + IMG_GetError();
+    }
+    if (why.empty()) return true;
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace qm::sdl

@@ -1,0 +1,132 @@
+// SDL2_mixer playback: each voice (an AudioSource) holds at most one channel at a time,
+// one-shots take any free channel, and the global pause pauses every channel.
+#include "platform/sdl/mixer_audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.hpp"
+#include "platform/math.hpp"
+
+namespace qm::sdl {
+
+namespace {
+
+constexpr int kChannels = 32;
+constexpr int kMaxChannels = 128;  // grown into only when every channel is busy
+
+int mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+
+class MixerAudio : public AudioOut {
+public:
+    explicit MixerAudio(std::filesystem::path assets) : assets_(std::move(assets)), owner_(kChannels, 0) {
+        Mix_AllocateChannels(kChannels);
+    }
+
+    ~MixerAudio() override {
+        Mix_HaltChannel(-1);
+        for (auto& [file, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void play(int voice, const AudioClip& clip, float volume, bool loop) override {
+        stop(voice);
+        Mix_Chunk* c = chunk(clip);
+        if (!c) return;
+        int ch = start(c, volume, loop ? -1 : 0, voice);
+        if (ch < 0) return;
+        voices_[voice] = ch;
+        if (paused_) Mix_Pause(ch);  // it sounds when the pause ends
+    }
+
+    void playOneShot(const AudioClip& clip, float volume) override {
+        // A one-shot is of its moment: none pile up to sound all at once after a pause.
+        if (paused_) return;
+        if (Mix_Chunk* c = chunk(clip)) start(c, volume, 0, 0);
+    }
+
+    void stop(int voice) override {
+        if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+        voices_.erase(voice);
+    }
+
+    void setVolume(int voice, float volume) override {
+        if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
+    }
+
+    void setPaused(bool paused) override {
+        paused_ = paused;
+        if (paused) Mix_Pause(-1);
+        else Mix_Resume(-1);
+    }
+
+private:
+    // The channel the voice still holds, or -1 once another sound has taken it.
+    int channelOf(int voice) const {
+        auto it = voices_.find(voice);
+        if (it == voices_.end() || owner_[it->second] != voice) return -1;
+        return it->second;
+    }
+
+    int freeChannel() {
+        for (int ch = 0; ch < static_cast<int>(owner_.size()); ++ch)
+            if (!Mix_Playing(ch)) return ch;
+        if (owner_.size() >= kMaxChannels) return -1;
+        int first = static_cast<int>(owner_.size());
+        owner_.resize(owner_.size() + 16, 0);
+        Mix_AllocateChannels(static_cast<int>(owner_.size()));
+        return first;
+    }
+
+    int start(Mix_Chunk* c, float volume, int loops, int voice) {
+        int ch = freeChannel();
+        if (ch < 0) return -1;
+        Mix_Volume(ch, mixVolume(volume));  // before it starts, so no loud first samples
+        if (Mix_PlayChannel(ch, c, loops) < 0) return -1;
+        owner_[ch] = voice;
+        return ch;
+    }
+
+    Mix_Chunk* chunk(const AudioClip& clip) {
+        if (clip.file.empty()) return nullptr;
+        auto it = chunks_.find(clip.file);
+        if (it != chunks_.end()) return it->second;
+        std::filesystem::path file = assets_ / clip.file;
+        Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+        if (!c) debugLog("sound file unreadable: " + file.string() + ": " + Mix_GetError());
+        return chunks_[clip.file] = c;  // a missing file is reported once
+    }
+
+    std::filesystem::path assets_;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<int, int> voices_;  // voice -> the channel it last started on
+    std::vector<int> owner_;               // channel -> voice (0 for one-shots)
+    bool paused_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOut> openAudio(const std::filesystem::path& assets) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        debugLog(std::string("no audio device, playing silently: ") + SDL_GetError());
+        return std::make_unique<AudioOut>();
+    }
+    Mix_Init(MIX_INIT_OGG);  // wav needs no codec; a missing ogg codec shows when a clip loads
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        debugLog(std::string("no audio device, playing silently: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::make_unique<AudioOut>();
+    }
+    return std::make_unique<MixerAudio>(assets);
+}
+
+}  // namespace qm::sdl

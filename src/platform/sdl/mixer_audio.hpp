@@ -1,0 +1,14 @@
+// The desktop's sound: an AudioOut on SDL2_mixer. Where no audio device opens (CI, a
+// virtual display) it hands back the silent base AudioOut instead, so the game runs on.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "platform/audio.hpp"
+
+namespace qm::sdl {
+
+// Clips load lazily from `assets` (wav or ogg, by clip.file) and stay cached.
+std::unique_ptr<AudioOut> openAudio(const std::filesystem::path& assets);
+
+}  // namespace qm::sdl

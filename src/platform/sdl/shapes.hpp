@@ -1,0 +1,22 @@
+// Internal to the SDL back end: the built-in sprite shapes ("@circle", "@roundrect", ...)
+// drawn in software with anti-aliased edges, as white pixels whose alpha is the coverage.
+#pragma once
+#include <SDL.h>
+
+#include <string_view>
+
+namespace qm::sdl {
+
+enum class Shape { Rect, RoundRect, Circle, Ring, VGradient, Unknown };
+
+Shape shapeNamed(std::string_view name);  // "@circle" -> Circle, ...
+
+// A new RGBA surface of w x h pixels (the caller frees it). `radius` is the corner radius
+// of a rounded rectangle, `thickness` the band of a ring, both in pixels of the surface.
+SDL_Surface* makeShapeSurface(Shape shape, int w, int h, float radius, float thickness);
+
+// Gives transparent pixels the colour of their visible neighbours, so linear filtering
+// does not pull dark fringes in from fully transparent black.
+void bleedEdges(SDL_Surface* rgba);
+
+}  // namespace qm::sdl

@@ -1,0 +1,61 @@
+// Internal to the SDL back end: text rendered by SDL2_ttf into textures at the output's own
+// pixel size, cached by content and style, and dropped a while after they stop showing.
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/sdl/draw_context.hpp"
+
+namespace qm::sdl {
+
+struct TextStyle {
+    int pixelSize = 48;
+    SDL_Color color{255, 255, 255, 255};  // its alpha is left to the draw, so fades reuse textures
+    SDL_Color outline{0, 0, 0, 0};
+    int outlinePx = 0;
+    int align = 1;  // 0 left, 1 centre, 2 right: how shorter lines sit under longer ones
+};
+
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The text's lines ('\n' breaks them) as one texture; none when nothing can be drawn.
+    Tex get(const std::string& text, const TextStyle& style);
+    // Call once per drawn frame: forgets what has not shown for a while.
+    void endFrame();
+    void clear();
+
+private:
+    struct Entry {
+        Tex tex;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Font {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    TTF_Font* font(int pixelSize, int outlinePx);
+    SDL_Surface* renderLine(const std::string& line, const TextStyle& style);
+    SDL_Surface* renderText(const std::string& text, const TextStyle& style);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path fontFile_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::map<std::pair<int, int>, Font> fonts_;
+    std::uint64_t frame_ = 0;
+    bool ttfReady_ = false;
+    bool reportedMissing_ = false;
+};
+
+}  // namespace qm::sdl

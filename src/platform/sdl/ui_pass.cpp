@@ -1,0 +1,139 @@
+// The canvas pass: every UI element of the shown canvases, back to front, in reference
+// pixels scaled onto the output; scrolling lists clip what lies inside them.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/text_cache.hpp"
+#include "platform/sdl/texture_cache.hpp"
+
+namespace qm::sdl {
+
+namespace {
+
+const Color kDisabledTint = Color::rgb(200, 200, 200, 128);
+
+// The element's own space: reference pixels from its centre, y up, turned and scaled with it.
+Affine elementAffine(const UIElement& e, const DrawContext& ctx) {
+    const SceneObject& o = e.sceneObject();
+    Vec3 p = o.position();
+    Vec3 s = o.lossyScale();
+    Vec2 centre{kReferenceWidth / 2 + p.x, kReferenceHeight / 2 - p.y};
+    return Affine::of(ctx.box.toOutput(centre), o.rotation(), s.x, s.y, ctx.box.scale);
+}
+
+SDL_Rect outputRect(const Rect& r, const Letterbox& box) {
+    int x0 = static_cast<int>(std::floor(box.x + r.x * box.scale));
+    int y0 = static_cast<int>(std::floor(box.y + r.y * box.scale));
+    int x1 = static_cast<int>(std::ceil(box.x + (r.x + r.w) * box.scale));
+    int y1 = static_cast<int>(std::ceil(box.y + (r.y + r.h) * box.scale));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect clipFor(const UIElement& e, const DrawContext& ctx) {
+    SDL_Rect clip = ctx.viewport;
+    for (SceneObject* o = e.sceneObject().parent(); o; o = o->parent())
+        if (auto* sv = o->get<ScrollView>(); sv && sv->enabled()) {
+            SDL_Rect list = outputRect(sv->screenRect(), ctx.box);
+            if (!SDL_IntersectRect(&clip, &list, &clip)) return {0, 0, 0, 0};
+        }
+    return clip;
+}
+
+Color tintFor(const UIElement& e) {
+    auto* b = e.sceneObject().get<Button>();
+    return b && !b->interactable ? kDisabledTint : Color{};
+}
+
+LocalRect fitAspect(LocalRect r, float aspect) {
+    if (aspect <= 0 || r.height() <= 0) return r;
+    float w = r.width(), h = r.height();
+    if (w / h > aspect) w = h * aspect;
+    else h = w / aspect;
+    float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
+
+void drawSliced(const Image& img, const Affine& a, SDL_Color c, DrawContext& ctx) {
+    // Borders are source pixels shown at as many reference pixels.
+    Tex t = ctx.textures.get(img.sprite, std::max(a.scaleX(), a.scaleY()));
+    const float* b = img.sprite.border;
+    float pu = t.pxPerSource / std::max(t.w, 1), pv = t.pxPerSource / std::max(t.h, 1);
+    drawNineSlice(ctx.renderer, t.texture, a, LocalRect::centred(img.size), {b[0], b[1], b[2], b[3]},
+                  {b[0] * pu, b[1] * pv, b[2] * pu, b[3] * pv}, c);
+}
+
+void drawImage(const Image& img, Color tint, DrawContext& ctx) {
+    SDL_Color c = toSdl(sdl::tint(img.color, tint));
+    if (c.a == 0 || img.size.x <= 0 || img.size.y <= 0) return;
+    Affine a = elementAffine(img, ctx);
+    const float* b = img.sprite.border;
+    bool bordered = b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0;
+    if (img.sprite && img.type == Image::Type::Sliced && bordered) return drawSliced(img, a, c, ctx);
+    LocalRect rect = LocalRect::centred(img.size);
+    float detail = std::max(img.size.x * a.scaleX() / std::max(img.sprite.width, 1.0f),
+                            img.size.y * a.scaleY() / std::max(img.sprite.height, 1.0f));
+    Tex t = img.sprite ? ctx.textures.get(img.sprite, detail) : ctx.textures.white();
+    if (img.sprite && img.preserveAspect && img.type != Image::Type::Sliced)
+        rect = fitAspect(rect, float(t.w) / float(std::max(t.h, 1)));
+    UvRect uv;
+    if (img.type == Image::Type::Filled) {
+        float fill = clamp01(img.fillAmount);
+        if (fill <= 0) return;
+        switch (img.fillMethod) {
+            case Image::FillMethod::Horizontal: rect.x1 = rect.x0 + rect.width() * fill, uv.u1 = fill; break;
+            case Image::FillMethod::Vertical: rect.y1 = rect.y0 + rect.height() * fill, uv.v1 = fill; break;
+            case Image::FillMethod::Radial360: return drawRadialFill(ctx.renderer, t.texture, a, rect, fill, c);
+        }
+    }
+    drawQuad(ctx.renderer, t.texture, a, rect, uv, c);
+}
+
+void drawText(const Text& text, Color tint, DrawContext& ctx) {
+    Color colour = sdl::tint(text.color, tint);
+    SDL_Color c = toSdl(colour);
+    int px = static_cast<int>(std::lround(text.fontSize * ctx.box.scale));
+    if (c.a == 0 || text.text.empty() || px <= 0) return;
+    TextStyle style;
+    style.pixelSize = px;
+    style.color = c;
+    style.outline = toSdl(sdl::tint(text.outlineColor, tint));
+    if (text.outlineWidth > 0 && style.outline.a > 0)
+        style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.box.scale)));
+    style.align = static_cast<int>(text.alignment);
+    Tex t = ctx.texts.get(text.text, style);
+    if (!t.texture) return;
+    // Rendered at output size, so one texture pixel is one output pixel at scale 1.
+    float tw = t.w / ctx.box.scale, th = t.h / ctx.box.scale, pad = style.outlinePx / ctx.box.scale;
+    float half = text.size.x / 2;
+    float x0 = text.alignment == Text::Align::Left    ? -half - pad
+               : text.alignment == Text::Align::Right ? half - tw + pad
+                                                      : -tw / 2;
+    LocalRect rect{x0, -th / 2, x0 + tw, th / 2};
+    Affine a = elementAffine(text, ctx);
+    Vec2 corner = a.map({rect.x0, rect.y1});  // snapped to whole pixels to stay crisp
+    a.origin = a.origin + Vec2{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y};
+    drawQuad(ctx.renderer, t.texture, a, rect, {}, SDL_Color{255, 255, 255, c.a});
+}
+
+}  // namespace
+
+void drawCanvases(Engine& engine, DrawContext& ctx) {
+    SDL_Rect current = ctx.viewport;
+    SDL_RenderSetClipRect(ctx.renderer, &current);
+    for (UIElement* e : ui::drawOrder(engine)) {
+        SDL_Rect clip = clipFor(*e, ctx);
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        if (clip.x != current.x || clip.y != current.y || clip.w != current.w || clip.h != current.h) {
+            SDL_RenderSetClipRect(ctx.renderer, &clip);
+            current = clip;
+        }
+        Color t = tintFor(*e);
+        if (auto* img = dynamic_cast<Image*>(e)) drawImage(*img, t, ctx);
+        else if (auto* txt = dynamic_cast<Text*>(e)) drawText(*txt, t, ctx);
+    }
+}
+
+}  // namespace qm::sdl

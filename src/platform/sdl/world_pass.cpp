@@ -1,0 +1,75 @@
+// The world pass: every shown SpriteRenderer and LineRenderer through the main camera, in
+// sorting order and, within one order, in creation order.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/shaders.hpp"
+
+namespace qm::sdl {
+
+namespace {
+
+struct WorldItem {
+    int sortingOrder;
+    SpriteRenderer* sprite;
+    LineRenderer* line;
+};
+
+std::vector<WorldItem> collectWorld(Engine& engine) {
+    std::vector<WorldItem> items;
+    for (Component* c : engine.findObjectsOfType<Component>()) {  // creation order
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c)) items.push_back({s->sortingOrder, s, nullptr});
+        else if (auto* l = dynamic_cast<LineRenderer*>(c)) items.push_back({l->sortingOrder, nullptr, l});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.sortingOrder < b.sortingOrder; });
+    return items;
+}
+
+float unitPixels(const Camera& cam, const DrawContext& ctx) { return cam.pixelsPerUnit() * ctx.box.scale; }
+
+void drawSprite(const SpriteRenderer& s, const Camera& cam, DrawContext& ctx) {
+    const SceneObject& o = s.sceneObject();
+    Vec3 scale = o.lossyScale();
+    Vec2 at = ctx.box.toOutput(cam.worldToScreen(o.position()));
+    Affine a = Affine::of(at, o.rotation(), scale.x, scale.y, unitPixels(cam, ctx));
+    SpritePaint paint(ctx, a, s.drawSize());
+    shaderFor(s.material.shader)(ctx.renderer, s, paint);
+}
+
+void drawLine(const LineRenderer& l, const Camera& cam, DrawContext& ctx) {
+    if (l.positions.size() < 2) return;
+    std::vector<Vec3> world;
+    world.reserve(l.positions.size());
+    for (Vec3 p : l.positions) world.push_back(l.useWorldSpace ? p : l.sceneObject().transformPoint(p));
+    // Width and colour run from start to end by distance along the line.
+    std::vector<float> along(world.size(), 0);
+    for (std::size_t i = 1; i < world.size(); ++i)
+        along[i] = along[i - 1] + std::hypot(world[i].x - world[i - 1].x, world[i].y - world[i - 1].y);
+    float total = along.back();
+    float unit = unitPixels(cam, ctx);
+    std::vector<LinePoint> points;
+    for (std::size_t i = 0; i < world.size(); ++i) {
+        float t = total > 0 ? along[i] / total : float(i) / float(world.size() - 1);
+        points.push_back({ctx.box.toOutput(cam.worldToScreen(world[i])),
+                          lerpf(l.startWidth, l.endWidth, t) * unit,
+                          toSdl(Color::lerp(l.startColor, l.endColor, t))});
+    }
+    drawPolyline(ctx.renderer, points);
+}
+
+}  // namespace
+
+void drawWorld(Engine& engine, DrawContext& ctx) {
+    Camera* cam = engine.findObjectOfType<Camera>();
+    if (!cam) return;
+    for (const WorldItem& item : collectWorld(engine)) {
+        if (item.sprite) drawSprite(*item.sprite, *cam, ctx);
+        else drawLine(*item.line, *cam, ctx);
+    }
+}
+
+}  // namespace qm::sdl

@@ -1,0 +1,107 @@
+// Music by screen, one-shot effects on the effects source, and the vibration switch.
+#include "progress/sound_manager.hpp"
+
+#include "platform/device.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/scenes.hpp"
+#include "progress/keys.hpp"
+#include "progress/prefmanager.hpp"
+
+namespace qm {
+
+Ref<SoundManager> SoundManager::instance;
+
+void SoundManager::describe(TypeBuilder<SoundManager>& t) {
+    t.op("playmusic", &SoundManager::playmusic)
+        .op("SetMusicSource", &SoundManager::SetMusicSource)
+        .op("SetSoundSource", &SoundManager::SetSoundSource)
+        .op("MakeVibaration", &SoundManager::MakeVibaration)
+        .op("PlayButtonSOund", &SoundManager::PlayButtonSOund)
+        .op("PlaySound", &SoundManager::PlaySound)
+        .op("errorSOund", &SoundManager::errorSOund)
+        .op("PlayPopSound", &SoundManager::PlayPopSound)
+        .op("PlayPopSound2", &SoundManager::PlayPopSound2)
+        .op("PlaywaterdropSoundplay", &SoundManager::PlaywaterdropSoundplay)
+        .op("PlaywaterdropSOundstop", &SoundManager::PlaywaterdropSOundstop)
+        .op("PlayconfettiSOund", &SoundManager::PlayconfettiSOund)
+        .op("PlaylevelcompeleteSOund", &SoundManager::PlaylevelcompeleteSOund)
+        .op("PlaybottlfillSOund", &SoundManager::PlaybottlfillSOund)
+        .op("playstarcollectsound", &SoundManager::playstarcollectsound)
+        .op("playstarcollectsound1", &SoundManager::playstarcollectsound1)
+        .op("playstarcollectsound2", &SoundManager::playstarcollectsound2);
+}
+QM_REGISTER(SoundManager);
+
+void SoundManager::start() {
+    if (!instance) instance = Ref<SoundManager>(this);
+    else if (instance.get() != this) sceneObject().destroy();
+    playmusic();
+    SetSoundSource();
+    SetMusicSource();
+}
+
+// Exact, case-sensitive names: other scenes restart whatever clip the source holds.
+void SoundManager::playmusic() {
+    AudioSource* src = MusicSource.get();
+    if (!src) return;
+    const std::string& scene = Scenes::activeSceneName();
+    if (scene == "MainMenu") src->clip = Music;
+    else if (scene == "LevelSelection") src->clip = SelectionMusic;
+    else if (scene == "gameplay") src->clip = GameplayMusic;
+    src->play();
+}
+
+// Any stored value but exactly 1 counts as off.
+void SoundManager::SetMusicSource() {
+    if (AudioSource* src = MusicSource.get()) src->mute = readInt(keys::musicvalue) != 1;
+}
+
+void SoundManager::SetSoundSource() {
+    if (AudioSource* src = SoundSource.get()) src->mute = readInt(keys::soundvalue) != 1;
+}
+
+void SoundManager::MakeVibaration() {
+    if (readInt(keys::vibrationvalue) == 1) Device::get().vibrate();
+}
+
+void SoundManager::oneShot(const AudioClip& clip) {
+    if (AudioSource* src = SoundSource.get()) src->playOneShot(clip);
+}
+
+void SoundManager::PlayButtonSOund() { oneShot(ButtonSound); }
+void SoundManager::PlaySound() { oneShot(PlayClip); }
+void SoundManager::errorSOund() { oneShot(errormessage); }
+void SoundManager::PlayPopSound() { oneShot(Popsound); }
+void SoundManager::PlayPopSound2() { oneShot(Popsound2); }
+void SoundManager::PlayconfettiSOund() { oneShot(confettiparticle); }
+void SoundManager::PlaylevelcompeleteSOund() { oneShot(levelcompeletesound); }
+void SoundManager::PlaybottlfillSOund() { oneShot(bottlefillsound); }
+
+// The pouring sound is the effects source's own clip: one at a time, cut off on stop.
+void SoundManager::PlaywaterdropSoundplay() {
+    if (AudioSource* src = SoundSource.get()) {
+        src->clip = waterdropsound;
+        src->play();
+    }
+}
+
+void SoundManager::PlaywaterdropSOundstop() {
+    if (AudioSource* src = SoundSource.get()) {
+        src->stop();
+        src->clip = {};
+    }
+}
+
+void SoundManager::playstarcollectsound() {
+    oneShot(starcollectsound);
+    callLater("playstarcollectsound1", 0.5f);
+}
+
+void SoundManager::playstarcollectsound1() {
+    oneShot(starcollectsound1);
+    callLater("playstarcollectsound2", 0.5f);
+}
+
+void SoundManager::playstarcollectsound2() { oneShot(starcollectsound2); }
+
+}  // namespace qm

@@ -1,0 +1,193 @@
+// The pour a bottle plays as its source (fly, tilt, tilt back, fly home) and the small lift
+// and drop of a selected bottle. Pour phases step once per frame, at the end of the frame.
+#include <algorithm>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "progress/sound_manager.hpp"
+#include "puzzle/bottle_controller.hpp"
+#include "puzzle/gameplay_hud.hpp"
+#include "puzzle/rules.hpp"
+
+namespace qm {
+
+namespace {
+void setHelpButtons(bool on) {
+    if (GameplayHud* hud = GameplayHud::current.get()) hud->setHelpButtonsInteractable(on);
+}
+SoundManager* sounds() { return SoundManager::instance.get(); }
+}  // namespace
+
+void Bottlecontroller::startSelectRoutine() { selectRoutine_ = startRoutine(MakeBottleSelected()); }
+
+void Bottlecontroller::BottleSelectedposition() { startSelectRoutine(); }
+
+void Bottlecontroller::settleNow() {
+    stopRoutine(selectRoutine_);
+    Selected = false;
+    sceneObject().setPosition(Orginalposition);
+    if (auto* glass = sceneObject().get<SpriteRenderer>()) glass->sortingOrder = 2;
+    if (SpriteRenderer* mask = bottlemaskobject.get()) mask->sortingOrder = 1;
+}
+
+// NOTE: the lift depends on the frame rate on purpose: the rise is taken from the current
+// position each step, so it adds up (1.25 units at 60 frames a second).
+Routine Bottlecontroller::MakeBottleSelected() {
+    SceneObject& self = sceneObject();
+    float t = 0;
+    while (t <= 1) {
+        Vec3 p = self.position();
+        self.setPosition(Vec3::lerp(p, p + Vec3{0, 0.5f, 0}, clamp01(t)));
+        t += 30 * Time::deltaTime();
+        co_await nextFrame();
+    }
+    if (Selected) {
+        Vec3 p = self.position();
+        self.setPosition(Vec3::lerp(p, p + Vec3{0, 0.5f, 0}, clamp01(t)));
+    } else {
+        self.setPosition(Orginalposition);
+    }
+    if (auto* glass = self.get<SpriteRenderer>()) glass->sortingOrder = 2;
+    if (SpriteRenderer* mask = bottlemaskobject.get()) mask->sortingOrder = 1;
+}
+
+void Bottlecontroller::choserotationpointanddirection() {
+    Bottlecontroller* target = otherbottlecontrollerref.get();
+    if (target && sceneObject().position().x > target->sceneObject().position().x) {
+        choosenrotationpoint = leftrotationpoint;
+        directionalmultiplayer = -1;
+    } else {
+        choosenrotationpoint = rightrotationpoint;
+        directionalmultiplayer = 1;
+    }
+}
+
+void Bottlecontroller::StartColorTransfer() {
+    Bottlecontroller* target = otherbottlecontrollerref.get();
+    if (!target) return;
+    stopRoutine(selectRoutine_);  // a pour takes over from a running lift or drop
+    const int n = numberofcolorsinbottle, m = target->numberofcolorsinbottle;
+    normalposition = false;
+    setColliders(false);
+    setHelpButtons(false);
+    Selected = false;
+    pourSource_ = true;
+    ++target->pourTargetOf_;
+    choserotationpointanddirection();
+    const int c = rules::amountToMove(numberofTopColorlayers, m);
+    numberofcolorstotransfer = c;
+    for (int i = 0; i < c; ++i) target->bottlecolors[static_cast<std::size_t>(m + i)] = TopColor;
+    setemptyabovecolors(m, TopColor);
+    target->Updatecolors();
+    rotationindex = 3 - n + c;
+    shiftSortingOrders(2);
+    startRoutine(MoveBottle());
+}
+
+Routine Bottlecontroller::MoveBottle() {
+    SceneObject& self = sceneObject();
+    Bottlecontroller* target = otherbottlecontrollerref.get();
+    startposition = self.position();
+    if (target) {
+        SceneObject* lip = choosenrotationpoint == leftrotationpoint ? target->rightrotationpoint.get()
+                                                                     : target->leftrotationpoint.get();
+        endposition = lip ? lip->position() : target->sceneObject().position();
+    }
+    float t = 0;
+    while (t <= 1) {
+        self.setPosition(Vec3::lerp(startposition, endposition, clamp01(t)));
+        t += Time::deltaTime() * movingspeed;
+        co_await endOfFrame();
+    }
+    self.setPosition(endposition);
+    startRoutine(RotateBottle());
+}
+
+Routine Bottlecontroller::RotateBottle() {
+    if (SoundManager* s = sounds()) s->PlaywaterdropSoundplay();
+    SceneObject& self = sceneObject();
+    const float T = timetorotate;
+    const float R = directionalmultiplayer * rotationvalues[static_cast<std::size_t>(rotationindex)];
+    const int n = numberofcolorsinbottle;
+    float t = 0, previous = 0;
+    while (t < T) {
+        float a = lerpf(0, R, t / T);
+        if (SceneObject* lip = choosenrotationpoint.get()) self.rotateAround(lip->position(), previous - a);
+        setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(a));
+        if (fillamounts[static_cast<std::size_t>(n)] > fillamountcurve.evaluate(a)) {
+            LineRenderer* line = waterdropline.get();
+            SceneObject* lip = choosenrotationpoint.get();
+            if (line && lip && !line->enabled()) {
+                debugLog("Line renderer enabled");
+                line->startColor = line->endColor = TopColor;
+                line->setPosition(0, lip->position());
+                line->setPosition(1, lip->position() - Vec3{0, 20, 0});
+                line->setEnabled(true);
+            }
+            setMaterialFloat("_fillamount", fillamountcurve.evaluate(a));
+            if (Bottlecontroller* target = otherbottlecontrollerref.get())
+                target->fillup(fillamountcurve.evaluate(previous) - fillamountcurve.evaluate(a));
+        }
+        t += Time::deltaTime() * rotationspeedmultiplayer.evaluate(a);
+        previous = a;
+        co_await endOfFrame();
+    }
+    setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(R));
+    setMaterialFloat("_fillamount", fillamountcurve.evaluate(R));
+    Bottlecontroller* target = otherbottlecontrollerref.get();
+    numberofcolorsinbottle = n - numberofcolorstotransfer;
+    if (target) {
+        target->numberofcolorsinbottle += numberofcolorstotransfer;
+        setotherbottleexactcolorvalue();
+        CheckOtherBottleComplete(*target);
+    }
+    if (LineRenderer* line = waterdropline.get()) line->setEnabled(false);
+    startRoutine(RotateBottleback());
+}
+
+Routine Bottlecontroller::RotateBottleback() {
+    if (SoundManager* s = sounds()) s->PlaywaterdropSOundstop();
+    SceneObject& self = sceneObject();
+    const float T = timetorotate;
+    const float R = directionalmultiplayer * rotationvalues[static_cast<std::size_t>(rotationindex)];
+    float t = 0, previous = R;
+    while (t < T) {
+        float a = lerpf(R, 0, t / T);
+        if (SceneObject* lip = choosenrotationpoint.get()) self.rotateAround(lip->position(), previous - a);
+        setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(a));
+        previous = a;
+        t += Time::deltaTime();
+        co_await endOfFrame();
+    }
+    UpadteTopColorValues();
+    self.setRotation(0);
+    setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(0));
+    startRoutine(MoveBottleBack());
+}
+
+Routine Bottlecontroller::MoveBottleBack() {
+    SceneObject& self = sceneObject();
+    startposition = self.position();
+    endposition = Orginalposition;
+    float t = 0;
+    while (t <= 1) {
+        self.setPosition(Vec3::lerp(startposition, endposition, clamp01(t)));
+        t += Time::deltaTime() * movingspeed;
+        co_await endOfFrame();
+    }
+    self.setPosition(endposition);
+    setColliders(true);
+    shiftSortingOrders(-2);
+    finishPour();
+}
+
+// The HUD's helps come back only when no pour is running any more on the board.
+void Bottlecontroller::finishPour() {
+    pourSource_ = false;
+    if (Bottlecontroller* target = otherbottlecontrollerref.get()) target->pourTargetOf_ = std::max(0, target->pourTargetOf_ - 1);
+    for (Bottlecontroller* b : engine().findObjectsOfType<Bottlecontroller>())
+        if (b->inPour()) return;
+    setHelpButtons(true);
+}
+
+}  // namespace qm

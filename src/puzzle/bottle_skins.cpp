@@ -1,0 +1,192 @@
+// Reading the skin file and building each skin's bottle template.
+#include "puzzle/bottle_skins.hpp"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.hpp"
+#include "puzzle/bottle_controller.hpp"
+
+namespace qm {
+namespace {
+
+using nlohmann::json;
+
+struct Reader {
+    const json& j;
+    std::string where;
+
+    const json& at(const char* key) const {
+        if (!j.contains(key)) throw SkinError(where + ": missing \"" + key + "\"");
+        return j.at(key);
+    }
+    float number(const char* key) const {
+        const json& v = at(key);
+        if (!v.is_number()) throw SkinError(where + ": \"" + key + "\" must be a number");
+        return v.get<float>();
+    }
+    Vec2 vec2(const char* key) const {
+        const json& v = at(key);
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            throw SkinError(where + ": \"" + key + "\" must be two numbers");
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+    template <std::size_t N>
+    std::array<float, N> floats(const char* key) const {
+        const json& v = at(key);
+        if (!v.is_array() || v.size() != N) throw SkinError(where + ": \"" + key + "\" must hold " + std::to_string(N) + " numbers");
+        std::array<float, N> out{};
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!v[i].is_number()) throw SkinError(where + ": \"" + key + "\" must hold numbers");
+            out[i] = v[i].get<float>();
+        }
+        return out;
+    }
+    Sprite sprite(const char* key) const {
+        Reader s{at(key), where + "." + key};
+        Sprite out;
+        if (!s.j.is_object() || !s.j.contains("name") || !s.j["name"].is_string())
+            throw SkinError(s.where + ": a sprite needs a \"name\"");
+        out.name = s.j["name"].get<std::string>();
+        out.width = s.number("width");
+        out.height = s.number("height");
+        if (s.j.contains("ppu")) out.pixelsPerUnit = s.number("ppu");
+        if (s.j.contains("pivot")) out.pivot = s.vec2("pivot");
+        if (s.j.contains("border")) {
+            auto b = s.floats<4>("border");
+            std::copy(b.begin(), b.end(), out.border);
+        }
+        return out;
+    }
+    Curve curve(const char* key) const {
+        const json& v = at(key);
+        Curve c;
+        if (!v.is_array() || v.empty()) throw SkinError(where + ": \"" + key + "\" must list keyframes");
+        for (const json& k : v) {
+            if (!k.is_array() || k.size() != 4) throw SkinError(where + ": a keyframe of \"" + key + "\" must be [time, value, in, out]");
+            c.keys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+        }
+        return c;
+    }
+};
+
+BottleSkin readSkin(const json& j, std::size_t index) {
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    Reader r{j, "skin " + std::to_string(index) + (name.empty() ? "" : " (" + name + ")")};
+    BottleSkin s;
+    s.name = name;
+    s.glass = r.sprite("glass");
+    s.mask = r.sprite("mask");
+    s.maskOffset = r.vec2("maskOffset");
+    if (j.contains("shader")) s.shader = j["shader"].get<std::string>();
+    s.colliderOffset = r.vec2("colliderOffset");
+    s.colliderSize = r.vec2("colliderSize");
+    s.leftLip = r.vec2("leftLip");
+    s.rightLip = r.vec2("rightLip");
+    s.cap = r.sprite("cap");
+    s.capOffset = r.vec2("capOffset");
+    if (j.contains("icon")) s.icon = r.sprite("icon");
+    s.timetorotate = r.number("timetorotate");
+    s.movingspeed = r.number("movingspeed");
+    s.fillamounts = r.floats<5>("fillamounts");
+    s.rotationvalues = r.floats<4>("rotationvalues");
+    s.ScaleandrotateMultiplayer = r.curve("ScaleandrotateMultiplayer");
+    s.fillamountcurve = r.curve("fillamountcurve");
+    s.rotationspeedmultiplayer = r.curve("rotationspeedmultiplayer");
+    if (s.timetorotate <= 0 || s.movingspeed <= 0) throw SkinError(r.where + ": times and speeds must be positive");
+    return s;
+}
+
+// The cap pops in: up past full size, then settles.
+Animation& addCapPop(SceneObject& cap) {
+    auto& a = cap.add<Animation>();
+    a.length = 0.35f;
+    a.tracks.push_back({Animation::Property::Scale, Curve({{0, 0.2f, 0, 6}, {0.2f, 1.15f, 0, 0}, {0.35f, 1, 0, 0}})});
+    a.tracks.push_back({Animation::Property::Alpha, Curve({{0, 0, 0, 0}, {0.12f, 1, 0, 0}})});
+    return a;
+}
+
+}  // namespace
+
+std::vector<BottleSkin> loadSkins(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SkinError("cannot read skins '" + file.string() + "'");
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::exception& e) {
+        throw SkinError("skins '" + file.string() + "' is not valid JSON: " + e.what());
+    }
+    if (!doc.contains("Skins") || !doc["Skins"].is_array() || doc["Skins"].empty())
+        throw SkinError("skins '" + file.string() + "' has no \"Skins\" list");
+    std::vector<BottleSkin> out;
+    try {
+        for (std::size_t i = 0; i < doc["Skins"].size(); ++i) out.push_back(readSkin(doc["Skins"][i], i));
+    } catch (const json::exception& e) {
+        throw SkinError("skins '" + file.string() + "': " + e.what());
+    }
+    return out;
+}
+
+const std::vector<BottleSkin>& shippedSkins(const std::filesystem::path& assets) {
+    static std::map<std::string, std::vector<BottleSkin>> cache;
+    std::string key = assets.string();
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, loadSkins(assets / "skins.json")).first;
+    return it->second;
+}
+
+Prefab bottlePrefab(const BottleSkin& skin) {
+    return Prefab{"Bottle", [skin](SceneObject& root) {
+                      Engine& e = root.engine();
+                      auto& glass = root.add<SpriteRenderer>();
+                      glass.sprite = skin.glass;
+                      glass.sortingOrder = 2;
+                      auto& collider = root.add<BoxCollider2D>();
+                      collider.offset = skin.colliderOffset;
+                      collider.size = skin.colliderSize;
+
+                      SceneObject& liquid = e.create("Liquid", &root);
+                      liquid.setLocalPosition({skin.maskOffset.x, skin.maskOffset.y, 0});
+                      auto& mask = liquid.add<SpriteRenderer>();
+                      mask.sprite = skin.mask;
+                      mask.sortingOrder = 1;
+                      mask.material.shader = skin.shader;
+
+                      SceneObject& left = e.create("LeftLip", &root);
+                      left.setLocalPosition({skin.leftLip.x, skin.leftLip.y, 0});
+                      SceneObject& right = e.create("RightLip", &root);
+                      right.setLocalPosition({skin.rightLip.x, skin.rightLip.y, 0});
+
+                      SceneObject& cap = e.create("Cap", &root);
+                      cap.setLocalPosition({skin.capOffset.x, skin.capOffset.y, 0});
+                      auto& capSprite = cap.add<SpriteRenderer>();
+                      capSprite.sprite = skin.cap;
+                      capSprite.sortingOrder = 3;
+                      addCapPop(cap);
+                      cap.setActive(false);
+
+                      auto& b = root.add<Bottlecontroller>();
+                      b.bottlemaskobject = Ref<SpriteRenderer>(mask);
+                      b.filledCapAnim = Ref<SceneObject>(cap);
+                      b.ScaleandrotateMultiplayer = skin.ScaleandrotateMultiplayer;
+                      b.fillamountcurve = skin.fillamountcurve;
+                      b.rotationspeedmultiplayer = skin.rotationspeedmultiplayer;
+                      b.timetorotate = skin.timetorotate;
+                      b.movingspeed = skin.movingspeed;
+                      b.fillamounts = skin.fillamounts;
+                      b.rotationvalues = skin.rotationvalues;
+                      b.numberofcolorsinbottle = 0;  // a template holds an empty bottle
+                      b.leftrotationpoint = Ref<SceneObject>(left);
+                      b.rightrotationpoint = Ref<SceneObject>(right);
+                  }};
+}
+
+std::shared_ptr<const BottleEditor> bottleEditorOf(const std::vector<BottleSkin>& skins) {
+    auto editor = std::make_shared<BottleEditor>();
+    for (const BottleSkin& s : skins) editor->Bottles.push_back(bottlePrefab(s));
+    return editor;
+}
+
+}  // namespace qm

@@ -1,0 +1,48 @@
+// The bottle skins: authored in assets/skins.json, each one a bottle template (glass, liquid
+// mask, lips, collider, seal cap and tuning) that the board instantiates.
+#pragma once
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/curve.hpp"
+#include "platform/render.hpp"
+#include "platform/scene_object.hpp"
+#include "puzzle/level_container.hpp"
+
+namespace qm {
+
+struct BottleSkin {
+    std::string name;
+    Sprite glass;                  // drawn over the liquid
+    Sprite mask;                   // the liquid's shape
+    Vec2 maskOffset{};             // from the bottle's pivot, world units
+    std::string shader = "Liquid";
+    Vec2 colliderOffset{}, colliderSize{1, 1};
+    Vec2 leftLip{}, rightLip{};    // the mouth's corners, from the pivot
+    Sprite cap;                    // shown when sealed
+    Vec2 capOffset{};
+    Sprite icon;                   // the shop's picture of the skin
+    float timetorotate = 1, movingspeed = 1;
+    std::array<float, 5> fillamounts{};
+    std::array<float, 4> rotationvalues{};
+    Curve ScaleandrotateMultiplayer, fillamountcurve, rotationspeedmultiplayer;
+};
+
+struct SkinError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws SkinError naming the skin and the field at fault.
+std::vector<BottleSkin> loadSkins(const std::filesystem::path& file);
+// The skins of assets/skins.json, loaded once per process.
+const std::vector<BottleSkin>& shippedSkins(const std::filesystem::path& assets);
+
+// A template making an empty bottle of this skin.
+Prefab bottlePrefab(const BottleSkin& skin);
+std::shared_ptr<const BottleEditor> bottleEditorOf(const std::vector<BottleSkin>& skins);
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+// The level catalogue's records and its loader: what the level builder reads and the level tools
+// write. Records keep the game's data names. Standard library and nlohmann::json only.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace qm {
+
+// One bottle of a level.
+struct TotalBottles {
+    std::string Name;                  // authors' label; the game never reads it
+    std::vector<Color> ColorsInBottle;  // layers, bottom first, 0 to 4
+};
+
+// One level.
+struct leveldata {
+    std::string Levelname;                        // authors' label; the game never reads it
+    int FillingBottles = 0;                       // seals that complete the level
+    std::vector<TotalBottles> TotalNumberofBottles;  // the bottles in board order
+};
+
+// The whole catalogue; level L (from 1) is Levels[L - 1].
+struct levelseditor {
+    std::vector<leveldata> Levels;
+};
+
+// A catalogue the game cannot show; the message names the level ("level 12: ...").
+class CatalogueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The board has two grids of eight slots.
+inline constexpr std::size_t kMaxBottlesPerLevel = 16;
+
+// Parses either form (plain or compact, see level_catalogue.cpp) and checks what the game relies
+// on, with at most `paletteSize` colour identities. Throws CatalogueError.
+levelseditor parseCatalogue(std::string_view jsonText, std::size_t paletteSize);
+
+// The same for a file; an unreadable file is a CatalogueError too.
+levelseditor loadCatalogue(const std::filesystem::path& file, std::size_t paletteSize);
+
+// The colour list: every distinct colour text of the catalogue in order of first appearance
+// (levels in order, bottles in order, layers bottom first).
+std::vector<std::string> colourList(const levelseditor& catalogue);
+
+// The colour-list file's content: one entry per line, each ending in "\n".
+std::string colourListFileText(const levelseditor& catalogue);
+
+// The compact form the shipped catalogue uses. Level names equal to the level number and bottle
+// names equal to the bottle number are left out, and come back as such.
+std::string writeCompactCatalogue(const levelseditor& catalogue);
+
+}  // namespace qm

@@ -1,0 +1,206 @@
+// Building the board: the colour list, the grid split, spawning, and the tutorial pages.
+#include "puzzle/level_container.hpp"
+
+#include <fstream>
+#include <unordered_map>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "progress/keys.hpp"
+#include "progress/prefmanager.hpp"
+#include "progress/sound_manager.hpp"
+#include "puzzle/bottle_controller.hpp"
+#include "puzzle/catalogue_cache.hpp"
+#include "puzzle/rules.hpp"
+
+namespace qm {
+
+Ref<LevelContainer_qm> LevelContainer_qm::instance;
+
+void LevelContainer_qm::describe(TypeBuilder<LevelContainer_qm>& t) {
+    using L = LevelContainer_qm;
+    t.field("NewColors", &L::NewColors)
+        .field("TotalFillingBottles", &L::TotalFillingBottles)
+        .field("CurrentfilledBottles", &L::CurrentfilledBottles)
+        .field("levelvalue", &L::levelvalue)
+        .field("bottlevalue", &L::bottlevalue)
+        .field("gridvalue", &L::gridvalue)
+        .field("numberofbottlestoSpawnInFirstGrid", &L::numberofbottlestoSpawnInFirstGrid)
+        .field("numberofbottlestoSpawnInSecondGrid", &L::numberofbottlestoSpawnInSecondGrid)
+        .field("SpawnInMultipleGrids", &L::SpawnInMultipleGrids)
+        .field("bottleassigningvalue", &L::bottleassigningvalue)
+        .field("TotalBottles", &L::TotalBottles)
+        .field("firstbottlevalueValue", &L::firstbottlevalueValue)
+        .field("tutorialvalue", &L::tutorialvalue)
+        .field("Colorlist", &L::Colorlist)
+        .op("UpdateAllBottlesPositions", &L::UpdateAllBottlesPositions)
+        .op("ontutorialnextclick", &L::ontutorialnextclick)
+        .op("AddColorDataToList", &L::AddColorDataToList)
+        .op("CreateFileText", &L::CreateFileText)
+        .op("OnHintClick", &L::OnHintClick)
+        .op("Addcube", &L::Addcube)
+        .op("FillBottleAndCheckLevelComplete", &L::FillBottleAndCheckLevelComplete);
+}
+QM_REGISTER(LevelContainer_qm);
+
+void LevelContainer_qm::start() {
+    if (!instance) {
+        instance = Ref<LevelContainer_qm>(this);
+    } else if (instance.get() != this) {
+        sceneObject().destroy();
+        return;
+    }
+    levelvalue = readInt(keys::levelvalue1);
+    bottlevalue = readInt(keys::bottlevalue);
+    if (Text* label = LevelText.get()) label->text = "LEVEL: " + std::to_string(levelvalue);
+    if (Colorlist.empty()) AddColorDataToList();
+    CreateLevel();
+}
+
+// NOTE: a stored level outside the catalogue wraps around it rather than reading past it;
+// the label still shows the stored number.
+const ::qm::leveldata& LevelContainer_qm::currentLevel() const {
+    const auto& levels = leveldata->Levels;
+    std::size_t index = levelvalue < 1 ? 0 : static_cast<std::size_t>(levelvalue - 1) % levels.size();
+    return levels[index];
+}
+
+const Prefab& LevelContainer_qm::skinTemplate() const {
+    const auto& skins = Bottledata->Bottles;
+    std::size_t i = bottlevalue >= 0 && static_cast<std::size_t>(bottlevalue) < skins.size()
+                        ? static_cast<std::size_t>(bottlevalue) : 0;
+    return skins[i];
+}
+
+SceneObject* LevelContainer_qm::slot(int grid, int index) const {
+    if (grid < 0 || static_cast<std::size_t>(grid) >= Grids.size()) return nullptr;
+    SceneObject* g = Grids[static_cast<std::size_t>(grid)].get();
+    return g ? g->child(index) : nullptr;
+}
+
+void LevelContainer_qm::CreateLevel() {
+    const ::qm::leveldata& level = currentLevel();
+    TotalFillingBottles = level.FillingBottles;
+    TotalBottles = static_cast<int>(level.TotalNumberofBottles.size());
+    SpawnBottles();
+}
+
+void LevelContainer_qm::SpawnBottles() {
+    debugLog(std::to_string(levelvalue));
+    if (levelvalue == 1)
+        if (SceneObject* t = tutorial.get()) t->setActive(true);
+    const int total = TotalBottles;
+    SpawnInMultipleGrids = total >= 5;
+    numberofbottlestoSpawnInSecondGrid = SpawnInMultipleGrids ? total / 2 : 0;
+    numberofbottlestoSpawnInFirstGrid = total - numberofbottlestoSpawnInSecondGrid;
+    DuplicateSelectedBottles();
+}
+
+void LevelContainer_qm::DuplicateSelectedBottles() {
+    auto spawnInto = [&](int grid, int count) {
+        for (int i = 0; i < count; ++i) {
+            SceneObject* s = slot(grid, i);
+            if (!s) break;  // the catalogue loader keeps levels within the board
+            assignbottleproperties(engine().instantiate(skinTemplate(), s));
+            ++bottleassigningvalue;
+        }
+    };
+    spawnInto(0, numberofbottlestoSpawnInFirstGrid);
+    if (SpawnInMultipleGrids && numberofbottlestoSpawnInSecondGrid > 0)
+        spawnInto(1, numberofbottlestoSpawnInSecondGrid);
+}
+
+void LevelContainer_qm::assignbottleproperties(SceneObject& bottle) {
+    SceneObject* slotObj = bottle.parent();
+    if (slotObj) bottle.setPosition(slotObj->position());
+    auto* b = bottle.get<Bottlecontroller>();
+    if (!b) return;
+    b->waterdropline = WaterLine;
+    const ::qm::TotalBottles& record = currentLevel().TotalNumberofBottles[static_cast<std::size_t>(bottleassigningvalue)];
+    b->numberofcolorsinbottle = static_cast<int>(record.ColorsInBottle.size());
+    // Entries of the colour list are distinct, so a lookup by text finds the one match.
+    std::unordered_map<std::string, std::size_t> position;
+    for (std::size_t j = 0; j < Colorlist.size(); ++j) position.emplace(Colorlist[j], j);
+    for (std::size_t i = 0; i < record.ColorsInBottle.size() && i < 4; ++i) {
+        auto it = position.find(rules::colourText(record.ColorsInBottle[i]));
+        if (it != position.end() && it->second < NewColors.size()) b->bottlecolors[i] = NewColors[it->second];
+    }
+    if (slotObj) slotObj->setActive(true);
+}
+
+std::vector<Bottlecontroller*> LevelContainer_qm::boardBottles() const {
+    std::vector<Bottlecontroller*> out;
+    for (const auto& g : Grids) {
+        SceneObject* grid = g.get();
+        if (!grid) continue;
+        for (const auto& s : grid->children()) {
+            if (!s->activeInHierarchy() || s->childCount() == 0) continue;
+            if (auto* b = s->child(0)->get<Bottlecontroller>()) out.push_back(b);
+        }
+    }
+    return out;
+}
+
+void LevelContainer_qm::UpdateAllBottlesPositions() {
+    for (const auto& g : Grids) {
+        SceneObject* grid = g.get();
+        if (!grid) continue;
+        debugLog("Grid Value" + std::to_string(grid->childCount()));
+        for (const auto& s : grid->children())
+            if (s->activeInHierarchy() && s->childCount() > 0)
+                if (auto* b = s->child(0)->get<Bottlecontroller>()) b->SetOrginalPosition();
+    }
+}
+
+void LevelContainer_qm::ontutorialnextclick() {
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayButtonSOund();
+    SceneObject* pages = tutorialInfo.get();
+    if (!pages) return;
+    if (SceneObject* page = pages->child(tutorialvalue)) page->setActive(false);
+    ++tutorialvalue;
+    if (tutorialvalue > 6) {
+        if (SceneObject* t = tutorial.get()) t->setActive(false);
+    } else if (SceneObject* page = pages->child(tutorialvalue)) {
+        page->setActive(true);
+    }
+}
+
+void LevelContainer_qm::AddColorDataToList() {
+    for (std::string& c : colourListOf(leveldata))
+        if (std::find(Colorlist.begin(), Colorlist.end(), c) == Colorlist.end()) Colorlist.push_back(std::move(c));
+    debugLog("list count is " + std::to_string(Colorlist.size()));
+}
+
+// Writes only into an existing empty file, whole: a temporary file renamed into place, so a
+// failed write leaves the file as it was.
+void LevelContainer_qm::CreateFileText() {
+    namespace fs = std::filesystem;
+    fs::path file = engine().device().dataFolder() / "quillmere/Resources/ColorData.txt";
+    std::error_code ec;
+    bool exists = fs::exists(file, ec);
+    debugLog(exists ? "File exist" : "File not exist");
+    if (!exists) return;
+    if (fs::file_size(file, ec) != 0 || ec) {
+        debugLog("not empty");
+        return;
+    }
+    if (Colorlist.empty()) {
+        debugLog("Colour list is empty; ColorData.txt left as it was");
+        return;
+    }
+    fs::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        for (const std::string& c : Colorlist) out << c << '\n';
+        out.flush();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(temp, file, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        debugLog("Couldn't write ColorData.txt; left as it was");
+    }
+}
+
+}  // namespace qm

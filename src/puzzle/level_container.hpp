@@ -1,0 +1,85 @@
+// LevelContainer_qm: the gameplay scene's level builder and board owner. It builds the
+// colour list, lays the level's bottles into the two grids, runs the tutorial, counts seals,
+// searches hints and adds extra tubes.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+#include "platform/ref.hpp"
+#include "platform/render.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/ui.hpp"
+#include "puzzle/level_catalogue.hpp"
+
+namespace qm {
+
+class Bottlecontroller;
+
+// The bottle-skin list: one bottle template per skin; index 0 is the default.
+struct BottleEditor {
+    std::vector<Prefab> Bottles;
+};
+
+class LevelContainer_qm : public Component {
+    QM_COMPONENT(LevelContainer_qm)
+public:
+    Ref<Text> LevelText;
+    std::vector<Color> NewColors;                      // display palette
+    static Ref<LevelContainer_qm> instance;
+    std::shared_ptr<const levelseditor> leveldata;     // the level catalogue
+    std::shared_ptr<const BottleEditor> Bottledata;    // the bottle-skin list
+    Ref<SceneObject> tutorial;
+    Ref<SceneObject> tutorialInfo;
+    Ref<SceneObject> EmptyBottle;
+    std::vector<Ref<SceneObject>> Grids;
+    Ref<LineRenderer> WaterLine;
+    int TotalFillingBottles = 0;
+    int CurrentfilledBottles = 0;
+    int levelvalue = 0;
+    int bottlevalue = 0;
+    int gridvalue = 0;
+    int numberofbottlestoSpawnInFirstGrid = 0;
+    int numberofbottlestoSpawnInSecondGrid = 0;
+    bool SpawnInMultipleGrids = false;
+    int bottleassigningvalue = 0;
+    int TotalBottles = 0;
+    std::vector<Ref<SceneObject>> bottlesinuse;
+    Ref<SceneObject> Firstbottle;
+    Ref<SceneObject> SecondBottle;
+    int firstbottlevalueValue = 0;
+    int tutorialvalue = 0;
+    std::vector<std::string> Colorlist;
+
+    void start() override;
+
+    void CreateLevel();
+    void SpawnBottles();
+    void DuplicateSelectedBottles();
+    void assignbottleproperties(SceneObject& bottle);
+    void UpdateAllBottlesPositions();
+    void ontutorialnextclick();
+    void AddColorDataToList();
+    void CreateFileText();
+    void OnHintClick();
+    bool pickbottletoswap();
+    void pickfirstbottle();
+    void picksecondbottle();
+    void Addcube();
+    void FillBottleAndCheckLevelComplete();
+
+    // The catalogue record being played (after the level-number guard).
+    const ::qm::leveldata& currentLevel() const;
+    // Every bottle on the board in board order: first grid's active slots, then the second's.
+    std::vector<Bottlecontroller*> boardBottles() const;
+
+private:
+    const Prefab& skinTemplate() const;
+    SceneObject* slot(int grid, int index) const;
+
+    bool searchDone_ = false;  // the hint's source scan ran out
+};
+
+}  // namespace qm

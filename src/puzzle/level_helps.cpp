@@ -1,0 +1,131 @@
+// The board's helps and its completion count: the hint search, the extra tube, and the
+// seal count that ends a level.
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "progress/sound_manager.hpp"
+#include "puzzle/bottle_controller.hpp"
+#include "puzzle/game_manager.hpp"
+#include "puzzle/level_container.hpp"
+
+namespace qm {
+
+namespace {
+Bottlecontroller* bottleOf(const Ref<SceneObject>& o) { return o ? o->get<Bottlecontroller>() : nullptr; }
+}  // namespace
+
+void LevelContainer_qm::OnHintClick() {
+    Firstbottle.reset();
+    SecondBottle.reset();
+    bottlesinuse.clear();
+    for (const auto& g : Grids) {
+        SceneObject* grid = g.get();
+        if (!grid) continue;
+        debugLog("Grid Value" + std::to_string(grid->childCount()));
+        for (const auto& s : grid->children())
+            if (s->activeInHierarchy() && s->childCount() > 0) bottlesinuse.emplace_back(s->child(0));
+    }
+    if (!pickbottletoswap()) return;
+    Bottlecontroller* source = bottleOf(Firstbottle);
+    Bottlecontroller* target = bottleOf(SecondBottle);
+    source->UpadteTopColorValues();
+    target->UpadteTopColorValues();
+    // A hint that uses the lifted bottle ends the player's selection.
+    if (GameManager* taps = GameManager::instance.get())
+        if (Bottlecontroller* lifted = taps->firstbottle.get(); lifted == source || lifted == target) {
+            taps->firstbottle.reset();
+            if (lifted == target) target->settleNow();
+        }
+    source->otherbottlecontrollerref = Ref<Bottlecontroller>(target);
+    source->StartColorTransfer();
+}
+
+bool LevelContainer_qm::pickbottletoswap() {
+    firstbottlevalueValue = 0;
+    pickfirstbottle();
+    return Firstbottle && SecondBottle;
+}
+
+// NOTE: bottles taking part in a running pour are neither sources nor targets of a hint.
+void LevelContainer_qm::pickfirstbottle() {
+    for (std::size_t k = static_cast<std::size_t>(firstbottlevalueValue); k < bottlesinuse.size(); ++k) {
+        Bottlecontroller* b = bottleOf(bottlesinuse[k]);
+        if (!b || b->filled || b->numberofcolorsinbottle < 1 || b->inPour()) continue;
+        Firstbottle = bottlesinuse[k];
+        firstbottlevalueValue = static_cast<int>(k);
+        debugLog("first bottle Selected And Value Is" + std::to_string(k));
+        picksecondbottle();
+        return;
+    }
+    debugLog("Not found");
+}
+
+void LevelContainer_qm::picksecondbottle() {
+    Bottlecontroller* source = bottleOf(Firstbottle);
+    for (std::size_t i = 0; i < bottlesinuse.size(); ++i) {
+        if (static_cast<int>(i) == firstbottlevalueValue) {
+            debugLog("skip that bottle");
+            continue;
+        }
+        Bottlecontroller* b = bottleOf(bottlesinuse[i]);
+        if (!b || b->filled || b->inPour()) continue;
+        const int n = b->numberofcolorsinbottle;
+        bool accept = n == 0;
+        if (n >= 1 && n <= 3 && b->TopColor == source->TopColor) {
+            debugLog("Second Bottle Called");
+            accept = true;
+        }
+        if (accept) {
+            SecondBottle = bottlesinuse[i];
+            return;
+        }
+    }
+    Firstbottle.reset();
+    SecondBottle.reset();
+    ++firstbottlevalueValue;
+    debugLog("Change First Bottle" + std::to_string(firstbottlevalueValue));
+    pickfirstbottle();
+}
+
+// NOTE: the grid holding fewer bottles (the first on a tie) takes the tube in its lowest
+// free slot. On two grids this is the documented alternation; on one grid it never names a
+// slot that already holds a bottle.
+void LevelContainer_qm::Addcube() {
+    ++gridvalue;
+    auto bottlesIn = [&](int g) {
+        int n = 0;
+        if (SceneObject* grid = g < static_cast<int>(Grids.size()) ? Grids[static_cast<std::size_t>(g)].get() : nullptr)
+            for (const auto& s : grid->children()) n += s->childCount() > 0 ? 1 : 0;
+        return n;
+    };
+    const int grid = bottlesIn(1) < bottlesIn(0) ? 1 : 0;
+    SceneObject* free = nullptr;
+    int index = 0;
+    for (; (free = slot(grid, index)) != nullptr; ++index)
+        if (free->childCount() == 0) break;
+    if (grid == 0) debugLog(std::to_string(index));
+    if (free) {
+        SceneObject& bottle = engine().instantiate(skinTemplate(), free);
+        bottle.setPosition(free->position());
+        ++bottleassigningvalue;
+        ++TotalBottles;
+        free->setActive(true);
+        if (auto* b = bottle.get<Bottlecontroller>()) b->waterdropline = WaterLine;
+    }
+    if (bottleassigningvalue > 12)
+        for (const auto& g : Grids)
+            if (SceneObject* o = g.get())
+                if (auto* layout = o->get<GridLayout>()) layout->spacing = {5, 0};
+    callLater("UpdateAllBottlesPositions", 0.1f);
+}
+
+void LevelContainer_qm::FillBottleAndCheckLevelComplete() {
+    ++CurrentfilledBottles;
+    if (CurrentfilledBottles != TotalFillingBottles) return;
+    if (SoundManager* s = SoundManager::instance.get()) {
+        s->PlaylevelcompeleteSOund();
+        s->MakeVibaration();
+    }
+    if (GameManager* taps = GameManager::instance.get()) taps->MakeLevelComplete();
+}
+
+}  // namespace qm

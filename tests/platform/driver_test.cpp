@@ -1,0 +1,147 @@
+// The headless driver: scripts are checked before they run, commands reach the scenes, the
+// dump has its documented shape, and bad command lines fail with one clear line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/headless/dump.hpp"
+#include "app/headless/runner.hpp"
+#include "app/headless/script.hpp"
+
+namespace qm::headless {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path tempDir() {
+    fs::path d = fs::temp_directory_path() / ("qm-driver-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ScriptTest, BadLinesAreRefusedNamingTheLine) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"frames 2\njump 3\n", 2, "unknown command 'jump'"},
+        {"# note\n\nframes two\n", 3, "the frame count must be an integer, not 'two'"},
+        {"frames -1\n", 1, "the frame count must not be negative"},
+        {"tap 10\n", 1, "usage: tap X Y"},
+        {"wait 1 2\n", 1, "usage: wait SECONDS"},
+        {"ad-fill unit maybe\n", 1, "expected on or off, not 'maybe'"},
+        {"net-ready C on\n", 1, "expected network A or B, not 'C'"},
+        {"call Some/Path Nobody.Thing\n", 1, "no component class 'Nobody'"},
+        {"call TitleCard TitleCard.Fly\n", 1, "TitleCard has no operation 'Fly'"},
+        {"call TitleCard TitleCard.OnPlay 3\n", 1, "TitleCard.OnPlay takes no argument"},
+        {"call TitleCard TitleCardOnPlay\n", 1, "expected Class.Operation, not 'TitleCardOnPlay'"},
+        {"set-int key 99999999999\n", 1, "the value does not fit in 32 bits"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseScript(c.script);
+            ADD_FAILURE() << "accepted: " << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.line, c.line) << c.script;
+            EXPECT_STREQ(e.what(), c.message) << c.script;
+        }
+    }
+    auto ok = parseScript("frames 3 # three\nset-string name  two words \ncall TitleCard TitleCard.OnPlay\n");
+    ASSERT_EQ(ok.size(), 3u);
+    EXPECT_EQ(ok[1].text, "two words");
+}
+
+TEST(DriverTest, CommandsReachTheSceneAndTheDumpHasItsShape) {
+    Options o;
+    o.assets = QM_ASSETS_DIR;
+    HeadlessRunner runner(o);
+    runner.run(parseScript("frames 2\nclick Canvas/PlayButton\nset-int coinsvalue 150\n"
+                           "set-string bglockfile 11000000\ncall TitleCard TitleCard.OnPlay\n"));
+    nlohmann::json d = dumpState(runner.engine(), runner.log());
+    EXPECT_EQ(d["scene"], "Splash");
+    EXPECT_EQ(d["frame"], 3);
+    EXPECT_EQ(d["store"], (nlohmann::json{{"coinsvalue", 150}, {"bglockfile", "11000000"}}));
+    EXPECT_EQ(d["log"], (nlohmann::json{"Play pressed", "Play pressed"}));
+    for (const char* key : {"time", "sounds", "vibrations", "opened", "ads"}) EXPECT_TRUE(d.contains(key)) << key;
+
+    const nlohmann::json* button = nullptr;
+    const nlohmann::json* card = nullptr;
+    for (const auto& obj : d["objects"]) {
+        if (obj["path"] == "Canvas/PlayButton") button = &obj;
+        if (obj["path"] == "TitleCard") card = &obj;
+    }
+    ASSERT_TRUE(button && card);
+    EXPECT_EQ((*button)["components"]["Button"]["interactable"], true);
+    EXPECT_EQ((*button)["screen"], (nlohmann::json{540, 960 + 560}));
+    EXPECT_EQ((*button)["activeInHierarchy"], true);
+    EXPECT_EQ((*card)["components"]["TitleCard"]["presses"], 2);
+
+    // What happened is reported once: the next dump starts empty.
+    EXPECT_TRUE(dumpState(runner.engine(), runner.log())["log"].empty());
+}
+
+TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
+    fs::path dir = tempDir();
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    std::string missingObject = write("missing.txt", "frames 1\nclick Nowhere/Button\n");
+    std::string good = write("good.txt", "frames 1\nscreenshot " + (dir / "shot.png").string() + "\n");
+    std::string bin = QM_GAME_BINARY;
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"--headless --script " + missingObject, 3, missingObject + ":2: no object at 'Nowhere/Button'"},
+        {"--headless --script " + (dir / "absent.txt").string(), 2,
+         "quillmere: cannot read script '" + (dir / "absent.txt").string() + "'"},
+        {"--headless --levels " + (dir / "nolevels.json").string() + " --script " + good, 2,
+         "quillmere: cannot read level catalogue '" + (dir / "nolevels.json").string() + "'"},
+        {"--headless --scene Nowhere --script " + good, 2, "quillmere: no scene named 'Nowhere'"},
+        {"--headless --seed x --script " + good, 2, "quillmere: --seed needs a non-negative integer, not 'x'"},
+        {"--headless --bogus 1", 2, "quillmere: unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = bin + " " + c.args + " > " + (dir / "out.txt").string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.args;
+        std::string out = slurp(dir / "out.txt");
+        EXPECT_EQ(out.substr(0, out.find('\n')), c.message) << c.args;
+    }
+    int status = std::system((bin + " --headless --script " + good + " > /dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string png = slurp(dir / "shot.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    fs::remove_all(dir);
+}
+
+TEST(DriverTest, AScriptPlayedTwiceGivesTheSameState) {
+    auto play = [] {
+        Options o;
+        o.assets = QM_ASSETS_DIR;
+        HeadlessRunner runner(o);
+        runner.run(parseScript("frames 10\nclick Canvas/PlayButton\nwait 0.25\ntap 540 1520\nframes 5\n"));
+        nlohmann::json d = dumpState(runner.engine(), runner.log());
+        return d;
+    };
+    nlohmann::json a = play(), b = play();
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace qm::headless

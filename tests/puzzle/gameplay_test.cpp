@@ -1,0 +1,192 @@
+// The gameplay scene played through taps: building the board, the pour rule, the pour itself,
+// seals and completion, the hint, the extra tube, the tutorial and the switches.
+#include <functional>
+
+#include "gameplay_fixture.hpp"
+#include "progress/sound_manager.hpp"
+#include "puzzle/rules.hpp"
+#include "screens/ui_manager.hpp"
+
+namespace qm::testing {
+
+Color Gameplay::shown(Color c) {
+    const auto& list = board().Colorlist;
+    auto it = std::find(list.begin(), list.end(), rules::colourText(c));
+    return board().NewColors.at(static_cast<std::size_t>(it - list.begin()));
+}
+
+namespace {
+
+int countOf(const std::vector<std::string>& v, const std::string& s) {
+    return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+bool slotActive(LevelContainer_qm& b, int grid, int slot) {
+    return b.Grids[static_cast<std::size_t>(grid)]->child(slot)->activeSelf();
+}
+
+TEST_F(Gameplay, BuildsTheBoardIntoTwoGridsWithDisplayColours) {
+    open(2);
+    LevelContainer_qm& b = board();
+    EXPECT_EQ(b.numberofbottlestoSpawnInFirstGrid, 3);
+    EXPECT_EQ(b.numberofbottlestoSpawnInSecondGrid, 2);
+    for (int s = 0; s < 8; ++s) {
+        EXPECT_EQ(slotActive(b, 0, s), s < 3) << s;
+        EXPECT_EQ(slotActive(b, 1, s), s < 2) << s;
+    }
+    EXPECT_EQ(b.bottleassigningvalue, 5);
+    // Catalogue bottle 3 is the second grid's first bottle; colours come from the palette.
+    EXPECT_EQ(layers(3), (std::vector<Color>{shown(kRed)}));
+    EXPECT_EQ(layers(0), (std::vector<Color>{shown(kBlue), shown(kRed)}));
+    EXPECT_EQ(b.Colorlist.front(), rules::colourText(kBlue));
+    EXPECT_EQ(layers(4).size(), 0u);
+    EXPECT_EQ(b.LevelText->text, "LEVEL: 2");
+    EXPECT_FALSE(b.tutorial->activeSelf());
+    EXPECT_TRUE(log.contains("list count is 3"));
+}
+
+TEST_F(Gameplay, LevelNumbersOutsideTheCatalogueWrapAndKeepTheirLabel) {
+    struct Case {
+        int stored, playedEntry;
+        const char* label;
+    } cases[] = {{0, 0, "LEVEL: 0"}, {-4, 0, "LEVEL: -4"}, {7, 1, "LEVEL: 7"}, {12, 1, "LEVEL: 12"}};
+    for (const Case& c : cases) {
+        open(c.stored);
+        EXPECT_EQ(board().LevelText->text, c.label);
+        EXPECT_EQ(board().TotalBottles, static_cast<int>(board().leveldata->Levels[c.playedEntry].TotalNumberofBottles.size()));
+        EXPECT_EQ(engine->store().getInt("levelvalue1"), c.stored);  // never rewritten
+        engine.reset();
+    }
+}
+
+TEST_F(Gameplay, TutorialShowsOnLevelOneAndClosesOnTheSeventhPress) {
+    open(1);
+    LevelContainer_qm& b = board();
+    ASSERT_TRUE(b.tutorial->activeSelf());
+    for (int press = 1; press <= 7; ++press) {
+        b.ontutorialnextclick();
+        if (press < 7) EXPECT_TRUE(b.tutorialInfo->child(press)->activeSelf()) << press;
+        EXPECT_FALSE(b.tutorialInfo->child(press - 1)->activeSelf()) << press;
+    }
+    EXPECT_FALSE(b.tutorial->activeSelf());
+}
+
+TEST_F(Gameplay, RefusedPourPlaysTheErrorAndVibratesUnlessSwitchedOff) {
+    for (int vibration : {1, 0}) {
+        prepare = [vibration](Store& s) { s.setInt("vibrationvalue", vibration); };
+        open(2);
+        sounds();
+        Vec3 home = bottle(3).Orginalposition;
+        tap(bottle(3));  // [red] lifts
+        EXPECT_TRUE(bottle(3).Selected);
+        tap(bottle(1));  // onto [green, blue, blue]: colour differs
+        EXPECT_EQ(countOf(sounds(), "errormessage"), 1);
+        EXPECT_EQ(engine->device().takeVibrations(), vibration);
+        frames(10);
+        EXPECT_FALSE(bottle(3).Selected);
+        EXPECT_EQ(bottle(3).sceneObject().position(), home);
+        EXPECT_EQ(layers(1).size(), 3u);
+        engine.reset();
+    }
+}
+
+TEST_F(Gameplay, APourMovesTheRunThatFitsAndPlaysItsPhases) {
+    open(2);
+    Bottlecontroller& blueRun = bottle(1);  // [green, blue, blue]
+    tap(blueRun);
+    tap(bottle(4));  // onto the empty bottle: both blues move
+    EXPECT_EQ(blueRun.numberofcolorstotransfer, 2);
+    EXPECT_EQ(blueRun.directionalmultiplayer, 1);  // left of its target: the right lip, tilting clockwise
+    EXPECT_FALSE(engine->find("Canvas/Hint")->get<Button>()->interactable);
+    // The empty target has all four slots painted blue from the pour start.
+    for (const Color& c : bottle(4).bottlecolors) EXPECT_EQ(c, shown(kBlue));
+    settle();
+    EXPECT_EQ(layers(1), (std::vector<Color>{shown(kGreen)}));
+    EXPECT_EQ(layers(4), (std::vector<Color>{shown(kBlue), shown(kBlue)}));
+    EXPECT_EQ(bottle(4).bottlemaskobject->material.getFloat("_fillamount"), bottle(4).fillamounts[2]);
+    EXPECT_EQ(blueRun.sceneObject().position(), blueRun.Orginalposition);
+    EXPECT_EQ(blueRun.sceneObject().rotation(), 0);
+    EXPECT_TRUE(engine->find("Canvas/Hint")->get<Button>()->interactable);
+    EXPECT_TRUE(log.contains("Line renderer enabled"));
+    EXPECT_FALSE(board().WaterLine->enabled());
+}
+
+TEST_F(Gameplay, SealingTheLastColourCompletesTheLevel) {
+    prepare = [](Store& s) { s.setInt("unlock", 1); };
+    open(1);
+    board().tutorial->setActive(false);
+    sounds();
+    tap(bottle(1));
+    tap(bottle(0));  // [red] onto [red, red, red]
+    settle();
+    EXPECT_TRUE(bottle(0).filled);
+    EXPECT_TRUE(bottle(0).filledCapAnim->activeSelf());
+    auto heard = sounds();
+    EXPECT_EQ(countOf(heard, "confettiparticle"), 1);
+    EXPECT_EQ(countOf(heard, "levelcompeletesound"), 1);
+    EXPECT_GE(engine->device().takeVibrations(), 1);
+    EXPECT_EQ(engine->store().getInt("unlock"), 2);
+    EXPECT_TRUE(UIManager_qm::instance->LevelComplete->activeSelf());
+}
+
+TEST_F(Gameplay, ReplayingAnOlderLevelUnlocksNothing) {
+    prepare = [](Store& s) { s.setInt("unlock", 5); };
+    open(1);
+    board().tutorial->setActive(false);
+    tap(bottle(1));
+    tap(bottle(0));
+    settle();
+    seconds(1.2);
+    EXPECT_EQ(engine->store().getInt("unlock"), 5);
+    EXPECT_TRUE(UIManager_qm::instance->LevelComplete->activeSelf());
+}
+
+TEST_F(Gameplay, HintTakesTheFirstLegalPourInBoardOrder) {
+    open(3);  // [red, blue], [blue], [], [red x4]
+    board().OnHintClick();
+    EXPECT_EQ(bottle(0).otherbottlecontrollerref.get(), &bottle(1));  // the matching top, not the empty bottle
+    settle();
+    EXPECT_EQ(layers(1), (std::vector<Color>{shown(kBlue), shown(kBlue)}));
+
+    open(4);  // a stuck board
+    log.take();
+    board().OnHintClick();
+    EXPECT_TRUE(log.contains("Not found"));
+    EXPECT_FALSE(bottles()[0]->inPour());
+}
+
+TEST_F(Gameplay, ExtraTubesGoToTheGridWithFewerBottles) {
+    open(5);  // 7 bottles: 4 and 3
+    struct Step {
+        int grid, slot;
+    } steps[] = {{1, 3}, {0, 4}, {1, 4}, {0, 5}, {1, 5}, {0, 6}, {1, 6}, {0, 7}, {1, 7}};
+    for (const Step& s : steps) {
+        board().Addcube();
+        EXPECT_TRUE(slotActive(board(), s.grid, s.slot)) << s.grid << "/" << s.slot;
+    }
+    EXPECT_EQ(board().TotalBottles, 16);
+    board().Addcube();  // full: nothing more
+    EXPECT_EQ(board().TotalBottles, 16);
+    EXPECT_EQ(board().Grids[0]->get<GridLayout>()->spacing, (Vec2{5, 0}));
+    frames(10);
+    EXPECT_TRUE(bottle(15).fillbottlecheck(kRed));  // a new tube is empty and takes anything
+
+    open(1);  // one grid of three: the second grid shows the tube as its first cell
+    board().Addcube();
+    EXPECT_TRUE(slotActive(board(), 1, 0));
+    board().Addcube();
+    EXPECT_TRUE(slotActive(board(), 1, 1));
+}
+
+TEST_F(Gameplay, SoundSwitchSilencesEffectsButNotMusic) {
+    prepare = [](Store& s) { s.setInt("soundvalue", 0); };
+    open(2);
+    auto heard = sounds();
+    EXPECT_EQ(countOf(heard, "GameplayMusic"), 1);
+    tap(bottle(3));
+    tap(bottle(1));
+    EXPECT_EQ(countOf(sounds(), "errormessage"), 0);
+}
+
+}  // namespace
+}  // namespace qm::testing

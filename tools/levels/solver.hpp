@@ -1,0 +1,40 @@
+// The level tools' solver: finds a sequence of pours that seals the board's target number of
+// bottles, proves a shortest one on request, or proves there is none.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "board.hpp"
+
+namespace qm::levels {
+
+struct SolveOptions {
+    bool shortest = false;               // prove the fewest pours; otherwise any solution, fast
+    std::size_t stateLimit = 30'000'000;  // give up after storing this many states
+    int fill = -1;                       // seals that complete the board; -1: every one it can make
+};
+
+enum class SolveStatus { Solved, Unsolvable, GaveUp };
+
+struct SolveStats {
+    std::uint64_t expanded = 0;  // states whose moves were generated
+    std::uint64_t stored = 0;    // distinct states met
+    std::uint64_t deadEnds = 0;  // states met with no useful pour left, short of completion
+    int lowerBound = 0;          // the admissible bound on pours at the start
+};
+
+struct SolveResult {
+    SolveStatus status = SolveStatus::GaveUp;
+    std::vector<Move> moves;  // in the board's own bottle numbering
+    SolveStats stats;
+};
+
+// Throws BoardError for a board the solver cannot hold (more than 16 bottles, 15 colours, 4 layers).
+SolveResult solve(const Board& board, const SolveOptions& options = {});
+
+// Plays the moves through the puzzle's rules; the seals made, or nothing if a move is refused.
+std::optional<int> sealsAfter(const Board& board, const std::vector<Move>& moves);
+
+}  // namespace qm::levels
