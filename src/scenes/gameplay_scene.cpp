@@ -55,7 +55,7 @@ const char* kTutorialPages[7] = {
 
 SceneObject& tutorial(Engine& e, SceneObject& canvas, LevelContainer_qm& board) {
     SceneObject& t = e.create("Tutorial", &canvas);
-    t.setLocalPosition({0, -640, 0});
+    t.setLocalPosition({0, -560, 0});
     kit::panel(t, {980, 300}, Color{0.12f, 0.08f, 0.25f, 0.92f}, 40);
     SceneObject& pages = e.create("Pages", &t);
     pages.setLocalPosition({0, 50, 0});

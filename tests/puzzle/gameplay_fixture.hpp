@@ -23,6 +23,7 @@ class Gameplay : public ::testing::Test {
 protected:
     // Opens the gameplay scene on `level` of the fixture catalogue (after `prepare` wrote the store).
     void open(int level, const char* catalogue = "gameplay/small.json") {
+        engine.reset();
         EngineConfig cfg;
         cfg.assets = QM_ASSETS_DIR;
         cfg.levels = std::string(QM_TEST_DATA) + "/" + catalogue;

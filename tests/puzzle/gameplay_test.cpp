@@ -38,7 +38,7 @@ TEST_F(Gameplay, BuildsTheBoardIntoTwoGridsWithDisplayColours) {
     // Catalogue bottle 3 is the second grid's first bottle; colours come from the palette.
     EXPECT_EQ(layers(3), (std::vector<Color>{shown(kRed)}));
     EXPECT_EQ(layers(0), (std::vector<Color>{shown(kBlue), shown(kRed)}));
-    EXPECT_EQ(b.Colorlist.front(), rules::colourText(kBlue));
+    EXPECT_EQ(b.Colorlist.front(), rules::colourText(kRed));  // level 1 meets red first
     EXPECT_EQ(layers(4).size(), 0u);
     EXPECT_EQ(b.LevelText->text, "LEVEL: 2");
     EXPECT_FALSE(b.tutorial->activeSelf());
@@ -65,7 +65,9 @@ TEST_F(Gameplay, TutorialShowsOnLevelOneAndClosesOnTheSeventhPress) {
     ASSERT_TRUE(b.tutorial->activeSelf());
     for (int press = 1; press <= 7; ++press) {
         b.ontutorialnextclick();
-        if (press < 7) EXPECT_TRUE(b.tutorialInfo->child(press)->activeSelf()) << press;
+        if (press < 7) {
+            EXPECT_TRUE(b.tutorialInfo->child(press)->activeSelf()) << press;
+        }
         EXPECT_FALSE(b.tutorialInfo->child(press - 1)->activeSelf()) << press;
     }
     EXPECT_FALSE(b.tutorial->activeSelf());
@@ -182,7 +184,7 @@ TEST_F(Gameplay, SoundSwitchSilencesEffectsButNotMusic) {
     prepare = [](Store& s) { s.setInt("soundvalue", 0); };
     open(2);
     auto heard = sounds();
-    EXPECT_EQ(countOf(heard, "GameplayMusic"), 1);
+    EXPECT_EQ(countOf(heard, "GameplayMusic"), 2);  // the sound service's start and the HUD's
     tap(bottle(3));
     tap(bottle(1));
     EXPECT_EQ(countOf(sounds(), "errormessage"), 0);

@@ -53,8 +53,8 @@ private:
     std::function<void(const std::string&)> previousOpen_;
     bool quit_ = false, paused_ = false;
     bool dirty_ = true, presentDue_ = false;
-    std::uint64_t shown_ = 0;          // signature of the frame on screen
-    int sleepApplied_ = INT_MIN;       // no Device value: forces the first application
+    std::uint64_t shown_ = 0;     // signature of the frame on screen
+    int sleepApplied_ = INT_MIN;  // no Device value: forces the first application
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
 };
@@ -69,14 +69,16 @@ bool Desktop::open() {
         debugLog(std::string("no window: ") + SDL_GetError());
         return false;
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         debugLog(std::string("no window: ") + SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         debugLog(std::string("no renderer: ") + SDL_GetError());
@@ -87,7 +89,8 @@ bool Desktop::open() {
     frames_ = std::make_unique<FrameRenderer>(renderer_, options_.assets);
     previousDraw_ = std::exchange(engine_.onDraw, [this] { drawIfChanged(); });
     previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
-        if (SDL_OpenURL(address.c_str()) != 0) debugLog("cannot open " + address + ": " + SDL_GetError());
+        if (SDL_OpenURL(address.c_str()) != 0)
+            debugLog("cannot open " + address + ": " + SDL_GetError());
     });
     return true;
 }
@@ -139,21 +142,34 @@ void Desktop::waitForEvents(double until) {
 
 void Desktop::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
             break;
-        case SDL_WINDOWEVENT: handleWindow(e.window); break;
-        case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
-        case SDL_RENDER_DEVICE_RESET: frames_->releaseTextures(), dirty_ = true; break;
-        case SDL_RENDER_TARGETS_RESET: dirty_ = true; break;
+        case SDL_WINDOWEVENT:
+            handleWindow(e.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            setPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setPaused(false);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            frames_->releaseTextures(), dirty_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            dirty_ = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events too; their mouse copies would press twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            pushPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                        windowToOutput(e.button.x, e.button.y));
+            pushPointer(
+                e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                windowToOutput(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -164,8 +180,10 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_FINGERMOTION: {
             const SDL_TouchFingerEvent& f = e.tfinger;
             // One pointer: the first finger down leads until it lifts.
-            if (e.type == SDL_FINGERDOWN && !fingerDown_) fingerDown_ = true, finger_ = f.fingerId;
-            else if (!fingerDown_ || f.fingerId != finger_) break;
+            if (e.type == SDL_FINGERDOWN && !fingerDown_)
+                fingerDown_ = true, finger_ = f.fingerId;
+            else if (!fingerDown_ || f.fingerId != finger_)
+                break;
             int w = 0, h = 0;
             SDL_GetRendererOutputSize(renderer_, &w, &h);
             auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
@@ -175,18 +193,26 @@ void Desktop::handle(const SDL_Event& e) {
             pushPointer(kind, {f.x * w, f.y * h});
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
 void Desktop::handleWindow(const SDL_WindowEvent& w) {
     switch (w.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
-        case SDL_WINDOWEVENT_RESTORED: setPaused(false), dirty_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setPaused(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            setPaused(false), dirty_ = true;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: dirty_ = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            dirty_ = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -215,8 +241,10 @@ void Desktop::applySleepTimeout() {
     int wanted = engine_.device().sleepTimeout();
     if (wanted == sleepApplied_) return;
     sleepApplied_ = wanted;
-    if (wanted == Device::kSleepNever) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (wanted == Device::kSleepNever)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void Desktop::drawIfChanged() {

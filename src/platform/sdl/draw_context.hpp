@@ -33,7 +33,9 @@ struct Affine {
 
 struct LocalRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // y0 is the bottom edge
-    static LocalRect centred(Vec2 size) { return {-size.x / 2, -size.y / 2, size.x / 2, size.y / 2}; }
+    static LocalRect centred(Vec2 size) {
+        return {-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
+    }
     float width() const { return x1 - x0; }
     float height() const { return y1 - y0; }
 };
@@ -58,7 +60,8 @@ struct Tex {
 SDL_Color toSdl(Color c);
 Color tint(Color a, Color b);  // component-wise product
 
-void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv, SDL_Color c);
+void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv,
+              SDL_Color c);
 // Nine pieces: the corners keep their size, edges stretch one way, the middle both ways.
 void drawNineSlice(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, Borders local,
                    Borders uv, SDL_Color c);
@@ -67,8 +70,8 @@ void drawRadialFill(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect 
                     SDL_Color c);
 
 struct LinePoint {
-    Vec2 at;        // output pixels
-    float width;    // output pixels
+    Vec2 at;      // output pixels
+    float width;  // output pixels
     SDL_Color color;
 };
 // A strip through the points with mitred joins and a one-pixel soft edge.
@@ -80,7 +83,7 @@ struct DrawContext {
     SDL_Rect viewport;  // the reference screen on the output
     TextureCache& textures;
     TextCache& texts;
-    bool software;      // SDL's software renderer: it samples turned triangles unfiltered
+    bool software;  // SDL's software renderer: it samples turned triangles unfiltered
 };
 
 // Runs paint(a), which draws `bounds` of a's local space with texture t. The software

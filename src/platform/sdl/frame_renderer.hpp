@@ -19,12 +19,14 @@ namespace qm::sdl {
 
 // Where the reference screen lands on an output of some size: scaled to fit, centred.
 struct Letterbox {
-    float scale = 1;   // output pixels per reference pixel
-    float x = 0, y = 0;  // output position of the reference screen's top-left corner
+    float scale = 1;            // output pixels per reference pixel
+    float x = 0, y = 0;         // output position of the reference screen's top-left corner
     int width = 0, height = 0;  // the reference screen's extent in output pixels
 
     static Letterbox fit(int outputWidth, int outputHeight);
-    Vec2 toOutput(Vec2 reference) const { return {x + reference.x * scale, y + reference.y * scale}; }
+    Vec2 toOutput(Vec2 reference) const {
+        return {x + reference.x * scale, y + reference.y * scale};
+    }
     Vec2 toReference(Vec2 output) const { return {(output.x - x) / scale, (output.y - y) / scale}; }
 };
 

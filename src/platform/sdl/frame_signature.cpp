@@ -4,8 +4,8 @@
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
-#include "platform/ui.hpp"
 #include "platform/sdl/draw_context.hpp"
+#include "platform/ui.hpp"
 
 namespace qm::sdl {
 
@@ -23,7 +23,9 @@ public:
     Hasher& add(float v) { return bytes(&v, sizeof v), *this; }
     Hasher& add(int v) { return bytes(&v, sizeof v), *this; }
     Hasher& add(bool v) { return add(v ? 1 : 0); }
-    Hasher& add(const std::string& s) { return add(static_cast<int>(s.size())), bytes(s.data(), s.size()), *this; }
+    Hasher& add(const std::string& s) {
+        return add(static_cast<int>(s.size())), bytes(s.data(), s.size()), *this;
+    }
     Hasher& add(Vec2 v) { return add(v.x).add(v.y); }
     Hasher& add(Vec3 v) { return add(v.x).add(v.y).add(v.z); }
     Hasher& add(Color c) { return add(c.r).add(c.g).add(c.b).add(c.a); }
@@ -38,7 +40,9 @@ public:
         for (const auto& [name, f] : m.floats()) add(name).add(f);
         return *this;
     }
-    Hasher& place(const SceneObject& o) { return add(o.position()).add(o.rotation()).add(o.lossyScale()); }
+    Hasher& place(const SceneObject& o) {
+        return add(o.position()).add(o.rotation()).add(o.lossyScale());
+    }
 };
 
 void hashWorld(Engine& engine, Hasher& h) {
@@ -49,11 +53,16 @@ void hashWorld(Engine& engine, Hasher& h) {
     for (Component* c : engine.findObjectsOfType<Component>()) {
         if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
             h.add(1).place(s->sceneObject()).add(s->sprite).add(s->color).add(s->sortingOrder);
-            h.add(s->flipX).add(s->flipY).add(static_cast<int>(s->drawMode)).add(s->size).add(s->material);
+            h.add(s->flipX)
+                .add(s->flipY)
+                .add(static_cast<int>(s->drawMode))
+                .add(s->size)
+                .add(s->material);
         } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
             h.add(2).add(l->startWidth).add(l->endWidth).add(l->startColor).add(l->endColor);
             h.add(l->sortingOrder).add(l->useWorldSpace).add(l->positionCount());
-            for (Vec3 p : l->positions) h.add(l->useWorldSpace ? p : l->sceneObject().transformPoint(p));
+            for (Vec3 p : l->positions)
+                h.add(l->useWorldSpace ? p : l->sceneObject().transformPoint(p));
         }
     }
 }

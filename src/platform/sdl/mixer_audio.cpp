@@ -24,7 +24,8 @@ int mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MA
 
 class MixerAudio : public AudioOut {
 public:
-    explicit MixerAudio(std::filesystem::path assets) : assets_(std::move(assets)), owner_(kChannels, 0) {
+    explicit MixerAudio(std::filesystem::path assets)
+        : assets_(std::move(assets)), owner_(kChannels, 0) {
         Mix_AllocateChannels(kChannels);
     }
 
@@ -64,8 +65,10 @@ public:
 
     void setPaused(bool paused) override {
         paused_ = paused;
-        if (paused) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (paused)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
     }
 
 private:
@@ -100,8 +103,12 @@ private:
         auto it = chunks_.find(clip.file);
         if (it != chunks_.end()) return it->second;
         std::filesystem::path file = assets_ / clip.file;
-        Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
-        if (!c) debugLog("sound file unreadable: " + file.string() + ": " + Mix_GetError());
+        std::error_code ec;
+        Mix_Chunk* c = nullptr;
+        if (!std::filesystem::is_regular_file(file, ec))
+            debugLog("sound file missing: " + file.string());
+        else if (!(c = Mix_LoadWAV(file.string().c_str())))
+            debugLog("sound file unreadable: " + file.string() + ": " + Mix_GetError());
         return chunks_[clip.file] = c;  // a missing file is reported once
     }
 

@@ -15,9 +15,13 @@ std::map<std::string, ShaderPainter>& registry() {
     return painters;
 }
 
-void paintPlain(SDL_Renderer*, const SpriteRenderer& s, const SpritePaint& paint) { paint.drawPlain(s); }
+void paintPlain(SDL_Renderer*, const SpriteRenderer& s, const SpritePaint& paint) {
+    paint.drawPlain(s);
+}
 
-bool hasBorder(const Sprite& s) { return s.border[0] > 0 || s.border[1] > 0 || s.border[2] > 0 || s.border[3] > 0; }
+bool hasBorder(const Sprite& s) {
+    return s.border[0] > 0 || s.border[1] > 0 || s.border[2] > 0 || s.border[3] > 0;
+}
 
 }  // namespace
 
@@ -42,7 +46,9 @@ void SpritePaint::drawPlain(const SpriteRenderer& s) const {
     if (c.a == 0) return;
     if (s.drawMode != SpriteRenderer::DrawMode::Sliced || !hasBorder(s.sprite)) {
         Tex t = texture(s.sprite);
-        return sdl::drawQuad(ctx_.renderer, t.texture, a, rect(), {}, c);
+        return drawTurned(ctx_, a, rect(), t.texture, [&](const Affine& m) {
+            sdl::drawQuad(ctx_.renderer, t.texture, m, rect(), {}, c);
+        });
     }
     // Borders keep their source size: source pixels are 1/pixelsPerUnit world units.
     float unitsPerPx = 1 / std::max(s.sprite.pixelsPerUnit, 1e-3f);
@@ -51,10 +57,14 @@ void SpritePaint::drawPlain(const SpriteRenderer& s) const {
     Borders local{b[0] * unitsPerPx, b[1] * unitsPerPx, b[2] * unitsPerPx, b[3] * unitsPerPx};
     float pu = t.pxPerSource / std::max(t.w, 1), pv = t.pxPerSource / std::max(t.h, 1);
     Borders uv{b[0] * pu, b[1] * pv, b[2] * pu, b[3] * pv};
-    drawNineSlice(ctx_.renderer, t.texture, a, rect(), local, uv, c);
+    drawTurned(ctx_, a, rect(), t.texture, [&](const Affine& m) {
+        drawNineSlice(ctx_.renderer, t.texture, m, rect(), local, uv, c);
+    });
 }
 
-void registerShader(const std::string& name, ShaderPainter painter) { registry()[name] = std::move(painter); }
+void registerShader(const std::string& name, ShaderPainter painter) {
+    registry()[name] = std::move(painter);
+}
 
 const ShaderPainter& shaderFor(const std::string& name) {
     static const ShaderPainter plain = paintPlain;

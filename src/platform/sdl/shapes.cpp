@@ -33,14 +33,18 @@ float ellipseDistance(float px, float py, float a, float b) {
 float shapeAlpha(Shape shape, float px, float py, int w, int h, float radius, float thickness) {
     float hw = std::max(w / 2.0f - kInset, 0.5f), hh = std::max(h / 2.0f - kInset, 0.5f);
     switch (shape) {
-        case Shape::RoundRect: return coverage(roundRectDistance(px, py, hw, hh, radius));
-        case Shape::Circle: return coverage(ellipseDistance(px, py, hw, hh));
+        case Shape::RoundRect:
+            return coverage(roundRectDistance(px, py, hw, hh, radius));
+        case Shape::Circle:
+            return coverage(ellipseDistance(px, py, hw, hh));
         case Shape::Ring: {
             float d = ellipseDistance(px, py, hw, hh);
             return coverage(std::fabs(d + thickness / 2) - thickness / 2);
         }
-        case Shape::VGradient: return 0.5f - py / h;  // py runs down from the top
-        default: return 1;
+        case Shape::VGradient:
+            return 0.5f - py / h;  // py runs down from the top
+        default:
+            return 1;
     }
 }
 
@@ -64,7 +68,8 @@ SDL_Surface* makeShapeSurface(Shape shape, int w, int h, float radius, float thi
         auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < w; ++x) {
             // Pixel centres, relative to the middle of the surface.
-            float a = shapeAlpha(shape, x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f, w, h, radius, thickness);
+            float a = shapeAlpha(shape, x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f, w, h, radius,
+                                 thickness);
             Uint8* p = row + x * 4;
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<Uint8>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kPad = 2;  // clear pixels round the content, so the turned edges fade out
 
-// Turns v on the screen by deg, counter-clockwise as seen (y runs down).
+// Turns v on the screen by rad, counter-clockwise as seen (y runs down).
 Vec2 turn(Vec2 v, float rad) {
     float c = std::cos(rad), s = std::sin(rad);
     return {v.x * c + v.y * s, -v.x * s + v.y * c};
@@ -31,16 +31,19 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     // The same mapping without the turn, about the origin; the content's upright extent.
     Affine upright{{0, 0}, turn(a.ax, -rad), turn(a.ay, -rad)};
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (Vec2 p : {Vec2{bounds.x0, bounds.y0}, Vec2{bounds.x1, bounds.y0}, Vec2{bounds.x0, bounds.y1},
-                   Vec2{bounds.x1, bounds.y1}}) {
+    for (Vec2 p : {Vec2{bounds.x0, bounds.y0}, Vec2{bounds.x1, bounds.y0},
+                   Vec2{bounds.x0, bounds.y1}, Vec2{bounds.x1, bounds.y1}}) {
         Vec2 q = upright.map(p);
         lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
         hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
     }
+    lo = {std::floor(lo.x),
+          std::floor(lo.y)};  // whole pixels: the pieces then meet on the same columns
     int w = static_cast<int>(std::ceil(hi.x - lo.x)) + 2 * kPad;
     int h = static_cast<int>(std::ceil(hi.y - lo.y)) + 2 * kPad;
     if (w > 4096 || h > 4096) return paint(a);
-    SDL_Texture* target = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* target =
+        SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return paint(a);
     SDL_SetRenderTarget(ctx.renderer, target);
     SDL_SetRenderDrawColor(ctx.renderer, 0, 0, 0, 0);
@@ -49,6 +52,7 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     upright.origin = {kPad - lo.x, kPad - lo.y};
     paint(upright);
+    SDL_RenderFlush(ctx.renderer);  // the copies run with the blend mode they were queued with
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(ctx.renderer, nullptr);
 
@@ -56,7 +60,8 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
     Vec2 centre = a.origin + turn(Vec2{lo.x - kPad + w / 2.0f, lo.y - kPad + h / 2.0f}, rad);
     SDL_FRect dst{centre.x - w / 2.0f, centre.y - h / 2.0f, float(w), float(h)};
-    SDL_RenderCopyExF(ctx.renderer, target, nullptr, &dst, -rad / kDegToRad, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(ctx.renderer, target, nullptr, &dst, -rad / kDegToRad, nullptr,
+                      SDL_FLIP_NONE);
     SDL_DestroyTexture(target);
 }
 

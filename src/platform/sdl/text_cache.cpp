@@ -26,8 +26,10 @@ std::string keyOf(const std::string& text, const TextStyle& s) {
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines(1);
     for (char c : text) {
-        if (c == '\n') lines.emplace_back();
-        else if (c != '\r') lines.back() += c;
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c != '\r')
+            lines.back() += c;
     }
     return lines;
 }
@@ -82,7 +84,8 @@ TTF_Font* TextCache::font(int pixelSize, int outlinePx) {
     }
     TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pixelSize);
     if (!f) {
-        if (!reportedMissing_) debugLog("font unavailable: " + fontFile_.string() + ": " + TTF_GetError());
+        if (!reportedMissing_)
+            debugLog("font unavailable: " + fontFile_.string() + ": " + TTF_GetError());
         reportedMissing_ = true;
         return nullptr;
     }
@@ -100,7 +103,8 @@ SDL_Surface* TextCache::renderLine(const std::string& line, const TextStyle& s) 
     SDL_Surface* text = TTF_RenderUTF8_Blended(inner, line.c_str(), fg);
     if (!text || s.outlinePx <= 0) return text;
     TTF_Font* outlined = font(s.pixelSize, s.outlinePx);
-    SDL_Surface* under = outlined ? TTF_RenderUTF8_Blended(outlined, line.c_str(), s.outline) : nullptr;
+    SDL_Surface* under =
+        outlined ? TTF_RenderUTF8_Blended(outlined, line.c_str(), s.outline) : nullptr;
     if (!under) return text;
     SDL_Rect at{s.outlinePx, s.outlinePx, text->w, text->h};
     SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
@@ -121,7 +125,8 @@ SDL_Surface* TextCache::renderText(const std::string& text, const TextStyle& s) 
     int skip = TTF_FontLineSkip(inner);
     int lineHeight = TTF_FontHeight(inner) + 2 * std::max(s.outlinePx, 0);
     int height = skip * static_cast<int>(lines.size() - 1) + lineHeight;
-    SDL_Surface* out = width > 0 ? clearSurface(width, height, s.outlinePx > 0 ? s.outline : s.color) : nullptr;
+    SDL_Surface* out =
+        width > 0 ? clearSurface(width, height, s.outlinePx > 0 ? s.outline : s.color) : nullptr;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SDL_Surface* l = lines[i];
         if (!l) continue;

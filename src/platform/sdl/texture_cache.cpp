@@ -30,7 +30,8 @@ float shapeScale(float detail, float largestSide, bool exact) {
 TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path spritesDir)
     : renderer_(renderer), dir_(std::move(spritesDir)) {
     SDL_RendererInfo info;
-    exactShapes_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    exactShapes_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                   (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 TextureCache::~TextureCache() { clear(); }
@@ -110,7 +111,8 @@ Tex TextureCache::makeShape(const Sprite& sprite, float detail) {
     std::string key = sprite.name + '|' + std::to_string(tw) + 'x' + std::to_string(th) + '|' +
                       std::to_string(std::lround(sprite.border[0] * step * 16));
     auto it = shapes_.find(key);
-    if (it == shapes_.end()) it = shapes_.emplace(key, Shaped{buildShape(shape, sprite, tw, th, tw / w)}).first;
+    if (it == shapes_.end())
+        it = shapes_.emplace(key, Shaped{buildShape(shape, sprite, tw, th, tw / w)}).first;
     it->second.lastUsed = frame_;
     return it->second.tex;
 }

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/engine.hpp"
-#include "platform/ui.hpp"
 #include "platform/sdl/draw_context.hpp"
 #include "platform/sdl/text_cache.hpp"
 #include "platform/sdl/texture_cache.hpp"
+#include "platform/ui.hpp"
 
 namespace qm::sdl {
 
@@ -47,11 +47,13 @@ Color tintFor(const UIElement& e) {
     return b && !b->interactable ? kDisabledTint : Color{};
 }
 
-LocalRect fitAspect(LocalRect r, float aspect) {
-    if (aspect <= 0 || r.height() <= 0) return r;
+LocalRect fitRatio(LocalRect r, float ratio) {
+    if (ratio <= 0 || r.height() <= 0) return r;
     float w = r.width(), h = r.height();
-    if (w / h > aspect) w = h * aspect;
-    else h = w / aspect;
+    if (w / h > ratio)
+        w = h * ratio;
+    else
+        h = w / ratio;
     float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
     return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
@@ -61,8 +63,11 @@ void drawSliced(const Image& img, const Affine& a, SDL_Color c, DrawContext& ctx
     Tex t = ctx.textures.get(img.sprite, std::max(a.scaleX(), a.scaleY()));
     const float* b = img.sprite.border;
     float pu = t.pxPerSource / std::max(t.w, 1), pv = t.pxPerSource / std::max(t.h, 1);
-    drawNineSlice(ctx.renderer, t.texture, a, LocalRect::centred(img.size), {b[0], b[1], b[2], b[3]},
-                  {b[0] * pu, b[1] * pv, b[2] * pu, b[3] * pv}, c);
+    LocalRect rect = LocalRect::centred(img.size);
+    drawTurned(ctx, a, rect, t.texture, [&](const Affine& m) {
+        drawNineSlice(ctx.renderer, t.texture, m, rect, {b[0], b[1], b[2], b[3]},
+                      {b[0] * pu, b[1] * pv, b[2] * pu, b[3] * pv}, c);
+    });
 }
 
 void drawImage(const Image& img, Color tint, DrawContext& ctx) {
@@ -71,24 +76,28 @@ void drawImage(const Image& img, Color tint, DrawContext& ctx) {
     Affine a = elementAffine(img, ctx);
     const float* b = img.sprite.border;
     bool bordered = b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0;
-    if (img.sprite && img.type == Image::Type::Sliced && bordered) return drawSliced(img, a, c, ctx);
+    if (img.sprite && img.type == Image::Type::Sliced && bordered)
+        return drawSliced(img, a, c, ctx);
     LocalRect rect = LocalRect::centred(img.size);
     float detail = std::max(img.size.x * a.scaleX() / std::max(img.sprite.width, 1.0f),
                             img.size.y * a.scaleY() / std::max(img.sprite.height, 1.0f));
     Tex t = img.sprite ? ctx.textures.get(img.sprite, detail) : ctx.textures.white();
     if (img.sprite && img.preserveAspect && img.type != Image::Type::Sliced)
-        rect = fitAspect(rect, float(t.w) / float(std::max(t.h, 1)));
+        rect = fitRatio(rect, float(t.w) / float(std::max(t.h, 1)));
     UvRect uv;
-    if (img.type == Image::Type::Filled) {
-        float fill = clamp01(img.fillAmount);
-        if (fill <= 0) return;
-        switch (img.fillMethod) {
-            case Image::FillMethod::Horizontal: rect.x1 = rect.x0 + rect.width() * fill, uv.u1 = fill; break;
-            case Image::FillMethod::Vertical: rect.y1 = rect.y0 + rect.height() * fill, uv.v1 = fill; break;
-            case Image::FillMethod::Radial360: return drawRadialFill(ctx.renderer, t.texture, a, rect, fill, c);
-        }
-    }
-    drawQuad(ctx.renderer, t.texture, a, rect, uv, c);
+    bool radial = img.type == Image::Type::Filled && img.fillMethod == Image::FillMethod::Radial360;
+    float fill = img.type == Image::Type::Filled ? clamp01(img.fillAmount) : 1;
+    if (fill <= 0) return;
+    if (img.type == Image::Type::Filled && img.fillMethod == Image::FillMethod::Horizontal)
+        rect.x1 = rect.x0 + rect.width() * fill, uv.u1 = fill;
+    if (img.type == Image::Type::Filled && img.fillMethod == Image::FillMethod::Vertical)
+        rect.y1 = rect.y0 + rect.height() * fill, uv.v1 = fill;
+    drawTurned(ctx, a, rect, t.texture, [&](const Affine& m) {
+        if (radial)
+            drawRadialFill(ctx.renderer, t.texture, m, rect, fill, c);
+        else
+            drawQuad(ctx.renderer, t.texture, m, rect, uv, c);
+    });
 }
 
 void drawText(const Text& text, Color tint, DrawContext& ctx) {
@@ -101,7 +110,8 @@ void drawText(const Text& text, Color tint, DrawContext& ctx) {
     style.color = c;
     style.outline = toSdl(sdl::tint(text.outlineColor, tint));
     if (text.outlineWidth > 0 && style.outline.a > 0)
-        style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.box.scale)));
+        style.outlinePx =
+            std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.box.scale)));
     style.align = static_cast<int>(text.alignment);
     Tex t = ctx.texts.get(text.text, style);
     if (!t.texture) return;
@@ -115,7 +125,9 @@ void drawText(const Text& text, Color tint, DrawContext& ctx) {
     Affine a = elementAffine(text, ctx);
     Vec2 corner = a.map({rect.x0, rect.y1});  // snapped to whole pixels to stay crisp
     a.origin = a.origin + Vec2{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y};
-    drawQuad(ctx.renderer, t.texture, a, rect, {}, SDL_Color{255, 255, 255, c.a});
+    drawTurned(ctx, a, rect, t.texture, [&](const Affine& m) {
+        drawQuad(ctx.renderer, t.texture, m, rect, {}, SDL_Color{255, 255, 255, c.a});
+    });
 }
 
 }  // namespace
@@ -126,13 +138,16 @@ void drawCanvases(Engine& engine, DrawContext& ctx) {
     for (UIElement* e : ui::drawOrder(engine)) {
         SDL_Rect clip = clipFor(*e, ctx);
         if (clip.w <= 0 || clip.h <= 0) continue;
-        if (clip.x != current.x || clip.y != current.y || clip.w != current.w || clip.h != current.h) {
+        if (clip.x != current.x || clip.y != current.y || clip.w != current.w ||
+            clip.h != current.h) {
             SDL_RenderSetClipRect(ctx.renderer, &clip);
             current = clip;
         }
         Color t = tintFor(*e);
-        if (auto* img = dynamic_cast<Image*>(e)) drawImage(*img, t, ctx);
-        else if (auto* txt = dynamic_cast<Text*>(e)) drawText(*txt, t, ctx);
+        if (auto* img = dynamic_cast<Image*>(e))
+            drawImage(*img, t, ctx);
+        else if (auto* txt = dynamic_cast<Text*>(e))
+            drawText(*txt, t, ctx);
     }
 }
 

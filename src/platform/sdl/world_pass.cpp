@@ -21,15 +21,20 @@ struct WorldItem {
 std::vector<WorldItem> collectWorld(Engine& engine) {
     std::vector<WorldItem> items;
     for (Component* c : engine.findObjectsOfType<Component>()) {  // creation order
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c)) items.push_back({s->sortingOrder, s, nullptr});
-        else if (auto* l = dynamic_cast<LineRenderer*>(c)) items.push_back({l->sortingOrder, nullptr, l});
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c))
+            items.push_back({s->sortingOrder, s, nullptr});
+        else if (auto* l = dynamic_cast<LineRenderer*>(c))
+            items.push_back({l->sortingOrder, nullptr, l});
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const WorldItem& a, const WorldItem& b) { return a.sortingOrder < b.sortingOrder; });
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.sortingOrder < b.sortingOrder;
+    });
     return items;
 }
 
-float unitPixels(const Camera& cam, const DrawContext& ctx) { return cam.pixelsPerUnit() * ctx.box.scale; }
+float unitPixels(const Camera& cam, const DrawContext& ctx) {
+    return cam.pixelsPerUnit() * ctx.box.scale;
+}
 
 void drawSprite(const SpriteRenderer& s, const Camera& cam, DrawContext& ctx) {
     const SceneObject& o = s.sceneObject();
@@ -44,11 +49,13 @@ void drawLine(const LineRenderer& l, const Camera& cam, DrawContext& ctx) {
     if (l.positions.size() < 2) return;
     std::vector<Vec3> world;
     world.reserve(l.positions.size());
-    for (Vec3 p : l.positions) world.push_back(l.useWorldSpace ? p : l.sceneObject().transformPoint(p));
+    for (Vec3 p : l.positions)
+        world.push_back(l.useWorldSpace ? p : l.sceneObject().transformPoint(p));
     // Width and colour run from start to end by distance along the line.
     std::vector<float> along(world.size(), 0);
     for (std::size_t i = 1; i < world.size(); ++i)
-        along[i] = along[i - 1] + std::hypot(world[i].x - world[i - 1].x, world[i].y - world[i - 1].y);
+        along[i] =
+            along[i - 1] + std::hypot(world[i].x - world[i - 1].x, world[i].y - world[i - 1].y);
     float total = along.back();
     float unit = unitPixels(cam, ctx);
     std::vector<LinePoint> points;
@@ -67,8 +74,10 @@ void drawWorld(Engine& engine, DrawContext& ctx) {
     Camera* cam = engine.findObjectOfType<Camera>();
     if (!cam) return;
     for (const WorldItem& item : collectWorld(engine)) {
-        if (item.sprite) drawSprite(*item.sprite, *cam, ctx);
-        else drawLine(*item.line, *cam, ctx);
+        if (item.sprite)
+            drawSprite(*item.sprite, *cam, ctx);
+        else
+            drawLine(*item.line, *cam, ctx);
     }
 }
 
