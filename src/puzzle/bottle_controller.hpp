@@ -80,6 +80,9 @@ private:
     void setMaterialFloat(const char* name, float v);
     float materialFloat(const char* name) const;
     void finishPour();
+    Routine Fly();
+    float tiltAngle() const;
+    void tiltStep(float previous, float a);
 
     RoutineHandle selectRoutine_;
     bool pourSource_ = false;

@@ -84,6 +84,28 @@ void Bottlecontroller::StartColorTransfer() {
     startRoutine(MoveBottle());
 }
 
+// The flight both moves share: from startposition to endposition at movingspeed.
+Routine Bottlecontroller::Fly() {
+    SceneObject& self = sceneObject();
+    float t = 0;
+    while (t <= 1) {
+        self.setPosition(Vec3::lerp(startposition, endposition, clamp01(t)));
+        t += Time::deltaTime() * movingspeed;
+        co_await endOfFrame();
+    }
+    self.setPosition(endposition);
+}
+
+float Bottlecontroller::tiltAngle() const {
+    return directionalmultiplayer * rotationvalues[static_cast<std::size_t>(rotationindex)];
+}
+
+// One step of a tilt: turn about the chosen lip from the previous angle to a.
+void Bottlecontroller::tiltStep(float previous, float a) {
+    if (SceneObject* lip = choosenrotationpoint.get()) sceneObject().rotateAround(lip->position(), previous - a);
+    setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(a));
+}
+
 Routine Bottlecontroller::MoveBottle() {
     SceneObject& self = sceneObject();
     Bottlecontroller* target = otherbottlecontrollerref.get();
@@ -93,27 +115,18 @@ Routine Bottlecontroller::MoveBottle() {
                                                                      : target->leftrotationpoint.get();
         endposition = lip ? lip->position() : target->sceneObject().position();
     }
-    float t = 0;
-    while (t <= 1) {
-        self.setPosition(Vec3::lerp(startposition, endposition, clamp01(t)));
-        t += Time::deltaTime() * movingspeed;
-        co_await endOfFrame();
-    }
-    self.setPosition(endposition);
+    co_await Fly();
     startRoutine(RotateBottle());
 }
 
 Routine Bottlecontroller::RotateBottle() {
     if (SoundManager* s = sounds()) s->PlaywaterdropSoundplay();
-    SceneObject& self = sceneObject();
-    const float T = timetorotate;
-    const float R = directionalmultiplayer * rotationvalues[static_cast<std::size_t>(rotationindex)];
+    const float T = timetorotate, R = tiltAngle();
     const int n = numberofcolorsinbottle;
     float t = 0, previous = 0;
     while (t < T) {
         float a = lerpf(0, R, t / T);
-        if (SceneObject* lip = choosenrotationpoint.get()) self.rotateAround(lip->position(), previous - a);
-        setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(a));
+        tiltStep(previous, a);
         if (fillamounts[static_cast<std::size_t>(n)] > fillamountcurve.evaluate(a)) {
             LineRenderer* line = waterdropline.get();
             SceneObject* lip = choosenrotationpoint.get();
@@ -147,35 +160,25 @@ Routine Bottlecontroller::RotateBottle() {
 
 Routine Bottlecontroller::RotateBottleback() {
     if (SoundManager* s = sounds()) s->PlaywaterdropSOundstop();
-    SceneObject& self = sceneObject();
-    const float T = timetorotate;
-    const float R = directionalmultiplayer * rotationvalues[static_cast<std::size_t>(rotationindex)];
+    const float T = timetorotate, R = tiltAngle();
     float t = 0, previous = R;
     while (t < T) {
         float a = lerpf(R, 0, t / T);
-        if (SceneObject* lip = choosenrotationpoint.get()) self.rotateAround(lip->position(), previous - a);
-        setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(a));
+        tiltStep(previous, a);
         previous = a;
         t += Time::deltaTime();
         co_await endOfFrame();
     }
     UpadteTopColorValues();
-    self.setRotation(0);
+    sceneObject().setRotation(0);
     setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(0));
     startRoutine(MoveBottleBack());
 }
 
 Routine Bottlecontroller::MoveBottleBack() {
-    SceneObject& self = sceneObject();
-    startposition = self.position();
+    startposition = sceneObject().position();
     endposition = Orginalposition;
-    float t = 0;
-    while (t <= 1) {
-        self.setPosition(Vec3::lerp(startposition, endposition, clamp01(t)));
-        t += Time::deltaTime() * movingspeed;
-        co_await endOfFrame();
-    }
-    self.setPosition(endposition);
+    co_await Fly();
     setColliders(true);
     shiftSortingOrders(-2);
     finishPour();

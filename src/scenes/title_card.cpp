@@ -8,11 +8,12 @@
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "scenes/scene_kit.hpp"
 
 namespace qm {
 
 void TitleCard::describe(TypeBuilder<TitleCard>& t) {
-    t.field("presses", &TitleCard::presses).op("OnPlay", &TitleCard::OnPlay);
+    t.field("presses", &TitleCard::presses).op("OnPlay", &TitleCard::OnPlay).op("OpenGame", &TitleCard::OpenGame);
 }
 QM_REGISTER(TitleCard);
 
@@ -22,7 +23,10 @@ void TitleCard::OnPlay() {
     ++presses;
     debugLog("Play pressed");
     startRoutine(Bounce());
+    callLater("OpenGame", 0.3f);  // let the press show before the board replaces the card
 }
+
+void TitleCard::OpenGame() { Scenes::loadScene("gameplay"); }
 
 Routine TitleCard::Bob() {
     std::vector<float> baseY;
@@ -51,14 +55,6 @@ Routine TitleCard::Bounce() {
 
 namespace {
 
-Sprite roundRect(float radius) {
-    Sprite s;
-    s.name = "@roundrect";
-    s.width = s.height = 4 * radius;
-    for (float& b : s.border) b = radius;
-    return s;
-}
-
 // A decorative bottle: glass, then bands of colour from the bottom up.
 SceneObject& decorBottle(Engine& e, SceneObject& parent, float x, const std::vector<Color>& bands) {
     SceneObject& bottle = e.create("Bottle", &parent);
@@ -68,14 +64,14 @@ SceneObject& decorBottle(Engine& e, SceneObject& parent, float x, const std::vec
         SceneObject& band = e.create("Layer" + std::to_string(i), &bottle);
         band.setLocalPosition({0, -1.1f + bandH / 2 + bandH * static_cast<float>(i), 0});
         auto& sr = band.add<SpriteRenderer>();
-        sr.sprite = roundRect(12);
+        sr.sprite = kit::roundRect(12);
         sr.drawMode = SpriteRenderer::DrawMode::Sliced;
         sr.size = {w - 0.14f, bandH - 0.02f};
         sr.color = bands[i];
         sr.sortingOrder = 1;
     }
     auto& glass = bottle.add<SpriteRenderer>();
-    glass.sprite = roundRect(40);
+    glass.sprite = kit::roundRect(40);
     glass.drawMode = SpriteRenderer::DrawMode::Sliced;
     glass.size = {w, 2.5f};
     glass.color = Color{1, 1, 1, 0.18f};
@@ -83,24 +79,10 @@ SceneObject& decorBottle(Engine& e, SceneObject& parent, float x, const std::vec
     return bottle;
 }
 
-Text& label(Engine& e, SceneObject& parent, const char* name, const std::string& text, Vec3 at, float size, Vec2 box) {
-    SceneObject& o = e.create(name, &parent);
-    o.setLocalPosition(at);
-    auto& t = o.add<Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.size = box;
-    return t;
-}
-
 }  // namespace
 
 void buildTitleCard(Engine& e) {
-    SceneObject& cam = e.create("Main Camera");
-    cam.setPosition({0, 0, -10});
-    auto& camera = cam.add<Camera>();
-    camera.orthographicSize = 5;
-    camera.backgroundColor = Color::rgb(38, 28, 74);
+    kit::camera(e, kit::kNight);
 
     SceneObject& shelf = e.create("Shelf");
     shelf.setPosition({0, -0.6f, 0});
@@ -114,31 +96,20 @@ void buildTitleCard(Engine& e) {
     for (std::size_t i = 0; i < bands.size(); ++i)
         card.bottles.emplace_back(decorBottle(e, shelf, -1.8f + 1.2f * static_cast<float>(i), bands[i]));
 
-    SceneObject& canvasObj = e.create("Canvas");
-    canvasObj.add<Canvas>();
-    Text& title = label(e, canvasObj, "Title", "Quillmere", {0, 560, 0}, 150, {1000, 200});
-    title.color = Color::rgb(255, 244, 214);
+    SceneObject& canvasObj = kit::canvas(e);
+    Text& title = kit::label(e, canvasObj, "Title", "Quillmere", {0, 560, 0}, 150, {1000, 200});
     title.outlineColor = Color::rgb(120, 60, 160);
     title.outlineWidth = 6;
-    label(e, canvasObj, "Tagline", "Pour. Sort. Relax.", {0, 420, 0}, 56, {1000, 90}).color =
-        Color::rgb(220, 205, 255);
+    kit::label(e, canvasObj, "Tagline", "Pour. Sort. Relax.", {0, 420, 0}, 56, {1000, 90}, Color::rgb(220, 205, 255));
 
-    SceneObject& play = e.create("PlayButton", &canvasObj);
-    play.setLocalPosition({0, -560, 0});
-    auto& bg = play.add<Image>();
-    bg.sprite = roundRect(48);
-    bg.type = Image::Type::Sliced;
-    bg.size = {520, 170};
-    bg.color = Color::rgb(72, 199, 116);
-    auto& button = play.add<Button>();
-    label(e, play, "Label", "PLAY", {0, 0, 0}, 84, {520, 170});
-    button.addListener([c = Ref<TitleCard>(card)] {
-        if (c) c->OnPlay();
-    });
+    Button& button = kit::button(e, canvasObj, "PlayButton", "PLAY", {0, -560, 0}, {520, 170}, kit::kGreen,
+                                 [c = Ref<TitleCard>(card)] {
+                                     if (c) c->OnPlay();
+                                 });
+    SceneObject& play = button.sceneObject();
     card.playButton = Ref<SceneObject>(play);
 
-    label(e, canvasObj, "Footer", "Tap play to begin", {0, -820, 0}, 40, {1000, 60}).color =
-        Color::rgb(180, 170, 220);
+    kit::label(e, canvasObj, "Footer", "Tap play to start sorting", {0, -820, 0}, 40, {1000, 60}, Color::rgb(180, 170, 220));
 }
 
 }  // namespace qm

@@ -19,6 +19,7 @@ public:
 
     void start() override;
     void OnPlay();
+    void OpenGame();
 
 private:
     Routine Bob();

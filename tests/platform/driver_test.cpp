@@ -135,7 +135,7 @@ TEST(DriverTest, AScriptPlayedTwiceGivesTheSameState) {
         Options o;
         o.assets = QM_ASSETS_DIR;
         HeadlessRunner runner(o);
-        runner.run(parseScript("frames 10\nclick Canvas/PlayButton\nwait 0.25\ntap 540 1520\nframes 5\n"));
+        runner.run(parseScript("frames 10\nclick Canvas/PlayButton\nframes 5\ntap 540 1520\nframes 3\n"));
         nlohmann::json d = dumpState(runner.engine(), runner.log());
         return d;
     };

@@ -1,7 +1,7 @@
 // The level generator. Each level has a target shortest solution length on a smooth rising curve;
 // its colour count follows from the target (about three pours a colour), and of a batch of random
-// candidate boards the one nearest the target wins, the solver's search effort breaking ties in
-// the same rising direction. Candidates of a level depend only on the seed and the level number,
+// candidate boards the one nearest the target wins, ties going to the one whose search effort is
+// nearest a rising target of its own. Candidates of a level depend only on the seed and the level number,
 // so threads change nothing but the time taken.
 #include "generator.hpp"
 
@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "solver.hpp"
 
@@ -47,10 +48,12 @@ double targetLength(int level, int count) {
     return 7.0 + 33.0 * std::sqrt(x);
 }
 
-// Random boards need about three pours a colour; levels 1 and 2 have two colours, then at least three.
-int coloursFor(int level, int count) {
+// Random boards need about three pours a colour. Draws alternate between the two colour counts
+// around the target, so the pick, not a fixed step, decides where the next colour comes in.
+// Levels 1 and 2 have two colours, later ones at least three.
+int coloursFor(int level, int count, int draw) {
     if (level <= 2) return 2;
-    const int k = static_cast<int>(std::lround((targetLength(level, count) - 1.0) / 3.0));
+    const int k = static_cast<int>(std::floor((targetLength(level, count) - 1.0) / 3.0)) + draw % 2;
     return std::clamp(k, 3, kMostColours);
 }
 
@@ -90,7 +93,7 @@ std::vector<Candidate> candidatesFor(std::uint64_t seed, int level, int count, i
     std::vector<Candidate> out;
     for (int draw = first; draw < first + n; ++draw) {
         Rng rng(seed * 0x100000001b3ULL ^ (static_cast<std::uint64_t>(level) << 20) ^ static_cast<std::uint64_t>(draw));
-        Board board = randomBoard(rng, coloursFor(level, count), emptiesFor(level));
+        Board board = randomBoard(rng, coloursFor(level, count, draw), emptiesFor(level));
         LevelFacts facts = factsOf(board);
         if (facts.shortest < 0) continue;
         std::string key = canonicalKey(board);
@@ -99,23 +102,28 @@ std::vector<Candidate> candidatesFor(std::uint64_t seed, int level, int count, i
     return out;
 }
 
-// Of the new candidates, those whose length is nearest the target; among them the search effort
-// rises with the target's position inside that length's half-open unit. The tutorial takes the easiest.
+// The target search effort of the shortest proof, the difficulty figure: from about the length
+// itself (nothing to refute) to six times it at the end.
+double targetEffort(int level, int count) {
+    const double x = count > 1 ? static_cast<double>(level - 1) / (count - 1) : 0.0;
+    return targetLength(level, count) * (1.0 + 5.0 * std::pow(x, 1.5));
+}
+
+// Of the new candidates, the one nearest the length target, and of those the one nearest the
+// effort target on a log scale. The tutorial takes the easiest.
 const Candidate* pick(const std::vector<Candidate>& pool, const std::set<std::string>& used, int level, int count) {
     std::vector<const Candidate*> fresh;
     for (const Candidate& c : pool)
         if (!used.count(c.key)) fresh.push_back(&c);
     if (fresh.empty()) return nullptr;
-    const double target = level == 1 ? 0.0 : targetLength(level, count);
-    auto distance = [&](const Candidate* c) { return std::abs(c->facts.shortest - target); };
-    const double nearest = distance(*std::min_element(fresh.begin(), fresh.end(),
-                                                      [&](auto* a, auto* b) { return distance(a) < distance(b); }));
-    std::erase_if(fresh, [&](const Candidate* c) { return distance(c) > nearest + 0.25; });
-    std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) {
-        return std::tie(a->facts.shortest, a->facts.expanded, a->key) < std::tie(b->facts.shortest, b->facts.expanded, b->key);
-    });
-    const double within = std::clamp(target - std::round(target) + 0.5, 0.0, 0.999);
-    return fresh[static_cast<std::size_t>(within * static_cast<double>(fresh.size()))];
+    const double length = level == 1 ? 0.0 : targetLength(level, count);
+    const double effort = std::log(level == 1 ? 1.0 : targetEffort(level, count));
+    // The length comes first, the rounded target if any candidate has it; then the effort.
+    auto score = [&](const Candidate* c) {
+        return std::make_tuple(std::abs(c->facts.shortest - std::round(length)),
+                               std::abs(std::log(static_cast<double>(c->facts.expanded)) - effort), c->key);
+    };
+    return *std::min_element(fresh.begin(), fresh.end(), [&](auto* a, auto* b) { return score(a) < score(b); });
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ struct GeneratedLevel {
 struct GenerateOptions {
     std::uint64_t seed = 1;
     int count = 1000;
-    int candidates = 16;  // boards tried per level
+    int candidates = 128;  // boards tried per level
     int threads = 0;      // 0: one per core; the result does not depend on it
 };
 

@@ -1,5 +1,6 @@
 // quillmere-levels: the authoring tool for the level catalogue and the palette. Links the rules
 // module, the catalogue loader and the tools' own solver and generator; never the engine.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,7 +25,7 @@
 namespace qm::levels {
 namespace {
 
-constexpr const char* kHelp = R"(quillmere-levels: make and check Quillmere's level catalogue and palette.
+constexpr const char* kHelp = R"help(quillmere-levels: make and check Quillmere's level catalogue and palette.
 
 Usage:
   quillmere-levels generate [--seed N] [--count N] [--out FILE] [--palette FILE] [--jobs N]
@@ -58,7 +59,7 @@ Board text form:
       -
 
 Exit status: 0 done, 1 unsolvable board or a bad catalogue, 2 bad arguments or unreadable input.
-)";
+)help";
 
 const std::string kAssets = QM_ASSETS_DIR;
 

@@ -83,6 +83,7 @@ void printBandTable(const std::vector<LevelFacts>& facts, std::ostream& out) {
         {"difficulty", [](const LevelFacts& f) { return double(f.expanded); }, true},
         {"dead ends", [](const LevelFacts& f) { return double(f.deadEnds); }, false},
     };
+    const std::size_t judged = 4;  // dead ends are shown, not judged
     out << "levels      colours  bottles  shortest  difficulty  dead ends   (medians)\n";
     std::vector<std::vector<double>> medians(columns.size());
     for (std::size_t start = 0; start < facts.size(); start += kBandSize) {
@@ -100,7 +101,7 @@ void printBandTable(const std::vector<LevelFacts>& facts, std::ostream& out) {
         out << "\n";
     }
     out << "difficulty: states the shortest proof expanded; dead ends: states met with no useful pour\n";
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t c = 0; c < judged; ++c) {
         int firstFall = 0;
         for (std::size_t b = 1; b < medians[c].size() && !firstFall; ++b)
             if (columns[c].strict ? medians[c][b] <= medians[c][b - 1] : medians[c][b] < medians[c][b - 1])

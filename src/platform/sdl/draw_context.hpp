@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -74,7 +75,7 @@ struct LinePoint {
     float width;  // output pixels
     SDL_Color color;
 };
-// A strip through the points with mitred joins and a one-pixel soft edge.
+// A strip through the points with mitred joins and edges that fade over a pixel and a half.
 void drawPolyline(SDL_Renderer* r, const std::vector<LinePoint>& points);
 
 struct DrawContext {

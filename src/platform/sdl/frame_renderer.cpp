@@ -139,8 +139,8 @@ bool OffscreenRenderer::savePng(Engine& engine, const std::filesystem::path& fil
         why = "bad size " + std::to_string(width) + "x" + std::to_string(height);
     else if (impl_->prepare(width, height, why)) {
         impl_->frames->draw(engine, width, height);
-        SDL_RenderPresent(
-            impl_->renderer);  // the software renderer's queue reaches the surface here
+        // The software renderer's queued drawing reaches the surface here.
+        SDL_RenderPresent(impl_->renderer);
         if (IMG_SavePNG(impl_->surface, file.string().c_str()) != 0)
             why = "cannot write " + file.string() + ": " + IMG_GetError();
     }
