@@ -80,6 +80,17 @@ int sealableCount(const Board& board) {
     return seals;
 }
 
+Board numberedByFirstUse(const Board& board) {
+    std::map<int, int> number;
+    Board out;
+    for (const Bottle& bottle : board.bottles) {
+        Bottle renamed;
+        for (int colour : bottle) renamed.push_back(number.emplace(colour, static_cast<int>(number.size())).first->second);
+        out.bottles.push_back(std::move(renamed));
+    }
+    return out;
+}
+
 Board boardOfLevel(const leveldata& level) {
     Board board;
     std::unordered_map<std::string, int> number;

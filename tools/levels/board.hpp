@@ -48,6 +48,11 @@ int sealableCount(const Board& board);
 // bottles reordered: the smallest encoding over all bottle orders, colours named by first use.
 std::string canonicalKey(const Board& board);
 
+// The board with its colours renumbered 0, 1, ... in order of first use, bottles in order, layers
+// bottom first. The solver's figures are taken on this form, so a board and its colour-shuffled
+// catalogue record report the same.
+Board numberedByFirstUse(const Board& board);
+
 // A catalogue level as a board: colour identities by their text form, numbered from 0 in the
 // level's order of first appearance.
 Board boardOfLevel(const leveldata& level);

@@ -26,7 +26,7 @@ std::uint64_t Rng::next() {  // SplitMix64
 LevelFacts factsOf(const Board& board) {
     SolveOptions options;
     options.shortest = true;
-    const SolveResult r = solve(board, options);
+    const SolveResult r = solve(numberedByFirstUse(board), options);
     LevelFacts facts;
     facts.colours = colourCount(board);
     facts.bottles = static_cast<int>(board.bottles.size());

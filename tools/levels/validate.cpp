@@ -28,7 +28,7 @@ Validation validateCatalogue(const levelseditor& catalogue) {
     for (std::size_t l = 0; l < catalogue.Levels.size(); ++l) {
         const int level = static_cast<int>(l + 1);
         const std::string where = "level " + std::to_string(level) + ": ";
-        Board board = boardOfLevel(catalogue.Levels[l]);
+        Board board = boardOfLevel(catalogue.Levels[l]);  // numbered by first use, as the generator's figures
         LevelFacts facts{colourCount(board), static_cast<int>(board.bottles.size())};
         if (facts.colours > kMaxColours) {
             v.problems.push_back({level, where + std::to_string(facts.colours) + " colours, more than the solver holds"});

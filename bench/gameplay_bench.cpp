@@ -1,0 +1,82 @@
+// Gameplay costs: one frame of a 16-bottle board with two pours running, and the gameplay
+// scene's start (build and first frame) with the shipped catalogue.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine.hpp"
+#include "puzzle/bottle_controller.hpp"
+#include "puzzle/game_manager.hpp"
+#include "puzzle/level_container.hpp"
+#include "scenes/game_scenes.hpp"
+
+namespace qm {
+namespace {
+
+// Twelve colours in twelve full bottles, each bottle's layers shifted so no bottle is sorted,
+// and two empty bottles: 14 at the start, 16 with two extra tubes.
+std::filesystem::path writeBoard() {
+    auto file = std::filesystem::temp_directory_path() / "qm-bench-board16.json";
+    std::ofstream out(file);
+    out << R"({"Levels": [{"Levelname": "1", "FillingBottles": 12, "TotalNumberofBottles": [)";
+    for (int b = 0; b < 14; ++b) {
+        out << (b ? "," : "") << R"({"Name": "b", "ColorsInBottle": [)";
+        for (int l = 0; b < 12 && l < 4; ++l) {
+            int c = (b + l * 5) % 12;
+            out << (l ? "," : "") << "[" << (c % 3) / 2.0 << "," << (c / 3) / 3.0 << ",0.5,1]";
+        }
+        out << "]}";
+    }
+    out << "]}]}";
+    return file;
+}
+
+std::unique_ptr<Engine> openBoard(const std::filesystem::path& levels) {
+    EngineConfig cfg;
+    cfg.assets = QM_ASSETS_DIR;
+    cfg.levels = levels;
+    auto engine = std::make_unique<Engine>(std::move(cfg));
+    registerGameScenes(engine->scenes());
+    engine->store().setInt("levelvalue1", 2);  // past the tutorial level's overlay
+    engine->loadSceneNow("gameplay");
+    engine->tick(1.0 / 60);
+    return engine;
+}
+
+void BM_GameplayFrame16BottlesTwoPours(benchmark::State& state) {
+    auto engine = openBoard(writeBoard());
+    auto& board = *engine->findObjectOfType<LevelContainer_qm>();
+    board.Addcube();
+    board.Addcube();
+    for (int i = 0; i < 30; ++i) engine->tick(1.0 / 60);
+    auto bottles = board.boardBottles();
+    // Two pours into the two extra tubes; a crawling clock keeps them running all along.
+    for (auto [from, to] : {std::pair{0, 14}, std::pair{7, 15}}) {
+        bottles[static_cast<std::size_t>(from)]->otherbottlecontrollerref = Ref<Bottlecontroller>(bottles[static_cast<std::size_t>(to)]);
+        bottles[static_cast<std::size_t>(from)]->StartColorTransfer();
+    }
+    Time::setTimeScale(0.0001f);
+    for (auto _ : state) engine->tick(1.0 / 60);
+    state.counters["bottles"] = static_cast<double>(bottles.size());
+    state.counters["routines"] = engine->runningRoutines();
+}
+BENCHMARK(BM_GameplayFrame16BottlesTwoPours);
+
+void BM_GameplaySceneStartShippedCatalogue(benchmark::State& state) {
+    EngineConfig cfg;
+    cfg.assets = QM_ASSETS_DIR;
+    Engine engine(std::move(cfg));
+    registerGameScenes(engine.scenes());
+    engine.store().setInt("levelvalue1", 500);
+    engine.loadSceneNow("gameplay");  // the first load reads the files; later ones reuse them
+    engine.tick(1.0 / 60);
+    for (auto _ : state) {
+        engine.loadSceneNow("gameplay");
+        engine.tick(1.0 / 60);
+    }
+}
+BENCHMARK(BM_GameplaySceneStartShippedCatalogue)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qm
