@@ -37,6 +37,28 @@ LevelFacts factsOf(const Board& board) {
     return facts;
 }
 
+// Full bottles that look unsorted: none of one colour (which would look sealed), no run of
+// three, and few equal neighbours, so the start is never half done.
+Board randomBoard(Rng& rng, int colours, int empties) {
+    for (;;) {
+        std::vector<int> layers;
+        for (int c = 0; c < colours; ++c) layers.insert(layers.end(), 4, c);
+        rng.shuffle(layers);
+        Board board;
+        int equalNeighbours = 0;
+        bool runOfThree = false;
+        for (int b = 0; b < colours; ++b) {
+            Bottle bottle(layers.begin() + 4 * b, layers.begin() + 4 * b + 4);
+            for (int i = 1; i < 4; ++i) equalNeighbours += bottle[static_cast<std::size_t>(i)] == bottle[static_cast<std::size_t>(i - 1)];
+            runOfThree = runOfThree || (bottle[1] == bottle[2] && (bottle[0] == bottle[1] || bottle[2] == bottle[3]));
+            board.bottles.push_back(std::move(bottle));
+        }
+        if (runOfThree || equalNeighbours > colours / 3) continue;
+        board.bottles.insert(board.bottles.end(), static_cast<std::size_t>(empties), Bottle{});
+        return board;
+    }
+}
+
 namespace {
 
 constexpr int kMostColours = 12;  // 12 colours and 2 empty bottles: 14, so two extra tubes still fit
@@ -59,28 +81,6 @@ int coloursFor(int level, int count, int draw) {
 
 // The tutorial board has one empty bottle, every other two.
 int emptiesFor(int level) { return level == 1 ? 1 : 2; }
-
-// Full bottles that look unsorted: none of one colour (which would look sealed), no run of
-// three, and few equal neighbours, so the start is never half done.
-Board randomBoard(Rng& rng, int colours, int empties) {
-    for (;;) {
-        std::vector<int> layers;
-        for (int c = 0; c < colours; ++c) layers.insert(layers.end(), 4, c);
-        rng.shuffle(layers);
-        Board board;
-        int equalNeighbours = 0;
-        bool runOfThree = false;
-        for (int b = 0; b < colours; ++b) {
-            Bottle bottle(layers.begin() + 4 * b, layers.begin() + 4 * b + 4);
-            for (int i = 1; i < 4; ++i) equalNeighbours += bottle[static_cast<std::size_t>(i)] == bottle[static_cast<std::size_t>(i - 1)];
-            runOfThree = runOfThree || (bottle[1] == bottle[2] && (bottle[0] == bottle[1] || bottle[2] == bottle[3]));
-            board.bottles.push_back(std::move(bottle));
-        }
-        if (runOfThree || equalNeighbours > colours / 3) continue;
-        board.bottles.insert(board.bottles.end(), static_cast<std::size_t>(empties), Bottle{});
-        return board;
-    }
-}
 
 struct Candidate {
     Board board;

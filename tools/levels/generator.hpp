@@ -36,6 +36,10 @@ struct LevelFacts {
 
 LevelFacts factsOf(const Board& board);
 
+// Full bottles of `colours` colours, four layers each, that look unsorted (no bottle of one
+// colour, no run of three, few equal neighbours), then `empties` empty bottles.
+Board randomBoard(Rng& rng, int colours, int empties);
+
 struct GeneratedLevel {
     Board board;
     LevelFacts facts;

@@ -49,6 +49,10 @@ Usage:
       protanopia, deuteranopia and tritanopia) goes to stderr.
   quillmere-levels palette [--seed N] [--size N] [--out FILE]
       Searches the palette again and writes it (default assets/palette.json).
+  quillmere-levels boards --out DIR [--colours N] [--empties N] [--count N] [--seed N]
+      Writes random solvable boards, drawn as the generator draws them, in the text form to
+      DIR/board_01.txt, ... (defaults: 14 colours, 2 empty bottles, 20 boards, seed 1). The
+      benchmarks' boards are made with it.
 
 Board text form:
   One bottle a line, layers bottom first as letters, one letter per colour (case counts; spaces
@@ -223,6 +227,26 @@ int runPalette(const Args& args) {
     return 0;
 }
 
+int runBoards(const Args& args) {
+    const std::string dir = text(args, "--out", "");
+    if (dir.empty()) throw UsageError("boards needs --out DIR");
+    const int colours = static_cast<int>(number(args, "--colours", 14));
+    const int empties = static_cast<int>(number(args, "--empties", 2));
+    const int count = static_cast<int>(number(args, "--count", 20));
+    if (colours < 2 || colours + empties > kMaxBottles || colours > kMaxColours)
+        throw UsageError("boards: at most 15 colours and 16 bottles");
+    Rng rng(static_cast<std::uint64_t>(number(args, "--seed", 1)));
+    for (int made = 0; made < count;) {
+        const Board board = randomBoard(rng, colours, empties);
+        if (solve(board).status != SolveStatus::Solved) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "/board_%02d.txt", ++made);
+        writeOut(dir + name, "# " + std::to_string(colours) + " colours, " + std::to_string(empties) +
+                                 " empty bottles\n" + formatBoard(board));
+    }
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "--help";
     if (command == "--help" || command == "-h" || command == "help") {
@@ -235,6 +259,8 @@ int run(int argc, char** argv) {
     if (command == "validate") return runValidate(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "colors") return runColors(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "palette") return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out"}, {}));
+    if (command == "boards")
+        return runBoards(parseArgs(argc, argv, 2, {"--out", "--colours", "--empties", "--count", "--seed"}, {}));
     throw UsageError("unknown command '" + command + "'");
 }
 
