@@ -78,8 +78,8 @@ const json& readBottleArray(const json& record, const char* name, std::size_t le
 
 void checkLayerCount(const json& layers, std::size_t level, std::size_t bottle) {
     if (layers.size() > static_cast<std::size_t>(rules::kCapacity))
-        fail(bottleWhere(level, bottle), "has " + std::to_string(layers.size()) + " layers (at most " +
-                                             std::to_string(rules::kCapacity) + ")");
+        throw CatalogueError(bottleWhere(level, bottle) + " has " + std::to_string(layers.size()) +
+                             " layers (at most " + std::to_string(rules::kCapacity) + ")");
 }
 
 leveldata readPlainLevel(const json& record, std::size_t level) {
@@ -95,7 +95,8 @@ leveldata readPlainLevel(const json& record, std::size_t level) {
         if (!layers.is_array()) fail(bottleAt, "\"ColorsInBottle\" must be an array");
         checkLayerCount(layers, level, b + 1);
         for (std::size_t i = 0; i < layers.size(); ++i)
-            bottle.ColorsInBottle.push_back(readColour(layers[i], bottleAt + " layer " + std::to_string(i + 1)));
+            bottle.ColorsInBottle.push_back(
+                readColour(layers[i], bottleAt + " layer " + std::to_string(i + 1)));
         out.TotalNumberofBottles.push_back(std::move(bottle));
     }
     return out;
@@ -104,7 +105,8 @@ leveldata readPlainLevel(const json& record, std::size_t level) {
 leveldata readCompactLevel(const json& record, std::size_t level, const std::vector<Color>& table) {
     const std::string where = levelWhere(level);
     if (!record.is_object()) fail(where, "not an object");
-    std::string name = record.contains("Levelname") ? readText(record, "Levelname", where) : std::to_string(level);
+    std::string name =
+        record.contains("Levelname") ? readText(record, "Levelname", where) : std::to_string(level);
     leveldata out{std::move(name), readFillingBottles(record, where), {}};
     const json& bottles = readBottleArray(record, "Bottles", level);
     for (std::size_t b = 0; b < bottles.size(); ++b) {
@@ -143,8 +145,9 @@ void checkPalette(const levelseditor& catalogue, std::size_t paletteSize) {
             for (const Color& colour : bottle.ColorsInBottle) {
                 std::string text = rules::colourText(colour);
                 if (!seen.insert(text).second || seen.size() <= paletteSize) continue;
-                fail(levelWhere(l + 1), "colour " + std::to_string(seen.size()) + " of the catalogue (" + text +
-                                            ") is more than the palette's " + std::to_string(paletteSize));
+                fail(levelWhere(l + 1), "colour " + std::to_string(seen.size()) + " of the catalogue (" +
+                                            text + ") is more than the palette's " +
+                                            std::to_string(paletteSize));
             }
 }
 
@@ -156,7 +159,9 @@ std::string numberText(float value) {
 }
 
 std::string colourJson(const Color& c) {
-    return "[" + numberText(c.r) + ", " + numberText(c.g) + ", " + numberText(c.b) + ", " + numberText(c.a) + "]";
+    std::string text = "[";
+    for (float part : {c.r, c.g, c.b, c.a}) text.append(text.size() > 1 ? ", " : "").append(numberText(part));
+    return text + "]";
 }
 
 // Index of `colour` in the table, appending it when new; exact comparison, so nothing is merged
@@ -216,7 +221,8 @@ std::string writeCompactCatalogue(const levelseditor& catalogue) {
     for (std::size_t l = 0; l < catalogue.Levels.size(); ++l) {
         const leveldata& level = catalogue.Levels[l];
         std::string line = "    {";
-        if (level.Levelname != std::to_string(l + 1)) line += "\"Levelname\": " + json(level.Levelname).dump() + ", ";
+        if (level.Levelname != std::to_string(l + 1))
+            line += "\"Levelname\": " + json(level.Levelname).dump() + ", ";
         line += "\"FillingBottles\": " + std::to_string(level.FillingBottles) + ", \"Bottles\": [";
         for (std::size_t b = 0; b < level.TotalNumberofBottles.size(); ++b) {
             line += b ? ", [" : "[";

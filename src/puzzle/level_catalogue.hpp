@@ -14,14 +14,14 @@ namespace qm {
 
 // One bottle of a level.
 struct TotalBottles {
-    std::string Name;                  // authors' label; the game never reads it
+    std::string Name;                   // authors' label; the game never reads it
     std::vector<Color> ColorsInBottle;  // layers, bottom first, 0 to 4
 };
 
 // One level.
 struct leveldata {
-    std::string Levelname;                        // authors' label; the game never reads it
-    int FillingBottles = 0;                       // seals that complete the level
+    std::string Levelname;                           // authors' label; the game never reads it
+    int FillingBottles = 0;                          // seals that complete the level
     std::vector<TotalBottles> TotalNumberofBottles;  // the bottles in board order
 };
 

@@ -121,6 +121,7 @@ TEST_F(Gameplay, SealingTheLastColourCompletesTheLevel) {
     tap(bottle(1));
     tap(bottle(0));  // [red] onto [red, red, red]
     settle();
+    seconds(1.1);  // the screen opens a second after the seal
     EXPECT_TRUE(bottle(0).filled);
     EXPECT_TRUE(bottle(0).filledCapAnim->activeSelf());
     auto heard = sounds();

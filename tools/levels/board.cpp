@@ -85,7 +85,8 @@ Board numberedByFirstUse(const Board& board) {
     Board out;
     for (const Bottle& bottle : board.bottles) {
         Bottle renamed;
-        for (int colour : bottle) renamed.push_back(number.emplace(colour, static_cast<int>(number.size())).first->second);
+        for (int colour : bottle)
+            renamed.push_back(number.emplace(colour, static_cast<int>(number.size())).first->second);
         out.bottles.push_back(std::move(renamed));
     }
     return out;

@@ -50,7 +50,8 @@ private:
         if (best_.empty()) return false;
         const std::size_t n = std::min(current_.size(), best_.size());
         return std::lexicographical_compare(best_.begin(), best_.begin() + static_cast<std::ptrdiff_t>(n),
-                                            current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(n));
+                                            current_.begin(),
+                                            current_.begin() + static_cast<std::ptrdiff_t>(n));
     }
 
     void step(int nextName, std::size_t left) {

@@ -22,12 +22,12 @@ double labF(double t) {
 }
 
 using Matrix = double[3][3];
-constexpr Matrix kProtanopia = {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
-                                {-0.003882, -0.048116, 1.051998}};
-constexpr Matrix kDeuteranopia = {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
-                                  {-0.011820, 0.042940, 0.968881}};
-constexpr Matrix kTritanopia = {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602},
-                                {0.004733, 0.691367, 0.303900}};
+constexpr Matrix kProtanopia = {
+    {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+constexpr Matrix kDeuteranopia = {
+    {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+constexpr Matrix kTritanopia = {
+    {1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}};
 
 double hueDegrees(double b, double a) {
     if (a == 0 && b == 0) return 0;
@@ -39,10 +39,14 @@ double hueDegrees(double b, double a) {
 
 const char* visionName(Vision vision) {
     switch (vision) {
-        case Vision::Normal: return "normal";
-        case Vision::Protanopia: return "protanopia";
-        case Vision::Deuteranopia: return "deuteranopia";
-        case Vision::Tritanopia: return "tritanopia";
+        case Vision::Normal:
+            return "normal";
+        case Vision::Protanopia:
+            return "protanopia";
+        case Vision::Deuteranopia:
+            return "deuteranopia";
+        case Vision::Tritanopia:
+            return "tritanopia";
     }
     return "?";
 }
@@ -67,7 +71,8 @@ double deltaE2000(const Lab& x, const Lab& y) {
     const double dH = 2 * std::sqrt(c1 * c2) * std::sin(radians(dh / 2));
     const double lBar = (x.l + y.l) / 2, cBar = (c1 + c2) / 2;
     double hBar = h1 + h2;
-    if (c1 * c2 != 0) hBar = std::abs(h1 - h2) <= 180 ? hBar / 2 : (hBar < 360 ? (hBar + 360) / 2 : (hBar - 360) / 2);
+    if (c1 * c2 != 0)
+        hBar = std::abs(h1 - h2) <= 180 ? hBar / 2 : (hBar < 360 ? (hBar + 360) / 2 : (hBar - 360) / 2);
     const double t = 1 - 0.17 * std::cos(radians(hBar - 30)) + 0.24 * std::cos(radians(2 * hBar)) +
                      0.32 * std::cos(radians(3 * hBar + 6)) - 0.20 * std::cos(radians(4 * hBar - 63));
     const double dTheta = 30 * std::exp(-std::pow((hBar - 275) / 25, 2));
@@ -97,7 +102,8 @@ double smallestDifference(const std::vector<Rgb>& colours, Vision vision) {
     for (const Rgb& c : colours) seen.push_back(toLab(simulate(c, vision)));
     double smallest = colours.size() < 2 ? 0 : 1e9;
     for (std::size_t i = 0; i < seen.size(); ++i)
-        for (std::size_t j = i + 1; j < seen.size(); ++j) smallest = std::min(smallest, deltaE2000(seen[i], seen[j]));
+        for (std::size_t j = i + 1; j < seen.size(); ++j)
+            smallest = std::min(smallest, deltaE2000(seen[i], seen[j]));
     return smallest;
 }
 

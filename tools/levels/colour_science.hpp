@@ -14,7 +14,8 @@ struct Lab {  // CIELAB under D65
 };
 
 enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia };
-inline constexpr Vision kVisions[] = {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia};
+inline constexpr Vision kVisions[] = {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia,
+                                      Vision::Tritanopia};
 const char* visionName(Vision vision);
 
 Lab toLab(Rgb colour);

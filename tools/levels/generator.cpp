@@ -1,13 +1,12 @@
-// The level generator. Each level has a target shortest solution length on a smooth rising curve;
-// its colour count follows from the target (about three pours a colour), and of a batch of random
-// candidate boards the one nearest the target wins, ties going to the one whose search effort is
-// nearest a rising target of its own. Candidates of a level depend only on the seed and the level number,
-// so threads change nothing but the time taken.
+// The level generator. Each level has two targets on smooth rising curves: its shortest solution
+// length and the solver's search effort proving it (the difficulty figure). Random candidate boards
+// with the colour counts that fit the length (about three pours a colour) are drawn, and the one
+// nearest the length, then nearest the effort, wins. A level's candidates depend only on the seed
+// and its number, so the thread count changes nothing but the time taken.
 #include "generator.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -49,8 +48,11 @@ Board randomBoard(Rng& rng, int colours, int empties) {
         bool runOfThree = false;
         for (int b = 0; b < colours; ++b) {
             Bottle bottle(layers.begin() + 4 * b, layers.begin() + 4 * b + 4);
-            for (int i = 1; i < 4; ++i) equalNeighbours += bottle[static_cast<std::size_t>(i)] == bottle[static_cast<std::size_t>(i - 1)];
-            runOfThree = runOfThree || (bottle[1] == bottle[2] && (bottle[0] == bottle[1] || bottle[2] == bottle[3]));
+            for (int i = 1; i < 4; ++i)
+                equalNeighbours +=
+                    bottle[static_cast<std::size_t>(i)] == bottle[static_cast<std::size_t>(i - 1)];
+            runOfThree =
+                runOfThree || (bottle[1] == bottle[2] && (bottle[0] == bottle[1] || bottle[2] == bottle[3]));
             board.bottles.push_back(std::move(bottle));
         }
         if (runOfThree || equalNeighbours > colours / 3) continue;
@@ -92,7 +94,8 @@ struct Candidate {
 std::vector<Candidate> candidatesFor(std::uint64_t seed, int level, int count, int first, int n) {
     std::vector<Candidate> out;
     for (int draw = first; draw < first + n; ++draw) {
-        Rng rng(seed * 0x100000001b3ULL ^ (static_cast<std::uint64_t>(level) << 20) ^ static_cast<std::uint64_t>(draw));
+        Rng rng(seed * 0x100000001b3ULL ^ (static_cast<std::uint64_t>(level) << 20) ^
+                static_cast<std::uint64_t>(draw));
         Board board = randomBoard(rng, coloursFor(level, count, draw), emptiesFor(level));
         LevelFacts facts = factsOf(board);
         if (facts.shortest < 0) continue;
@@ -111,7 +114,8 @@ double targetEffort(int level, int count) {
 
 // Of the new candidates, the one nearest the length target, and of those the one nearest the
 // effort target on a log scale. The tutorial takes the easiest.
-const Candidate* pick(const std::vector<Candidate>& pool, const std::set<std::string>& used, int level, int count) {
+const Candidate* pick(const std::vector<Candidate>& pool, const std::set<std::string>& used, int level,
+                      int count) {
     std::vector<const Candidate*> fresh;
     for (const Candidate& c : pool)
         if (!used.count(c.key)) fresh.push_back(&c);
@@ -123,7 +127,8 @@ const Candidate* pick(const std::vector<Candidate>& pool, const std::set<std::st
         return std::make_tuple(std::abs(c->facts.shortest - std::round(length)),
                                std::abs(std::log(static_cast<double>(c->facts.expanded)) - effort), c->key);
     };
-    return *std::min_element(fresh.begin(), fresh.end(), [&](auto* a, auto* b) { return score(a) < score(b); });
+    return *std::min_element(fresh.begin(), fresh.end(),
+                             [&](auto* a, auto* b) { return score(a) < score(b); });
 }
 
 }  // namespace
@@ -131,13 +136,15 @@ const Candidate* pick(const std::vector<Candidate>& pool, const std::set<std::st
 std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
     const int count = options.count;
     std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(count));
-    int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+    int threads =
+        options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, 64);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             for (int level = 1 + t; level <= count; level += threads)
-                pools[static_cast<std::size_t>(level - 1)] = candidatesFor(options.seed, level, count, 0, options.candidates);
+                pools[static_cast<std::size_t>(level - 1)] =
+                    candidatesFor(options.seed, level, count, 0, options.candidates);
         });
     for (std::thread& w : workers) w.join();
 
@@ -147,7 +154,8 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
         auto& pool = pools[static_cast<std::size_t>(level - 1)];
         const Candidate* chosen = pick(pool, used, level, count);
         // Small boards run out of new ones; draw more, still from the level's own seed.
-        for (int more = options.candidates; !chosen && more < 64 * options.candidates; more += options.candidates) {
+        for (int more = options.candidates; !chosen && more < 64 * options.candidates;
+             more += options.candidates) {
             auto extra = candidatesFor(options.seed, level, count, more, options.candidates);
             pool.insert(pool.end(), extra.begin(), extra.end());
             chosen = pick(pool, used, level, count);
@@ -159,10 +167,11 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
     return levels;
 }
 
-levelseditor catalogueOf(const std::vector<Board>& boards, const std::vector<Color>& identities, std::uint64_t seed) {
+levelseditor catalogueOf(const std::vector<Board>& boards, const std::vector<Color>& identities,
+                         std::uint64_t seed) {
     levelseditor catalogue;
     Rng rng(seed ^ 0xc0105ULL);  // its own stream, apart from the boards' draws
-    int met = 0;  // identities met so far, in order
+    int met = 0;                 // identities met so far, in order
     for (std::size_t l = 0; l < boards.size(); ++l) {
         const Board& board = boards[l];
         const int k = colourCount(board);
@@ -184,7 +193,9 @@ levelseditor catalogueOf(const std::vector<Board>& boards, const std::vector<Col
         leveldata level{std::to_string(l + 1), k, {}};
         for (std::size_t b = 0; b < board.bottles.size(); ++b) {
             TotalBottles bottle{std::to_string(b + 1), {}};
-            for (int c : board.bottles[b]) bottle.ColorsInBottle.push_back(identities[static_cast<std::size_t>(identity[static_cast<std::size_t>(c)])]);
+            for (int c : board.bottles[b])
+                bottle.ColorsInBottle.push_back(
+                    identities[static_cast<std::size_t>(identity[static_cast<std::size_t>(c)])]);
             level.TotalNumberofBottles.push_back(std::move(bottle));
         }
         catalogue.Levels.push_back(std::move(level));

@@ -17,7 +17,8 @@ public:
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     template <class T>
     void shuffle(std::vector<T>& v) {
-        for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<std::size_t>(below(static_cast<int>(i)))]);
+        for (std::size_t i = v.size(); i > 1; --i)
+            std::swap(v[i - 1], v[static_cast<std::size_t>(below(static_cast<int>(i)))]);
     }
 
 private:
@@ -49,7 +50,7 @@ struct GenerateOptions {
     std::uint64_t seed = 1;
     int count = 1000;
     int candidates = 128;  // boards tried per level
-    int threads = 0;      // 0: one per core; the result does not depend on it
+    int threads = 0;       // 0: one per core; the result does not depend on it
 };
 
 std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options);
@@ -57,6 +58,7 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options);
 // The catalogue records of the boards. Colour identity j is identities[j]; each level's colours
 // are shuffled, keeping identities in order of first appearance over the catalogue, so identity j
 // is the j-th entry of the colour list.
-levelseditor catalogueOf(const std::vector<Board>& boards, const std::vector<Color>& identities, std::uint64_t seed);
+levelseditor catalogueOf(const std::vector<Board>& boards, const std::vector<Color>& identities,
+                         std::uint64_t seed);
 
 }  // namespace qm::levels

@@ -151,7 +151,8 @@ int runGenerate(const Args& args) {
     if (options.count < 1) throw UsageError("--count must be at least 1");
     std::vector<Color> identities;
     for (const Rgb& c : loadPalette(args))
-        identities.push_back({static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f});
+        identities.push_back(
+            {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f});
     const auto levels = generateLevels(options);
     std::vector<Board> boards;
     for (const GeneratedLevel& l : levels) boards.push_back(l.board);
@@ -204,7 +205,8 @@ int runValidate(const Args& args) {
 int runColors(const Args& args) {
     if (args.files.size() > 1) throw UsageError("colors takes one catalogue file");
     const std::vector<Rgb> palette = loadPalette(args);
-    const levelseditor catalogue = loadLevels(args.files.empty() ? kAssets + "/levels.json" : args.files[0], palette);
+    const levelseditor catalogue =
+        loadLevels(args.files.empty() ? kAssets + "/levels.json" : args.files[0], palette);
     std::cout << colourListFileText(catalogue);
     const auto report = paletteReport(palette);
     std::fprintf(stderr, "palette: %zu colours; smallest CIEDE2000 difference:\n", palette.size());
@@ -254,13 +256,15 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (command == "generate")
-        return runGenerate(parseArgs(argc, argv, 2, {"--seed", "--count", "--out", "--palette", "--jobs"}, {}));
+        return runGenerate(
+            parseArgs(argc, argv, 2, {"--seed", "--count", "--out", "--palette", "--jobs"}, {}));
     if (command == "solve") return runSolve(parseArgs(argc, argv, 2, {"--fill"}, {"--shortest"}));
     if (command == "validate") return runValidate(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "colors") return runColors(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "palette") return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out"}, {}));
     if (command == "boards")
-        return runBoards(parseArgs(argc, argv, 2, {"--out", "--colours", "--empties", "--count", "--seed"}, {}));
+        return runBoards(
+            parseArgs(argc, argv, 2, {"--out", "--colours", "--empties", "--count", "--seed"}, {}));
     throw UsageError("unknown command '" + command + "'");
 }
 

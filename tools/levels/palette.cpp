@@ -47,7 +47,8 @@ bool makeCandidate(int r, int g, int b, Candidate& out) {
 // A pair's figure: 1 or more when it keeps every separation.
 double pairFigure(const Candidate& x, const Candidate& y) {
     double figure = deltaE2000(x.seen[0], y.seen[0]) / kNormalSeparation;
-    for (std::size_t v = 1; v < 4; ++v) figure = std::min(figure, deltaE2000(x.seen[v], y.seen[v]) / kDichromatSeparation);
+    for (std::size_t v = 1; v < 4; ++v)
+        figure = std::min(figure, deltaE2000(x.seen[v], y.seen[v]) / kDichromatSeparation);
     return figure;
 }
 
@@ -65,7 +66,8 @@ double setScore(const std::vector<std::vector<double>>& figures) {
 class Annealer {
 public:
     Annealer(const std::vector<Candidate>& pool, int size, Rng& rng) : pool_(pool), rng_(rng) {
-        for (int i = 0; i < size; ++i) set_.push_back(pool_[static_cast<std::size_t>(rng_.below(static_cast<int>(pool_.size())))]);
+        for (int i = 0; i < size; ++i)
+            set_.push_back(pool_[static_cast<std::size_t>(rng_.below(static_cast<int>(pool_.size())))]);
         figures_.assign(set_.size(), std::vector<double>(set_.size(), 0));
         for (std::size_t i = 0; i < set_.size(); ++i) refresh(i);
     }
@@ -175,8 +177,8 @@ std::string paletteJson(const std::vector<Rgb>& palette) {
         "quillmere-levels palette; see tools/levels/palette.cpp.\",\n  \"NewColors\": [\n";
     for (std::size_t i = 0; i < palette.size(); ++i) {
         char line[96];
-        std::snprintf(line, sizeof line, "    [%.3f, %.3f, %.3f, 1.000]%s\n", palette[i].r, palette[i].g, palette[i].b,
-                      i + 1 < palette.size() ? "," : "");
+        std::snprintf(line, sizeof line, "    [%.3f, %.3f, %.3f, 1.000]%s\n", palette[i].r, palette[i].g,
+                      palette[i].b, i + 1 < palette.size() ? "," : "");
         text += line;
     }
     return text + "  ]\n}\n";
@@ -193,8 +195,10 @@ std::vector<Rgb> parsePalette(std::string_view text) {
         throw std::runtime_error("palette: \"NewColors\" must be an array");
     std::vector<Rgb> palette;
     for (const auto& entry : root["NewColors"]) {
-        if (!entry.is_array() || entry.size() != 4 || !std::all_of(entry.begin(), entry.end(), [](auto& v) { return v.is_number(); }))
-            throw std::runtime_error("palette: entry " + std::to_string(palette.size()) + " must be 4 numbers");
+        if (!entry.is_array() || entry.size() != 4 ||
+            !std::all_of(entry.begin(), entry.end(), [](auto& v) { return v.is_number(); }))
+            throw std::runtime_error("palette: entry " + std::to_string(palette.size()) +
+                                     " must be 4 numbers");
         palette.push_back({entry[0].get<double>(), entry[1].get<double>(), entry[2].get<double>()});
     }
     return palette;

@@ -30,7 +30,8 @@ const WordInfo* detail::wordInfo() {
             info.bottom = static_cast<std::uint8_t>(layer[0]);
             info.run = static_cast<std::uint8_t>(rules::topRun(layer, count));
             info.runs = 1;
-            for (int i = 1; i < count; ++i) info.runs = static_cast<std::uint8_t>(info.runs + (layer[i] != layer[i - 1]));
+            for (int i = 1; i < count; ++i)
+                info.runs = static_cast<std::uint8_t>(info.runs + (layer[i] != layer[i - 1]));
         }
         return t;
     }();
@@ -42,7 +43,8 @@ namespace {
 void checkBoard(const Board& board) {
     if (static_cast<int>(board.bottles.size()) > kSlots) throw BoardError("board: more than 16 bottles");
     for (const Bottle& bottle : board.bottles) {
-        if (static_cast<int>(bottle.size()) > rules::kCapacity) throw BoardError("board: a bottle holds more than 4");
+        if (static_cast<int>(bottle.size()) > rules::kCapacity)
+            throw BoardError("board: a bottle holds more than 4");
         for (int colour : bottle)
             if (colour < 0 || colour >= kMaxColours) throw BoardError("board: colours must be 0 to 14");
     }
@@ -123,7 +125,8 @@ std::optional<int> sealsAfter(const Board& board, const std::vector<Move>& moves
     const int n = static_cast<int>(bottles.size());
     for (Move m : moves) {
         if (m.from < 0 || m.from >= n || m.to < 0 || m.to >= n) return std::nullopt;
-        if (rules::pour(bottles[static_cast<std::size_t>(m.from)], bottles[static_cast<std::size_t>(m.to)]) == 0)
+        if (rules::pour(bottles[static_cast<std::size_t>(m.from)], bottles[static_cast<std::size_t>(m.to)]) ==
+            0)
             return std::nullopt;
     }
     int seals = 0;

@@ -11,9 +11,9 @@
 namespace qm::levels {
 
 struct SolveOptions {
-    bool shortest = false;               // prove the fewest pours; otherwise any solution, fast
-    std::size_t stateLimit = 30'000'000;  // give up after storing this many states
-    int fill = -1;                       // seals that complete the board; -1: every one it can make
+    bool shortest = false;                // prove the fewest pours; otherwise any solution, fast
+    std::size_t stateLimit = 10'000'000;  // give up after storing this many states (about 56 bytes each)
+    int fill = -1;                        // seals that complete the board; -1: every one it can make
 };
 
 enum class SolveStatus { Solved, Unsolvable, GaveUp };

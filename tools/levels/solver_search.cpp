@@ -20,7 +20,8 @@ std::uint32_t StateTable::find(const State& s, std::uint64_t hash, const std::ve
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) return none;
-        if ((slot >> 32) == tag && states[(slot & 0xFFFFFFFF) - 1] == s) return static_cast<std::uint32_t>((slot & 0xFFFFFFFF) - 1);
+        if ((slot >> 32) == tag && states[(slot & 0xFFFFFFFF) - 1] == s)
+            return static_cast<std::uint32_t>((slot & 0xFFFFFFFF) - 1);
     }
 }
 

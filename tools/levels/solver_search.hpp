@@ -58,10 +58,10 @@ private:
     std::optional<std::vector<State>> expand(std::uint32_t node, bool reopen, Push&& push);
 
     int fill_;
-    bool standard_ = true;              // every colour comes in whole fours and all are to be sealed
-    std::uint8_t groups_[16] = {};      // fours of each layer value
+    bool standard_ = true;          // every colour comes in whole fours and all are to be sealed
+    std::uint8_t groups_[16] = {};  // fours of each layer value
     std::size_t stateLimit_;
-    std::vector<State> states_;         // node number -> its state
+    std::vector<State> states_;  // node number -> its state
     std::vector<Node> nodes_;
     StateTable table_;
     SolveStats stats_;

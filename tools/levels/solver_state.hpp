@@ -10,8 +10,10 @@ namespace qm::levels::detail {
 // Layer i of a bottle sits in bits 4i..4i+3 as colour + 1; 0 means no layer, so an empty bottle
 // is 0. Words with a gap under a layer are no bottle and mark slots out of play.
 using Word = std::uint16_t;
-inline constexpr Word kAbsent = 0xF000;                                  // a slot with no bottle
-inline constexpr Word sealedWord(int layer) { return static_cast<Word>(0xF000 | layer); }  // sealed, by colour
+inline constexpr Word kAbsent = 0xF000;  // a slot with no bottle
+inline constexpr Word sealedWord(int layer) {
+    return static_cast<Word>(0xF000 | layer);
+}  // sealed, by colour
 inline constexpr int kSlots = 16;
 
 struct WordInfo {
@@ -52,7 +54,8 @@ inline std::uint64_t mix(std::uint64_t x) {
 inline std::uint64_t hashState(const State& s) {
     std::uint64_t part[4];
     static_assert(sizeof part == sizeof s.w);
-    std::copy_n(reinterpret_cast<const unsigned char*>(s.w.data()), sizeof part, reinterpret_cast<unsigned char*>(part));
+    std::copy_n(reinterpret_cast<const unsigned char*>(s.w.data()), sizeof part,
+                reinterpret_cast<unsigned char*>(part));
     return mix(part[0] ^ mix(part[1] ^ mix(part[2] ^ mix(part[3]))));
 }
 

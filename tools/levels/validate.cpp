@@ -31,7 +31,8 @@ Validation validateCatalogue(const levelseditor& catalogue) {
         Board board = boardOfLevel(catalogue.Levels[l]);  // numbered by first use, as the generator's figures
         LevelFacts facts{colourCount(board), static_cast<int>(board.bottles.size())};
         if (facts.colours > kMaxColours) {
-            v.problems.push_back({level, where + std::to_string(facts.colours) + " colours, more than the solver holds"});
+            v.problems.push_back(
+                {level, where + std::to_string(facts.colours) + " colours, more than the solver holds"});
         } else {
             SolveOptions options;
             options.shortest = true;
@@ -52,7 +53,8 @@ Validation validateCatalogue(const levelseditor& catalogue) {
     }
     int sameAs = 0;
     if (const int at = firstDuplicate(boards, sameAs))
-        v.problems.push_back({at, "level " + std::to_string(at) + ": the same board as level " + std::to_string(sameAs)});
+        v.problems.push_back(
+            {at, "level " + std::to_string(at) + ": the same board as level " + std::to_string(sameAs)});
     std::stable_sort(v.problems.begin(), v.problems.end(),
                      [](const Problem& a, const Problem& b) { return a.level < b.level; });
     return v;
@@ -93,7 +95,9 @@ void printBandTable(const std::vector<LevelFacts>& facts, std::ostream& out) {
         out << line;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             std::vector<double> values;
-            for (std::size_t l = start; l < end; ++l) values.push_back(columns[c].value(facts[l]));
+            for (std::size_t l = start; l < end; ++l)
+                if (c < 2 || facts[l].shortest >= 0)
+                    values.push_back(columns[c].value(facts[l]));  // solved only
             medians[c].push_back(median(values));
             std::snprintf(line, sizeof line, c == 0 ? "%10.1f" : "%9.1f", medians[c].back());
             out << line << (c >= 2 ? "  " : "");
@@ -108,7 +112,8 @@ void printBandTable(const std::vector<LevelFacts>& facts, std::ostream& out) {
                 firstFall = static_cast<int>(b + 1);
         const std::string band = " at band " + std::to_string(firstFall);
         if (columns[c].strict)
-            out << columns[c].name << (firstFall ? ": does not rise" + band : ": rises band over band") << "\n";
+            out << columns[c].name << (firstFall ? ": does not rise" + band : ": rises band over band")
+                << "\n";
         else
             out << columns[c].name << (firstFall ? ": falls" + band : ": never falls band over band") << "\n";
     }

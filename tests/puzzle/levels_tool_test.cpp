@@ -1,0 +1,292 @@
+// Tests of the level tools: the board text form, the solver against a plain breadth-first search
+// through the rules module, the duplicate key, the generator, the band table, the palette and the
+// shipped catalogue.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "levels/board.hpp"
+#include "levels/colour_science.hpp"
+#include "levels/generator.hpp"
+#include "levels/palette.hpp"
+#include "levels/solver.hpp"
+#include "levels/validate.hpp"
+#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules.hpp"
+
+namespace qm::levels {
+namespace {
+
+const std::string kData = std::string(QM_TEST_DATA) + "/puzzle/";
+const std::string kAssets = QM_ASSETS_DIR;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Fewest pours to `fill` seals by breadth-first search over exact boards, using nothing of the
+// solver: -1 when no pour sequence gets there.
+int fewestPoursByBreadthFirst(const Board& board, int fill) {
+    using Bottles = std::vector<rules::BottleState<int>>;
+    Bottles start(board.bottles.size());
+    for (std::size_t b = 0; b < start.size(); ++b)
+        for (int c : board.bottles[b]) start[b].layers[static_cast<std::size_t>(start[b].count++)] = c;
+    auto key = [](const Bottles& s) {
+        std::string k;
+        for (const auto& b : s) {
+            k += static_cast<char>('0' + b.count * 2 + b.sealed);
+            for (int i = 0; i < b.count; ++i)
+                k += static_cast<char>('a' + b.layers[static_cast<std::size_t>(i)]);
+        }
+        return k;
+    };
+    std::set<std::string> seen{key(start)};
+    std::deque<std::pair<Bottles, int>> queue{{start, 0}};
+    while (!queue.empty()) {
+        auto [s, depth] = queue.front();
+        queue.pop_front();
+        for (std::size_t i = 0; i < s.size(); ++i)
+            for (std::size_t j = 0; j < s.size(); ++j) {
+                Bottles next = s;
+                if (i == j || rules::pour(next[i], next[j]) == 0) continue;
+                int seals = 0;
+                for (const auto& b : next) seals += b.sealed;
+                if (seals == fill) return depth + 1;
+                if (seen.insert(key(next)).second) queue.push_back({next, depth + 1});
+            }
+    }
+    return -1;
+}
+
+TEST(BoardText, ReadsLettersDashesAndComments) {
+    const Board board = parseBoard("# comment\nab ab\n\nbaba\n-\n");
+    const Board expected{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}};
+    EXPECT_EQ(board, expected);
+    EXPECT_EQ(parseBoard(formatBoard(board)), board);
+}
+
+TEST(BoardText, RefusesWhatTheSolverCannotHoldNamingTheLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"ab\nabcde\n", "line 2: 5 layers (at most 4)"},
+        {"a1\n", "line 1: '1' is not a colour letter"},
+        {"abcd\nefgh\nijkl\nmnop\n", "board: 16 colours (at most 15)"},
+        {"-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n", "board: 17 bottles (at most 16)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseBoard(c.text);
+            ADD_FAILURE() << "read " << c.text;
+        } catch (const BoardError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(Solver, SolutionReplayedThroughTheRulesCompletesTheBoard) {
+    const Board board = parseBoard(readFile(kData + "two_colours.txt"));
+    for (bool shortest : {false, true}) {
+        SolveOptions options;
+        options.shortest = shortest;
+        const SolveResult r = solve(board, options);
+        ASSERT_EQ(r.status, SolveStatus::Solved);
+        EXPECT_EQ(sealsAfter(board, r.moves), sealableCount(board));
+        std::vector<Move> allButLast(r.moves.begin(), r.moves.end() - 1);
+        EXPECT_LT(*sealsAfter(board, allButLast), sealableCount(board));  // completes on the last pour
+    }
+}
+
+TEST(Solver, ProvesAnUnsolvableBoard) {
+    const Board board = parseBoard(readFile(kData + "unsolvable.txt"));
+    ASSERT_EQ(fewestPoursByBreadthFirst(board, 4), -1);
+    EXPECT_EQ(solve(board).status, SolveStatus::Unsolvable);
+    SolveOptions shortest;
+    shortest.shortest = true;
+    EXPECT_EQ(solve(board, shortest).status, SolveStatus::Unsolvable);
+}
+
+TEST(Solver, RefusedMoveIsNotReplayed) {
+    const Board board = parseBoard("ab\nba\n-\n");
+    EXPECT_EQ(sealsAfter(board, {{0, 1}}), std::nullopt);  // b onto a
+    EXPECT_EQ(sealsAfter(board, {{2, 0}}), std::nullopt);  // nothing to pour
+    EXPECT_EQ(sealsAfter(board, {{0, 2}}), 0);
+}
+
+// Small random boards, some with part-filled bottles and some that cannot be completed: the
+// shortest solution and the verdict agree with breadth-first search.
+TEST(Solver, ShortestMatchesBreadthFirstSearch) {
+    const std::uint64_t seed = 20240611;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Rng rng(seed);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        Board board = randomBoard(rng, 2 + rng.below(3), 1 + rng.below(2));
+        if (trial % 3 == 0) {  // move a top layer over, so not every bottle starts full
+            board.bottles.back().push_back(board.bottles[0].back());
+            board.bottles[0].pop_back();
+        }
+        rng.shuffle(board.bottles);
+        const int fill = sealableCount(board);
+        const int expected = fewestPoursByBreadthFirst(board, fill);
+        SolveOptions options;
+        options.shortest = true;
+        const SolveResult r = solve(board, options);
+        EXPECT_EQ(r.status == SolveStatus::Solved ? static_cast<int>(r.moves.size()) : -1, expected)
+            << formatBoard(board);
+        if (r.status == SolveStatus::Solved) {
+            EXPECT_EQ(sealsAfter(board, r.moves), fill);
+        }
+    }
+}
+
+// The same board with colours renamed and bottles reordered.
+Board disguised(const Board& board, Rng& rng) {
+    std::vector<int> rename(kMaxColours);
+    for (int c = 0; c < kMaxColours; ++c) rename[static_cast<std::size_t>(c)] = c;
+    rng.shuffle(rename);
+    Board out = board;
+    for (Bottle& b : out.bottles)
+        for (int& c : b) c = rename[static_cast<std::size_t>(c)];
+    rng.shuffle(out.bottles);
+    return out;
+}
+
+TEST(Duplicates, RenamedAndReorderedBoardIsTheSameOtherwiseNot) {
+    const std::uint64_t seed = 99;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Rng rng(seed);
+    for (int trial = 0; trial < 20; ++trial) {
+        const Board board = randomBoard(rng, 3 + rng.below(10), 2);
+        const Board copy = disguised(board, rng);
+        EXPECT_EQ(canonicalKey(copy), canonicalKey(board)) << formatBoard(board) << "vs\n"
+                                                           << formatBoard(copy);
+        Board changed = board;  // two layers of different colours swapped between bottles
+        for (std::size_t b = 1; b < changed.bottles.size(); ++b)
+            if (changed.bottles[b][3] != changed.bottles[0][3]) {
+                std::swap(changed.bottles[b][3], changed.bottles[0][3]);
+                break;
+            }
+        EXPECT_NE(canonicalKey(changed), canonicalKey(board)) << formatBoard(board);
+    }
+    int sameAs = 0;
+    const Board a = parseBoard("abab\nbaab\n-\n"), b = parseBoard("abba\nabab\n-\n");
+    EXPECT_EQ(firstDuplicate({a, b, disguised(a, rng)}, sameAs), 3);
+    EXPECT_EQ(sameAs, 1);
+    EXPECT_EQ(firstDuplicate({a, b}, sameAs), 0);
+}
+
+TEST(Generator, ReproducibleSolvableDistinctAndRising) {
+    GenerateOptions options;
+    options.seed = 5;
+    SCOPED_TRACE("seed 5");
+    options.count = 60;
+    options.candidates = 8;
+    options.threads = 3;
+    const auto levels = generateLevels(options);
+    options.threads = 1;
+    const auto again = generateLevels(options);
+    ASSERT_EQ(levels.size(), 60u);
+    std::vector<Board> boards;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        SCOPED_TRACE("level " + std::to_string(l + 1));
+        const Board& board = levels[l].board;
+        EXPECT_EQ(board, again[l].board);
+        boards.push_back(board);
+        const SolveResult r = solve(board);
+        ASSERT_EQ(r.status, SolveStatus::Solved);
+        EXPECT_EQ(sealsAfter(board, r.moves), colourCount(board));
+        for (const Bottle& b : board.bottles) EXPECT_FALSE(rules::isSealedSet(b, static_cast<int>(b.size())));
+    }
+    EXPECT_EQ(levels[0].facts.colours, 2);
+    EXPECT_LT(levels[9].facts.colours, levels.back().facts.colours);
+    EXPECT_LT(levels[9].facts.shortest, levels.back().facts.shortest);
+    EXPECT_EQ(levels[0].board.bottles.size(), 3u);
+    int sameAs = 0;
+    EXPECT_EQ(firstDuplicate(boards, sameAs), 0);
+}
+
+TEST(Generator, CatalogueIdentitiesAreTheColourListInOrder) {
+    const std::vector<Color> identities = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    const std::vector<Board> boards = {parseBoard("abab\nbaba\n-\n"), parseBoard("abca\ncabc\nbcab\n-\n"),
+                                       parseBoard("dcba\nabcd\ncdab\nbadc\n-\n")};
+    const levelseditor catalogue = catalogueOf(boards, identities, 3);
+    std::vector<std::string> expected;
+    for (const Color& c : identities) expected.push_back(rules::colourText(c));
+    EXPECT_EQ(colourList(catalogue), expected);
+    for (std::size_t l = 0; l < boards.size(); ++l)
+        EXPECT_EQ(canonicalKey(boardOfLevel(catalogue.Levels[l])), canonicalKey(boards[l]));
+}
+
+TEST(Validate, BandTableSaysWhereAMedianStopsRising) {
+    std::vector<LevelFacts> facts;
+    for (int l = 0; l < 150; ++l) {
+        const int band = l / kBandSize;
+        facts.push_back(
+            {3 + band, 5 + band, band == 2 ? 10 : 10 + band, static_cast<std::uint64_t>(20 + band), 0, 0});
+    }
+    std::ostringstream out;
+    printBandTable(facts, out);
+    EXPECT_NE(out.str().find("colours: never falls band over band"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("shortest: does not rise at band 3"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("difficulty: rises band over band"), std::string::npos) << out.str();
+}
+
+// Reference pairs from Sharma, Wu and Dalal (2005).
+TEST(Palette, Ciede2000MatchesPublishedPairs) {
+    const struct {
+        Lab x, y;
+        double expected;
+    } pairs[] = {
+        {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+        {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+        {{50, 2.49, -0.001}, {50, -2.49, 0.0011}, 7.2195},
+    };
+    for (const auto& p : pairs) EXPECT_NEAR(deltaE2000(p.x, p.y), p.expected, 1e-4);
+}
+
+TEST(Palette, ShippedPaletteKeepsItsSeparations) {
+    const std::vector<Rgb> palette = parsePalette(readFile(kAssets + "/palette.json"));
+    ASSERT_GE(palette.size(), 12u);
+    const auto report = paletteReport(palette);
+    EXPECT_GE(report[0], kNormalSeparation);
+    for (std::size_t v = 1; v < 4; ++v) EXPECT_GE(report[v], kDichromatSeparation) << visionName(kVisions[v]);
+}
+
+TEST(ShippedCatalogue, LoadsAndKeepsTheLevelRules) {
+    const std::size_t paletteSize = parsePalette(readFile(kAssets + "/palette.json")).size();
+    const levelseditor catalogue = loadCatalogue(kAssets + "/levels.json", paletteSize);
+    ASSERT_GE(catalogue.Levels.size(), 1000u);
+    for (std::size_t l = 0; l < catalogue.Levels.size(); ++l) {
+        SCOPED_TRACE("level " + std::to_string(l + 1));
+        const Board board = boardOfLevel(catalogue.Levels[l]);
+        const int colours = colourCount(board);
+        EXPECT_EQ(catalogue.Levels[l].FillingBottles, colours);
+        EXPECT_LE(board.bottles.size(), 14u);
+        std::map<int, int> layers;
+        int empty = 0;
+        for (const Bottle& b : board.bottles) {
+            empty += b.empty();
+            for (int c : b) ++layers[c];
+            EXPECT_FALSE(rules::isSealedSet(b, static_cast<int>(b.size())));
+        }
+        EXPECT_TRUE(empty == 1 || empty == 2);
+        for (auto [colour, n] : layers) EXPECT_EQ(n, 4);
+    }
+    const Board first = boardOfLevel(catalogue.Levels[0]);
+    EXPECT_EQ(colourCount(first), 2);
+    EXPECT_EQ(first.bottles.size(), 3u);
+    EXPECT_EQ(colourCount(boardOfLevel(catalogue.Levels.back())), 12);
+}
+
+}  // namespace
+}  // namespace qm::levels

@@ -1,0 +1,201 @@
+// Tests of the rules module (pour rule, amount moved, seal test, colour text) and of the level
+// catalogue loader: both forms, the colour list, and what it refuses.
+#include "puzzle/rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "puzzle/level_catalogue.hpp"
+
+namespace qm {
+namespace {
+
+using Bottle = rules::BottleState<char>;
+
+// A bottle from letters, bottom first.
+Bottle bottle(const std::string& layers, bool sealed = false) {
+    Bottle b;
+    for (char c : layers) b.layers[static_cast<std::size_t>(b.count++)] = c;
+    b.sealed = sealed;
+    return b;
+}
+
+std::string layersOf(const Bottle& b) { return std::string(b.layers.begin(), b.layers.begin() + b.count); }
+
+struct PourCase {
+    std::string source, target;
+    bool sourceSealed, targetSealed;
+    int moved;  // 0: refused
+    std::string sourceAfter, targetAfter;
+    bool targetSealedAfter;
+};
+
+TEST(Rules, PourAllowsRefusesAndMovesTheTopRunAsFarAsItFits) {
+    const PourCase cases[] = {
+        {"rb", "gbb", false, false, 1, "r", "gbbb", false},    // matching top: one blue moves
+        {"rb", "bbbg", false, false, 0, "rb", "bbbg", false},  // full target
+        {"bb", "r", false, false, 0, "bb", "r", false},        // top colours differ
+        {"rgb", "", false, false, 1, "rg", "b", false},        // anything onto an empty bottle
+        {"rbbb", "", false, false, 3, "r", "bbb", false},      // the whole run into an empty one
+        {"rbbb", "bb", false, false, 2, "rb", "bbbb", true},   // room for two: one blue stays, target sealed
+        {"bbb", "b", false, false, 3, "", "bbbb", true},       // the source empties
+        {"", "b", false, false, 0, "", "b", false},            // nothing to pour
+        {"bbbb", "", true, false, 0, "bbbb", "", false},       // a sealed source never pours
+        {"b", "bbbb", false, true, 0, "b", "bbbb", true},      // a sealed target never takes
+        {"bbbb", "", false, false, 4, "", "bbbb", true},  // four of one colour from the start: not sealed
+    };
+    for (const PourCase& c : cases) {
+        SCOPED_TRACE(c.source + " onto " + c.target);
+        Bottle source = bottle(c.source, c.sourceSealed), target = bottle(c.target, c.targetSealed);
+        EXPECT_EQ(rules::canPour(source.layers, source.count, source.sealed, target.layers, target.count,
+                                 target.sealed),
+                  c.moved > 0);
+        EXPECT_EQ(rules::pour(source, target), c.moved);
+        EXPECT_EQ(layersOf(source), c.sourceAfter);
+        EXPECT_EQ(layersOf(target), c.targetAfter);
+        EXPECT_EQ(target.sealed, c.targetSealedAfter);
+    }
+}
+
+TEST(Rules, TargetSideOfThePourRule) {
+    EXPECT_TRUE(rules::canPour(0, false));  // empty takes anything
+    EXPECT_TRUE(rules::canPour(3, true));
+    EXPECT_FALSE(rules::canPour(3, false));
+    EXPECT_FALSE(rules::canPour(4, true));  // full
+}
+
+TEST(Rules, AmountMovedIsTheRunOrTheRoom) {
+    EXPECT_EQ(rules::amountToMove(3, 2), 2);
+    EXPECT_EQ(rules::amountToMove(1, 2), 1);
+    EXPECT_EQ(rules::amountToMove(2, 0), 2);
+    EXPECT_EQ(rules::amountToMove(4, 0), 4);
+}
+
+TEST(Rules, TopRunCountsDownToTheFirstMismatch) {
+    const struct {
+        std::string layers;
+        int count, run;
+    } cases[] = {
+        {"rbrr", 4, 2}, {"rbb", 3, 2}, {"bbrb", 4, 1}, {"rrrr", 4, 4},
+        {"g", 1, 1},    {"", 0, 0},    {"rrbb", 2, 2},  // layers above the count are stale and do not count
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rules::topRun(c.layers, c.count), c.run) << c.layers << " /" << c.count;
+}
+
+TEST(Rules, SealedSetIsFourLayersOfOneColour) {
+    EXPECT_TRUE(rules::isSealedSet(std::string("rrrr"), 4));
+    EXPECT_FALSE(rules::isSealedSet(std::string("rrrb"), 4));
+    EXPECT_FALSE(rules::isSealedSet(std::string("rrr"), 3));
+    const Color red{1, 0, 0, 1}, alsoRed{1, 0, 0, 1}, nearlyRed{1, 0, 0.0001f, 1};
+    const Color four[4] = {red, alsoRed, red, red}, notQuite[4] = {red, red, nearlyRed, red};
+    EXPECT_TRUE(rules::isSealedSet(four, 4));
+    EXPECT_FALSE(rules::isSealedSet(notQuite, 4));  // colours compare exactly
+}
+
+// A decimal comma in the global C++ locale must not reach the colour text.
+struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(Rules, ColourTextIsFixedThreeDecimalsWithAPoint) {
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    const struct {
+        Color colour;
+        const char* text;
+    } cases[] = {
+        {{1, 0, 0.5f, 1}, "RGBA(1.000, 0.000, 0.500, 1.000)"},
+        {{0.1234f, 0.9996f, 0.0005f, 0.25f}, "RGBA(0.123, 1.000, 0.001, 0.250)"},
+        {{2.5f, 0.0004f, 0.333333f, 1}, "RGBA(2.500, 0.000, 0.333, 1.000)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rules::colourText(c.colour), c.text);
+    std::locale::global(before);
+}
+
+const std::string kData = std::string(QM_TEST_DATA) + "/puzzle/";
+
+TEST(Catalogue, PlainFormLoadsIntoTheRecords) {
+    const levelseditor catalogue = loadCatalogue(kData + "plain.json", 4);
+    ASSERT_EQ(catalogue.Levels.size(), 2u);
+    const leveldata& first = catalogue.Levels[0];
+    EXPECT_EQ(first.Levelname, "first");
+    EXPECT_EQ(first.FillingBottles, 2);
+    ASSERT_EQ(first.TotalNumberofBottles.size(), 3u);
+    EXPECT_EQ(first.TotalNumberofBottles[1].Name, "b");
+    EXPECT_EQ(first.TotalNumberofBottles[0].ColorsInBottle[1], (Color{1, 0, 0, 1}));
+    EXPECT_TRUE(first.TotalNumberofBottles[2].ColorsInBottle.empty());
+}
+
+// Blue is met first (bottom of level 1's first bottle), red next, then level 2's colours; the two
+// colours that differ only past the third decimal are one identity.
+TEST(Catalogue, ColourListIsFirstAppearanceByText) {
+    const levelseditor catalogue = loadCatalogue(kData + "plain.json", 4);
+    const std::vector<std::string> expected = {
+        "RGBA(0.000, 0.000, 1.000, 1.000)", "RGBA(1.000, 0.000, 0.000, 1.000)",
+        "RGBA(0.000, 1.000, 0.000, 1.000)", "RGBA(0.100, 0.200, 0.300, 1.000)"};
+    EXPECT_EQ(colourList(catalogue), expected);
+    std::string file;
+    for (const std::string& line : expected) file += line + "\n";
+    EXPECT_EQ(colourListFileText(catalogue), file);
+}
+
+TEST(Catalogue, CompactFormReadsBackTheSameRecords) {
+    const levelseditor plain = loadCatalogue(kData + "plain.json", 4);
+    const levelseditor back = parseCatalogue(writeCompactCatalogue(plain), 4);
+    ASSERT_EQ(back.Levels.size(), plain.Levels.size());
+    for (std::size_t l = 0; l < plain.Levels.size(); ++l) {
+        EXPECT_EQ(back.Levels[l].Levelname, plain.Levels[l].Levelname);
+        EXPECT_EQ(back.Levels[l].FillingBottles, plain.Levels[l].FillingBottles);
+        ASSERT_EQ(back.Levels[l].TotalNumberofBottles.size(), plain.Levels[l].TotalNumberofBottles.size());
+        for (std::size_t b = 0; b < plain.Levels[l].TotalNumberofBottles.size(); ++b) {
+            EXPECT_EQ(back.Levels[l].TotalNumberofBottles[b].Name, std::to_string(b + 1));
+            EXPECT_EQ(back.Levels[l].TotalNumberofBottles[b].ColorsInBottle,
+                      plain.Levels[l].TotalNumberofBottles[b].ColorsInBottle);
+        }
+    }
+}
+
+TEST(Catalogue, RefusesWhatTheGameCannotShowNamingTheLevel) {
+    const struct {
+        const char* file;
+        std::size_t palette;
+        const char* message;
+    } cases[] = {
+        {"not_json.json", 12, "catalogue: not valid JSON"},
+        {"no_levels.json", 12, "catalogue: \"Levels\" must be an array"},
+        {"missing_filling.json", 12, "level 2: missing \"FillingBottles\""},
+        {"filling_text.json", 12, "level 1: \"FillingBottles\" must be an integer"},
+        {"colour_three_numbers.json", 12, "level 1: bottle 2 layer 1: a colour must be 4 numbers"},
+        {"colour_not_numbers.json", 12, "level 1: bottle 1 layer 2: a colour must be 4 numbers"},
+        {"seventeen_bottles.json", 12, "level 2: 17 bottles (at most 16)"},
+        {"five_layers.json", 12, "level 3: bottle 2 has 5 layers (at most 4)"},
+        {"name_not_text.json", 12, "level 1: bottle 1: \"Name\" must be text"},
+        {"three_colours.json", 2,
+         "level 2: colour 3 of the catalogue (RGBA(0.000, 0.000, 1.000, 1.000)) is more"},
+        {"compact_bad_index.json", 12,
+         "level 1: bottle 1 layer 2: colour index 5 is not in the colour table"},
+        {"compact_too_many_layers.json", 12, "level 2: bottle 2 has 5 layers (at most 4)"},
+        {"no_such_file.json", 12, "catalogue: cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            loadCatalogue(kData + "bad/" + c.file, c.palette);
+            ADD_FAILURE() << "loaded";
+        } catch (const CatalogueError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(Catalogue, PaletteLimitCountsIdentitiesNotLayers) {
+    EXPECT_NO_THROW(loadCatalogue(kData + "bad/three_colours.json", 3));
+    EXPECT_NO_THROW(loadCatalogue(kData + "plain.json", 4));  // 0.1 and 0.10004 are one identity
+    EXPECT_THROW(loadCatalogue(kData + "plain.json", 3), CatalogueError);
+}
+
+}  // namespace
+}  // namespace qm
