@@ -8,6 +8,7 @@ namespace qm {
 void AdNetworkControls::setFill(const std::string& unit, bool fills) {
     if (unit == "*") {
         fillAll_ = fills;
+        fillAllSet_ = true;
         fill_.clear();
     } else {
         fill_[unit] = fills;
@@ -17,6 +18,12 @@ void AdNetworkControls::setFill(const std::string& unit, bool fills) {
 bool AdNetworkControls::fills(const std::string& unit) const {
     auto it = fill_.find(unit);
     return it == fill_.end() ? fillAll_ : it->second;
+}
+
+std::optional<bool> AdNetworkControls::fillOverride(const std::string& unit) const {
+    if (auto it = fill_.find(unit); it != fill_.end()) return it->second;
+    if (fillAllSet_) return fillAll_;
+    return std::nullopt;
 }
 
 void AdNetworkControls::setNetworkReady(char network, bool ready) { (network == 'A' ? readyA_ : readyB_) = ready; }

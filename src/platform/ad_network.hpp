@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     // Fill for later requests of one unit id, or of every unit ("*").
     void setFill(const std::string& unit, bool fills);
     bool fills(const std::string& unit) const;
+    // What setFill said for this unit (or for "*"), if anything: the simulated SDK falls back
+    // on its authored config (assets/ads.json) when nothing was said.
+    std::optional<bool> fillOverride(const std::string& unit) const;
     // Readiness of every ad kind on the first ('A') or second ('B') cross-network network.
     void setNetworkReady(char network, bool ready);
     bool networkReady(char network) const;
@@ -39,6 +43,7 @@ public:
 private:
     std::map<std::string, bool> fill_;
     bool fillAll_ = true;
+    bool fillAllSet_ = false;  // setFill("*") was called
     bool readyA_ = true, readyB_ = true;
     std::function<void()> finish_, close_;
     mutable std::mutex callsMutex_;

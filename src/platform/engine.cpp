@@ -36,6 +36,7 @@ Engine::Engine(EngineConfig config)
     if (g_current) throw std::logic_error("only one engine may run at a time");
     g_current = this;
     device_.setDataFolder(config.dataFolder);
+    services_ = std::make_unique<Services>(*this, std::move(config.services));
 }
 
 Engine::~Engine() {
@@ -69,6 +70,7 @@ void Engine::tick(double unscaledDelta) {
     runUpdates();
     ++phase_;
     resumeRoutines(false);
+    mainLoop_->drain(time_.unscaledTime);
     runTimedCalls();
     ++phase_;
     layoutPass();
@@ -368,6 +370,10 @@ int Engine::runningRoutines() const {
 }
 
 // ---------------------------------------------------------------- timed calls
+
+void Engine::postToMainLoopAfter(double unscaledSeconds, std::function<void()> job) {
+    mainLoop_->postAt(time_.unscaledTime + unscaledSeconds, std::move(job));
+}
 
 void Engine::callLater(Component& owner, std::string_view op, float seconds) {
     if (!owner.typeInfo().findOp(op)) {

@@ -2,7 +2,8 @@
 //   1. advance time, collect input (UI controls take their presses)
 //   2. start of components enabled since the last frame, in creation order
 //   3. update of every active, enabled component
-//   4. resume routines waiting for the next frame or an elapsed game-time wait; due timed calls
+//   4. resume routines waiting for the next frame or an elapsed game-time wait; jobs posted to
+//      the main loop (SDK completions); due timed calls
 //   5. lay out grids, then draw (front end only)
 //   6. resume routines waiting for the end of the frame
 //   7. destroy objects marked for destruction; carry out a requested scene load
@@ -19,8 +20,10 @@
 #include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
+#include "platform/main_loop_queue.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/scenes.hpp"
+#include "platform/services.hpp"
 #include "platform/store.hpp"
 #include "platform/time.hpp"
 
@@ -33,6 +36,7 @@ struct EngineConfig {
     std::filesystem::path dataFolder;        // the player's data folder
     std::filesystem::path levels;            // a level catalogue to play instead of the shipped one
     unsigned seed = 1;
+    ServiceSet services;                     // any left empty: our simulated service
 };
 
 class Engine {
@@ -75,6 +79,13 @@ public:
     const std::filesystem::path& assets() const { return assets_; }
     const std::filesystem::path& levelsOverride() const { return levels_; }
     AdNetworkControls& adNetwork() { return adNetwork_; }
+    Services& services() { return *services_; }  // ads, crossNetwork, loadingScreen, analytics
+    // Jobs for the main thread, posted from any thread; they run at the next step 4 of a frame.
+    void postToMainLoop(std::function<void()> job) { mainLoop_->post(std::move(job)); }
+    // Main thread: runs `job` at step 4 once `unscaledSeconds` of real time have passed.
+    void postToMainLoopAfter(double unscaledSeconds, std::function<void()> job);
+    // For threads that post: the queue outlives the engine's services, which join their threads.
+    const std::shared_ptr<MainLoopQueue>& mainLoopQueue() const { return mainLoop_; }
     unsigned seed() const { return seed_; }
     void setApplicationPaused(bool paused);  // background / foreground
     bool applicationPaused() const { return appPaused_; }
@@ -154,6 +165,8 @@ private:
     std::vector<std::string> sounds_;
     std::vector<Ref<Component>> layouts_;
     std::uint64_t phase_ = 0;  // counts frame steps, so a routine never resumes in the step it waited in
+    std::shared_ptr<MainLoopQueue> mainLoop_ = std::make_shared<MainLoopQueue>();
+    std::unique_ptr<Services> services_;  // after the queue: it goes first, joining its threads
 };
 
 template <class T>

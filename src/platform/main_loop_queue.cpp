@@ -1,0 +1,42 @@
+// The main-loop queue: a locked list, taken out whole before the jobs run so that a job may
+// post (or an SDK thread post meanwhile) without holding the lock.
+#include "platform/main_loop_queue.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace qm {
+
+namespace {
+constexpr double kDueEpsilon = 1e-6;  // 30 steps of 1/60 s must count as half a second
+}
+
+void MainLoopQueue::post(std::function<void()> job) {
+    postAt(-std::numeric_limits<double>::infinity(), std::move(job));
+}
+
+void MainLoopQueue::postAt(double unscaledTime, std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({unscaledTime, nextSeq_++, std::move(job)});
+}
+
+void MainLoopQueue::drain(double unscaledTime) {
+    std::vector<Job> due;
+    {
+        std::lock_guard lock(mutex_);
+        auto notDue = std::stable_partition(
+            jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= unscaledTime + kDueEpsilon; });
+        due.assign(std::make_move_iterator(jobs_.begin()), std::make_move_iterator(notDue));
+        jobs_.erase(jobs_.begin(), notDue);
+    }
+    std::sort(due.begin(), due.end(),
+              [](const Job& a, const Job& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (Job& j : due) j.run();
+}
+
+std::size_t MainLoopQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+}  // namespace qm
