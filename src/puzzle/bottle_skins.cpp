@@ -153,6 +153,9 @@ Prefab bottlePrefab(const BottleSkin& skin) {
                       mask.sprite = skin.mask;
                       mask.sortingOrder = 1;
                       mask.material.shader = skin.shader;
+                      // The material's own value until a tilt sets it: the painter reads the
+                      // bands' scale from "_Size" (ScaleandrotateMultiplayer at rest).
+                      mask.material.setFloat("_Size", skin.ScaleandrotateMultiplayer.evaluate(0));
 
                       SceneObject& left = e.create("LeftLip", &root);
                       left.setLocalPosition({skin.leftLip.x, skin.leftLip.y, 0});

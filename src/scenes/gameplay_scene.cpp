@@ -37,7 +37,9 @@ SceneObject& waterLine(Engine& e) {
     SceneObject& o = e.create("WaterLine");
     auto& line = o.add<LineRenderer>();
     line.startWidth = line.endWidth = 0.085f;
-    line.sortingOrder = 0;
+    // Over resting bottles (glass 2) and under the pouring one (liquid 3, glass 4, created
+    // later): a fall into the lower row may pass in front of an upper-row bottle.
+    line.sortingOrder = 3;
     line.material.shader = "Stream";
     line.setPositionCount(2);
     line.setEnabled(false);
@@ -159,8 +161,10 @@ void buildGameplay(Engine& e) {
 
     e.create("GameManager").add<GameManager>();
     SceneObject& boardObj = e.create("Board");
-    SceneObject& g1 = grid(e, boardObj, "Grid1", 0.85f);
-    SceneObject& g2 = grid(e, boardObj, "Grid2", -3.05f);
+    // The rows sit low: a pour into the upper row lifts its source about 400 px above it
+    // (tools/skins checks every pour of every skin against the HUD and the screen's edges).
+    SceneObject& g1 = grid(e, boardObj, "Grid1", -20 / kPixelsPerUnit);
+    SceneObject& g2 = grid(e, boardObj, "Grid2", -470 / kPixelsPerUnit);
     SceneObject& line = waterLine(e);
 
     SceneObject& builder = e.create("LevelContainer");

@@ -12,7 +12,9 @@
 #include "platform/sdl/frame_renderer.hpp"
 
 namespace qm {
+class Camera;
 class Engine;
+class SpriteRenderer;
 }
 
 namespace qm::sdl {
@@ -94,6 +96,9 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
                 const std::function<void(const Affine&)>& paint);
 
 void drawWorld(Engine& engine, DrawContext& ctx);
+// Where a sprite's local space (its rectangle centred on the origin) lands on the output: on
+// the object's position by the sprite's pivot, turned and scaled with the object.
+Affine spriteToOutput(const SpriteRenderer& s, const Camera& cam, const DrawContext& ctx);
 void drawCanvases(Engine& engine, DrawContext& ctx);
 // A hash of every value the two passes read (frame_signature.cpp).
 std::uint64_t frameSignature(Engine& engine, int width, int height);

@@ -1,9 +1,10 @@
-// The shader registry and the plain sprite painter that "Sprite" and unknown shaders use.
+// The shader registries and the plain sprite painter that "Sprite" and unknown shaders use.
 #include "platform/sdl/shaders.hpp"
 
 #include <algorithm>
 #include <map>
 
+#include "platform/sdl/liquid_shader.hpp"
 #include "platform/sdl/texture_cache.hpp"
 
 namespace qm::sdl {
@@ -14,6 +15,13 @@ std::map<std::string, ShaderPainter>& registry() {
     static std::map<std::string, ShaderPainter> painters;
     return painters;
 }
+
+std::map<std::string, LinePainter>& lineRegistry() {
+    static std::map<std::string, LinePainter> painters;
+    return painters;
+}
+
+void paintPlainLine(SDL_Renderer*, const LineRenderer& l, const LinePaint& paint) { paint.drawPlain(l); }
 
 void paintPlain(SDL_Renderer*, const SpriteRenderer& s, const SpritePaint& paint) {
     paint.drawPlain(s);
@@ -72,11 +80,23 @@ const ShaderPainter& shaderFor(const std::string& name) {
     return it == registry().end() || !it->second ? plain : it->second;
 }
 
+void registerLineShader(const std::string& name, LinePainter painter) {
+    lineRegistry()[name] = std::move(painter);
+}
+
+const LinePainter& lineShaderFor(const std::string& name) {
+    static const LinePainter plain = paintPlainLine;
+    auto it = lineRegistry().find(name);
+    return it == lineRegistry().end() || !it->second ? plain : it->second;
+}
+
 void registerBuiltinShaders() {
     static bool done = false;
     if (done) return;
     done = true;
     registerShader("Sprite", paintPlain);
+    registerShader("Liquid", paintLiquid);
+    registerLineShader("Stream", paintStream);
 }
 
 }  // namespace qm::sdl

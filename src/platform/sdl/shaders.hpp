@@ -1,6 +1,6 @@
-// Internal to the SDL back end: how a SpriteRenderer's material is painted. A painter
-// registered under a shader name draws every sprite whose material names that shader;
-// "Sprite", and any name nobody registered, draw the plain tinted sprite.
+// Internal to the SDL back end: how a SpriteRenderer's or LineRenderer's material is painted.
+// A painter registered under a shader name draws every sprite (or line) whose material names
+// that shader; "Sprite", and any name nobody registered, draw the plain sprite or strip.
 #pragma once
 #include <SDL.h>
 
@@ -46,6 +46,29 @@ using ShaderPainter = std::function<void(SDL_Renderer*, const SpriteRenderer&, c
 void registerShader(const std::string& name, ShaderPainter painter);
 // The painter for a shader name: the plain sprite's when none is registered.
 const ShaderPainter& shaderFor(const std::string& name);
+
+// One line's place on the output, and what a line painter may need of the world around it.
+class LinePaint {
+public:
+    LinePaint(DrawContext& ctx, const Camera& cam) : ctx_(ctx), cam_(cam) {}
+
+    Vec2 toOutput(Vec3 world) const;
+    float unitPixels() const;  // output pixels per world unit
+    // Where a sprite's local space lands on the output, as the world pass draws it.
+    Affine spriteAffine(const SpriteRenderer& s) const;
+    // What a line without a painter draws: a strip through its points, width and colour
+    // running from start to end.
+    void drawPlain(const LineRenderer& l) const;
+
+private:
+    DrawContext& ctx_;
+    const Camera& cam_;
+};
+
+using LinePainter = std::function<void(SDL_Renderer*, const LineRenderer&, const LinePaint&)>;
+
+void registerLineShader(const std::string& name, LinePainter painter);
+const LinePainter& lineShaderFor(const std::string& name);
 
 // NOTE: painters living in this library must be registered from here (shaders.cpp): a
 // static registrar alone in its own file would be dropped when the library is linked.

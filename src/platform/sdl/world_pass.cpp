@@ -37,38 +37,52 @@ float unitPixels(const Camera& cam, const DrawContext& ctx) {
 }
 
 void drawSprite(const SpriteRenderer& s, const Camera& cam, DrawContext& ctx) {
-    const SceneObject& o = s.sceneObject();
-    Vec3 scale = o.lossyScale();
-    Vec2 at = ctx.box.toOutput(cam.worldToScreen(o.position()));
-    Affine a = Affine::of(at, o.rotation(), scale.x, scale.y, unitPixels(cam, ctx));
-    SpritePaint paint(ctx, a, s.drawSize());
+    SpritePaint paint(ctx, spriteToOutput(s, cam, ctx), s.drawSize());
     shaderFor(s.material.shader)(ctx.renderer, s, paint);
 }
 
 void drawLine(const LineRenderer& l, const Camera& cam, DrawContext& ctx) {
-    if (l.positions.size() < 2) return;
-    std::vector<Vec3> world;
-    world.reserve(l.positions.size());
-    for (Vec3 p : l.positions)
-        world.push_back(l.useWorldSpace ? p : l.sceneObject().transformPoint(p));
-    // Width and colour run from start to end by distance along the line.
-    std::vector<float> along(world.size(), 0);
-    for (std::size_t i = 1; i < world.size(); ++i)
-        along[i] =
-            along[i - 1] + std::hypot(world[i].x - world[i - 1].x, world[i].y - world[i - 1].y);
-    float total = along.back();
-    float unit = unitPixels(cam, ctx);
-    std::vector<LinePoint> points;
-    for (std::size_t i = 0; i < world.size(); ++i) {
-        float t = total > 0 ? along[i] / total : float(i) / float(world.size() - 1);
-        points.push_back({ctx.box.toOutput(cam.worldToScreen(world[i])),
-                          lerpf(l.startWidth, l.endWidth, t) * unit,
-                          toSdl(Color::lerp(l.startColor, l.endColor, t))});
-    }
-    drawPolyline(ctx.renderer, points);
+    lineShaderFor(l.material.shader)(ctx.renderer, l, LinePaint(ctx, cam));
 }
 
 }  // namespace
+
+// The sprite's pivot sits on the object's position; painters still see the rectangle centred
+// on their local origin, so only the origin moves.
+Affine spriteToOutput(const SpriteRenderer& s, const Camera& cam, const DrawContext& ctx) {
+    const SceneObject& o = s.sceneObject();
+    Vec3 scale = o.lossyScale();
+    Vec2 at = ctx.box.toOutput(cam.worldToScreen(o.position()));
+    Affine a = Affine::of(at, o.rotation(), scale.x, scale.y, unitPixels(cam, ctx));
+    Vec2 size = s.drawSize(), pivot = s.sprite.pivot;
+    a.origin = a.map({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
+    return a;
+}
+
+Vec2 LinePaint::toOutput(Vec3 world) const { return ctx_.box.toOutput(cam_.worldToScreen(world)); }
+
+float LinePaint::unitPixels() const { return sdl::unitPixels(cam_, ctx_); }
+
+Affine LinePaint::spriteAffine(const SpriteRenderer& s) const { return spriteToOutput(s, cam_, ctx_); }
+
+void LinePaint::drawPlain(const LineRenderer& l) const {
+    if (l.positions.size() < 2) return;
+    std::vector<Vec3> world;
+    world.reserve(l.positions.size());
+    for (Vec3 p : l.positions) world.push_back(l.useWorldSpace ? p : l.sceneObject().transformPoint(p));
+    // Width and colour run from start to end by distance along the line.
+    std::vector<float> along(world.size(), 0);
+    for (std::size_t i = 1; i < world.size(); ++i)
+        along[i] = along[i - 1] + std::hypot(world[i].x - world[i - 1].x, world[i].y - world[i - 1].y);
+    float total = along.back(), unit = unitPixels();
+    std::vector<LinePoint> points;
+    for (std::size_t i = 0; i < world.size(); ++i) {
+        float t = total > 0 ? along[i] / total : float(i) / float(world.size() - 1);
+        points.push_back({toOutput(world[i]), lerpf(l.startWidth, l.endWidth, t) * unit,
+                          toSdl(Color::lerp(l.startColor, l.endColor, t))});
+    }
+    drawPolyline(ctx_.renderer, points);
+}
 
 void drawWorld(Engine& engine, DrawContext& ctx) {
     Camera* cam = engine.findObjectOfType<Camera>();

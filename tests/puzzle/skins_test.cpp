@@ -1,0 +1,101 @@
+// Tests of the shipped bottle skins: eleven load, their sprites exist, and each one's tuning
+// agrees with itself for every pour the game can play (stepped as the pour routine steps it);
+// and a broken skin is refused with its name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "puzzle/bottle_skins.hpp"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60;
+
+struct Tilt {
+    int steps = 0;
+    int firstFlow = -1;  // the first step at which liquid reaches the lip
+};
+
+// The tilt of a source holding n layers towards angle R, with the routine's clock.
+Tilt tiltOf(const BottleSkin& s, int n, float R) {
+    Tilt out;
+    const float T = s.timetorotate;
+    for (float t = 0; t < T; ++out.steps) {
+        float a = lerpf(0, R, t / T);
+        if (out.firstFlow < 0 && s.fillamounts[static_cast<std::size_t>(n)] > s.fillamountcurve.evaluate(a))
+            out.firstFlow = out.steps;
+        t += kFrame * s.rotationspeedmultiplayer.evaluate(a);
+    }
+    return out;
+}
+
+void expectCurvesSymmetric(const BottleSkin& s) {
+    for (float a = 0; a <= 130; a += 0.25f) {
+        EXPECT_NEAR(s.fillamountcurve.evaluate(a), s.fillamountcurve.evaluate(-a), 1e-5f) << a;
+        EXPECT_NEAR(s.rotationspeedmultiplayer.evaluate(a), s.rotationspeedmultiplayer.evaluate(-a), 1e-5f)
+            << a;
+        EXPECT_GT(s.rotationspeedmultiplayer.evaluate(a), 0.0f) << a;
+        // The painter reads the bands' scale from "_Size": the share that four layers fill.
+        EXPECT_FLOAT_EQ(s.ScaleandrotateMultiplayer.evaluate(a), s.fillamounts[4]) << a;
+        // Once the liquid reaches the lip it keeps doing so as the tilt grows.
+        EXPECT_LE(s.fillamountcurve.evaluate(a + 0.25f), s.fillamountcurve.evaluate(a) + 1e-6f) << a;
+    }
+}
+
+TEST(Skins, ShippedSkinsAgreeForEveryPour) {
+    const fs::path assets = QM_ASSETS_DIR;
+    const std::vector<BottleSkin> skins = loadSkins(assets / "skins.json");
+    ASSERT_EQ(skins.size(), 11u);
+    for (const BottleSkin& s : skins) {
+        SCOPED_TRACE(s.name);
+        for (const Sprite* sprite : {&s.glass, &s.mask, &s.cap, &s.icon})
+            EXPECT_TRUE(fs::exists(assets / "sprites" / (sprite->name + ".png"))) << sprite->name;
+        for (int k = 0; k <= 4; ++k)  // equal layers: the painter draws layer bands in quarters
+            EXPECT_NEAR(s.fillamounts[static_cast<std::size_t>(k)], k * s.fillamounts[4] / 4, 1e-6f) << k;
+        EXPECT_GE(s.fillamountcurve.evaluate(0), s.fillamounts[4]);  // nothing flows upright
+        expectCurvesSymmetric(s);
+        for (float side : {1.0f, -1.0f})
+            for (int n = 1; n <= 4; ++n)
+                for (int moved = 1; moved <= n; ++moved) {
+                    const int kept = n - moved;
+                    const float R = side * s.rotationvalues[static_cast<std::size_t>(3 - kept)];
+                    SCOPED_TRACE("n=" + std::to_string(n) + " moved=" + std::to_string(moved) +
+                                 " R=" + std::to_string(R));
+                    Tilt tilt = tiltOf(s, n, R);
+                    ASSERT_GE(tilt.firstFlow, 0);
+                    EXPECT_GE(tilt.steps - tilt.firstFlow, 4);  // the stream shows for a few frames at least
+                    // The source keeps the level the curve gives where the tilt ends.
+                    EXPECT_EQ(s.fillamountcurve.evaluate(R), s.fillamounts[static_cast<std::size_t>(kept)]);
+                }
+    }
+}
+
+TEST(Skins, BrokenSkinIsRefusedByName) {
+    const fs::path file = fs::path(testing::TempDir()) / "skins_broken.json";
+    std::string good =
+        "{\"name\": \"Good\", \"glass\": {\"name\": \"g\", \"width\": 1, \"height\": 1}, "
+        "\"mask\": {\"name\": \"m\", \"width\": 1, \"height\": 1}, \"maskOffset\": [0, 0], "
+        "\"colliderOffset\": [0, 0], \"colliderSize\": [1, 1], \"leftLip\": [0, 0], \"rightLip\": [0, 0], "
+        "\"cap\": {\"name\": \"c\", \"width\": 1, \"height\": 1}, \"capOffset\": [0, 0], "
+        "\"timetorotate\": 1, \"movingspeed\": 1, \"fillamounts\": [0, 0.2, 0.4, 0.6, 0.8], "
+        "\"rotationvalues\": [60, 70, 80, 90], \"ScaleandrotateMultiplayer\": [[0, 0.8, 0, 0]], "
+        "\"fillamountcurve\": [[0, 1, 0, 0]], \"rotationspeedmultiplayer\": [[0, 1, 0, 0]]}";
+    std::string broken = good;
+    broken.replace(broken.find("Good"), 4, "Wobbly");
+    broken.replace(broken.find("[0, 0.2, 0.4, 0.6, 0.8]"), 23, "[0, 0.2, 0.4]");
+    std::ofstream(file) << "{\"Skins\": [" << good << ", " << broken << "]}";
+    try {
+        loadSkins(file);
+        FAIL() << "a skin with three fill levels was accepted";
+    } catch (const SkinError& e) {
+        EXPECT_NE(std::string(e.what()).find("skin 1 (Wobbly)"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("fillamounts"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace qm
