@@ -14,4 +14,4 @@ out=${QM_DEMO_OUT:-build/demo}
 mkdir -p "$out"
 sed "s|@OUT@|$out|g" scripts/demo.txt > "$out/demo-script.txt"
 "$game" --headless --script "$out/demo-script.txt" "$@"
-echo "No display: ran the headless demo. Screenshot: $out/demo.png"
+echo "No display: ran the headless demo. Screenshots: $out/title.png and $out/demo.png"

@@ -1,6 +1,9 @@
 // The gameplay scene played through taps: building the board, the pour rule, the pour itself,
 // seals and completion, the hint, the extra tube, the tutorial and the switches.
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 
 #include "gameplay_fixture.hpp"
 #include "progress/sound_manager.hpp"
@@ -189,6 +192,38 @@ TEST_F(Gameplay, SoundSwitchSilencesEffectsButNotMusic) {
     tap(bottle(3));
     tap(bottle(1));
     EXPECT_EQ(countOf(sounds(), "errormessage"), 0);
+}
+
+TEST_F(Gameplay, ACatalogueTheGameCannotShowFallsBackToTheShippedOne) {
+    open(1, "gameplay/bad_layers.json");
+    bool named = false;
+    for (const std::string& line : log.lines())
+        named = named || (line.find("level 2") != std::string::npos && line.find("shipped") != std::string::npos);
+    EXPECT_TRUE(named);
+    EXPECT_GE(board().leveldata->Levels.size(), 1000u);  // the shipped catalogue
+    EXPECT_EQ(board().TotalBottles, static_cast<int>(board().leveldata->Levels[0].TotalNumberofBottles.size()));
+}
+
+TEST_F(Gameplay, TheColourListFileIsWrittenOnlyIntoAnEmptyFile) {
+    namespace fs = std::filesystem;
+    fs::path data = fs::temp_directory_path() / ("qm-colours-" + std::to_string(::getpid()));
+    fs::path file = data / "quillmere/Resources/ColorData.txt";
+    fs::create_directories(file.parent_path());
+    open(2);
+    engine->device().setDataFolder(data);
+    board().CreateFileText();  // missing: nothing written
+    EXPECT_TRUE(log.contains("File not exist"));
+    EXPECT_FALSE(fs::exists(file));
+    std::ofstream(file).close();
+    board().CreateFileText();
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, rules::colourText(kRed) + "\n" + rules::colourText(kBlue) + "\n" + rules::colourText(kGreen) + "\n");
+    log.take();
+    board().CreateFileText();  // a second run changes nothing
+    EXPECT_TRUE(log.contains("not empty"));
+    EXPECT_EQ(fs::file_size(file), text.size());
+    fs::remove_all(data);
 }
 
 }  // namespace
