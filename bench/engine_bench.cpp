@@ -31,10 +31,14 @@ void BM_EngineTick200Components20Routines(benchmark::State& state) {
     std::vector<Spinner*> spinners;
     for (int i = 0; i < 20; ++i) {
         SceneObject& parent = engine.create(std::string("Group").append(std::to_string(i)));
-        for (int j = 0; j < 10; ++j) spinners.push_back(&parent.createChild(std::string("S").append(std::to_string(j))).add<Spinner>());
+        for (int j = 0; j < 10; ++j)
+            spinners.push_back(
+                &parent.createChild(std::string("S").append(std::to_string(j))).add<Spinner>());
     }
     engine.tick(1.0 / 60);
-    for (int i = 0; i < 20; ++i) spinners[static_cast<std::size_t>(i * 10)]->startRoutine(spinners[static_cast<std::size_t>(i * 10)]->Drift());
+    for (int i = 0; i < 20; ++i)
+        spinners[static_cast<std::size_t>(i * 10)]->startRoutine(
+            spinners[static_cast<std::size_t>(i * 10)]->Drift());
     for (auto _ : state) engine.tick(1.0 / 60);
     state.counters["routines"] = engine.runningRoutines();
 }

@@ -53,7 +53,8 @@ void BM_GameplayFrame16BottlesTwoPours(benchmark::State& state) {
     auto bottles = board.boardBottles();
     // Two pours into the two extra tubes; a crawling clock keeps them running all along.
     for (auto [from, to] : {std::pair{0, 14}, std::pair{7, 15}}) {
-        bottles[static_cast<std::size_t>(from)]->otherbottlecontrollerref = Ref<Bottlecontroller>(bottles[static_cast<std::size_t>(to)]);
+        bottles[static_cast<std::size_t>(from)]->otherbottlecontrollerref =
+            Ref<Bottlecontroller>(bottles[static_cast<std::size_t>(to)]);
         bottles[static_cast<std::size_t>(from)]->StartColorTransfer();
     }
     Time::setTimeScale(0.0001f);

@@ -34,7 +34,8 @@ fs::path defaultAssets() {
 
 fs::path defaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quillmere";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/quillmere";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local/share/quillmere";
     return fs::current_path() / "quillmere-data";
 }
 
@@ -49,11 +50,16 @@ std::optional<std::string> parse(int argc, char** argv, Args& a) {
         }
         if (i + 1 >= v.size()) return "missing value after " + k;
         const std::string& val = v[++i];
-        if (k == "--store") a.options.store = val;
-        else if (k == "--levels") a.options.levels = val;
-        else if (k == "--scene") a.options.scene = val;
-        else if (k == "--script") a.options.script = val;
-        else if (k == "--assets") a.options.assets = val;
+        if (k == "--store")
+            a.options.store = val;
+        else if (k == "--levels")
+            a.options.levels = val;
+        else if (k == "--scene")
+            a.options.scene = val;
+        else if (k == "--script")
+            a.options.script = val;
+        else if (k == "--assets")
+            a.options.assets = val;
         else if (k == "--seed") {
             try {
                 std::size_t used = 0;
@@ -64,7 +70,8 @@ std::optional<std::string> parse(int argc, char** argv, Args& a) {
                 return "--seed needs a non-negative integer, not '" + val + "'";
             }
         } else if (k == "--size") {
-            if (std::sscanf(val.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 100 || a.height < 100)
+            if (std::sscanf(val.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 100 ||
+                a.height < 100)
                 return "--size needs WIDTHxHEIGHT, not '" + val + "'";
         } else {
             return "unknown option " + k;

@@ -26,7 +26,9 @@ std::optional<bool> AdNetworkControls::fillOverride(const std::string& unit) con
     return std::nullopt;
 }
 
-void AdNetworkControls::setNetworkReady(char network, bool ready) { (network == 'A' ? readyA_ : readyB_) = ready; }
+void AdNetworkControls::setNetworkReady(char network, bool ready) {
+    (network == 'A' ? readyA_ : readyB_) = ready;
+}
 bool AdNetworkControls::networkReady(char network) const { return network == 'A' ? readyA_ : readyB_; }
 
 void AdNetworkControls::setOnScreen(std::function<void()> finish, std::function<void()> close) {

@@ -48,9 +48,7 @@ void AudioSource::playOneShot(const AudioClip& oneShot, float scale) {
     if (audible(*this)) e.recordSound(oneShot.name);
 }
 
-bool AudioSource::isPlaying() const {
-    return playing_ && (loop || engine().time().unscaledTime < endsAt_);
-}
+bool AudioSource::isPlaying() const { return playing_ && (loop || engine().time().unscaledTime < endsAt_); }
 
 void AudioSource::update() {
     // Mute and volume are plain fields; push changes to the device once a frame.

@@ -8,9 +8,9 @@
 namespace qm {
 
 struct AudioClip {
-    std::string name;    // what the dump reports
-    std::string file;    // under assets/, empty for a silent clip
-    float length = 0;    // seconds
+    std::string name;  // what the dump reports
+    std::string file;  // under assets/, empty for a silent clip
+    float length = 0;  // seconds
     explicit operator bool() const { return !name.empty(); }
 };
 
@@ -50,7 +50,7 @@ private:
     float effectiveVolume() const { return mute ? 0.0f : volume; }
     int voice_ = 0;
     bool playing_ = false;
-    double endsAt_ = 0;        // unscaled time; ignored for loops
+    double endsAt_ = 0;  // unscaled time; ignored for loops
     float sentVolume_ = -1;
 };
 

@@ -15,13 +15,17 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!object_->activeInHierarchy() || destroyed_) return;
-    if (on) engine().wake(*this);
-    else engine().disableComponent(*this);
+    if (on)
+        engine().wake(*this);
+    else
+        engine().disableComponent(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
-RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) {
+    return engine().startRoutine(*this, std::move(routine));
+}
 
 void Component::stopRoutine(RoutineHandle& handle) {
     if (handle) engine().stopRoutine(handle);

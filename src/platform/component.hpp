@@ -62,8 +62,8 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
-    std::size_t order_ = 0;        // creation order across the engine
-    std::size_t index_ = 0;        // slot in the engine's component list
+    std::size_t order_ = 0;  // creation order across the engine
+    std::size_t index_ = 0;  // slot in the engine's component list
 };
 
 }  // namespace qm

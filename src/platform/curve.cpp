@@ -41,8 +41,10 @@ void Animation::update() {
     if (!playing) return;
     time += Time::deltaTime();
     if (time >= length) {
-        if (loop && length > 0) time -= length * static_cast<float>(static_cast<int>(time / length));
-        else time = length, playing = false;
+        if (loop && length > 0)
+            time -= length * static_cast<float>(static_cast<int>(time / length));
+        else
+            time = length, playing = false;
     }
     for (const Track& t : tracks) apply(t, t.curve.evaluate(time));
 }
@@ -52,12 +54,24 @@ void Animation::apply(const Track& t, float v) {
     Vec3 p = o.localPosition();
     Vec3 s = o.localScale();
     switch (t.property) {
-        case Property::X: o.setLocalPosition({v, p.y, p.z}); break;
-        case Property::Y: o.setLocalPosition({p.x, v, p.z}); break;
-        case Property::Rotation: o.setLocalRotation(v); break;
-        case Property::Scale: o.setLocalScale({v, v, s.z}); break;
-        case Property::ScaleX: o.setLocalScale({v, s.y, s.z}); break;
-        case Property::ScaleY: o.setLocalScale({s.x, v, s.z}); break;
+        case Property::X:
+            o.setLocalPosition({v, p.y, p.z});
+            break;
+        case Property::Y:
+            o.setLocalPosition({p.x, v, p.z});
+            break;
+        case Property::Rotation:
+            o.setLocalRotation(v);
+            break;
+        case Property::Scale:
+            o.setLocalScale({v, v, s.z});
+            break;
+        case Property::ScaleX:
+            o.setLocalScale({v, s.y, s.z});
+            break;
+        case Property::ScaleY:
+            o.setLocalScale({s.x, v, s.z});
+            break;
         case Property::Alpha:
             if (auto* sr = o.get<SpriteRenderer>()) sr->color.a = v;
             if (auto* im = o.get<Image>()) im->color.a = v;

@@ -37,9 +37,9 @@ public:
     };
 
     std::vector<Track> tracks;
-    float length = 1;      // seconds
+    float length = 1;  // seconds
     bool loop = false;
-    float time = 0;        // current position in the motion
+    float time = 0;  // current position in the motion
     bool playing = true;
 
     void play() { time = 0, playing = true; }

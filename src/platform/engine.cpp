@@ -163,8 +163,10 @@ void Engine::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     c.index_ = components_.size();
     components_.push_back(&c);
-    if (buildDepth_ > 0) pendingWake_.push_back(Ref<Component>(c));
-    else wake(c);
+    if (buildDepth_ > 0)
+        pendingWake_.push_back(Ref<Component>(c));
+    else
+        wake(c);
 }
 
 void Engine::unregisterComponent(Component& c) {
@@ -210,8 +212,10 @@ void Engine::activate(SceneObject& o) {
     for (auto& r : comps) {
         if (!o.activeInHierarchy()) return;
         if (Component* c = r.get()) {
-            if (buildDepth_ > 0) pendingWake_.push_back(r);
-            else wake(*c);
+            if (buildDepth_ > 0)
+                pendingWake_.push_back(r);
+            else
+                wake(*c);
         }
     }
     std::vector<Ref<SceneObject>> kids;
@@ -300,8 +304,7 @@ void Engine::loadSceneNow(const std::string& name) {
 RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
     if (routine.done()) return {};
     if (owner.destroyed_ || !owner.object_->activeInHierarchy()) {
-        debugLog("Routine couldn't be started because the object '" + owner.object_->name +
-                 "' is inactive");
+        debugLog("Routine couldn't be started because the object '" + owner.object_->name + "' is inactive");
         return {};
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -347,8 +350,7 @@ void Engine::resumeRoutines(bool endOfFrame) {
             due = p.wait == Routine::Wait::EndOfFrame && e.suspendPhase < phase_;
         } else if (e.suspendFrame < time_.frameCount) {
             due = p.wait == Routine::Wait::NextFrame || p.wait == Routine::Wait::None ||
-                  (p.wait == Routine::Wait::Seconds &&
-                   time_.time - e.waitStart + kWaitEpsilon >= p.seconds);
+                  (p.wait == Routine::Wait::Seconds && time_.time - e.waitStart + kWaitEpsilon >= p.seconds);
         }
         if (due) resumeEntry(e);
     }
@@ -365,8 +367,8 @@ void Engine::stopRoutinesOf(const Component& owner) {
 }
 
 int Engine::runningRoutines() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
-                                          [](const auto& e) { return !e->finished(); }));
+    return static_cast<int>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e->finished(); }));
 }
 
 // ---------------------------------------------------------------- timed calls

@@ -30,13 +30,13 @@
 namespace qm {
 
 struct EngineConfig {
-    std::unique_ptr<Store> store;            // in memory when absent
-    std::unique_ptr<AudioOut> audio;         // records only when absent
-    std::filesystem::path assets = "assets"; // authored data folder
-    std::filesystem::path dataFolder;        // the player's data folder
-    std::filesystem::path levels;            // a level catalogue to play instead of the shipped one
+    std::unique_ptr<Store> store;             // in memory when absent
+    std::unique_ptr<AudioOut> audio;          // records only when absent
+    std::filesystem::path assets = "assets";  // authored data folder
+    std::filesystem::path dataFolder;         // the player's data folder
+    std::filesystem::path levels;             // a level catalogue to play instead of the shipped one
     unsigned seed = 1;
-    ServiceSet services;                     // any left empty: our simulated service
+    ServiceSet services;  // any left empty: our simulated service
 };
 
 class Engine {
@@ -59,9 +59,9 @@ public:
     SceneObject& instantiate(const Prefab& prefab, SceneObject* parent);
     SceneObject* find(std::string_view path) const;  // from a scene root, names joined by '/'
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
-    void keepAcrossLoads(SceneObject& object);        // marks its root
+    void keepAcrossLoads(SceneObject& object);  // marks its root
     template <class T>
-    T* findObjectOfType() const;                      // first active, enabled one in creation order
+    T* findObjectOfType() const;  // first active, enabled one in creation order
     template <class T>
     std::vector<T*> findObjectsOfType() const;
 
@@ -89,7 +89,7 @@ public:
     unsigned seed() const { return seed_; }
     void setApplicationPaused(bool paused);  // background / foreground
     bool applicationPaused() const { return appPaused_; }
-    bool audioPaused = false;                // the global audio pause
+    bool audioPaused = false;  // the global audio pause
     // Components that arrange others (grids) are laid out at step 5, before drawing.
     void registerLayout(Component& c) { layouts_.push_back(Ref<Component>(c)); }
 

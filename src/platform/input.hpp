@@ -36,8 +36,8 @@ private:
 
 // Reads of this frame's pointer, for game code.
 struct Input {
-    static bool pointerDown();      // went down this frame
-    static bool pointerUp();        // went up this frame
+    static bool pointerDown();  // went down this frame
+    static bool pointerUp();    // went up this frame
     static bool pointerHeld();
     static Vec2 pointerPosition();  // reference screen pixels
     static bool pointerOverUI();    // the press landed on a shown UI control or overlay

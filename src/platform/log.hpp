@@ -18,8 +18,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    std::vector<std::string> take();           // lines so far, clearing them
-    std::vector<std::string> lines() const;    // lines so far
+    std::vector<std::string> take();         // lines so far, clearing them
+    std::vector<std::string> lines() const;  // lines so far
     bool contains(std::string_view line) const;
 
 private:

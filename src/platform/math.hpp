@@ -43,8 +43,7 @@ struct Color {
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     }
     static Color lerp(Color x, Color y, float t) {
-        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
-                x.a + (y.a - x.a) * t};
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 };
 

@@ -35,7 +35,11 @@ template <class T>
 void putField(FieldSink& sink, const T& v) {
     if constexpr (std::is_enum_v<T>) {
         sink.put(static_cast<int>(v));
-    } else if constexpr (requires { v.begin(); v.end(); } && !std::is_same_v<T, std::string>) {
+    } else if constexpr (requires {
+                             v.begin();
+                             v.end();
+                         } &&
+                         !std::is_same_v<T, std::string>) {
         sink.beginArray();
         for (const auto& e : v) putField(sink, e);
         sink.endArray();
@@ -84,8 +88,7 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& field(const char* name, M B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& field(const char* name, M B::*member) {
         info_.fields.push_back({name, [member](const Component& c, FieldSink& s) {
                                     putField(s, static_cast<const T&>(c).*member);
                                 }});
@@ -106,9 +109,8 @@ public:
     }
     // A routine operation starts the routine on the component when called by name.
     TypeBuilder& op(const char* name, Routine (T::*f)()) {
-        info_.ops.push_back({name, OpArg::None, [f](Component& c, int) {
-                                 startRoutineOp(c, (static_cast<T&>(c).*f)());
-                             }});
+        info_.ops.push_back(
+            {name, OpArg::None, [f](Component& c, int) { startRoutineOp(c, (static_cast<T&>(c).*f)()); }});
         return *this;
     }
 
@@ -131,10 +133,10 @@ const TypeInfo& typeInfoOf() {
 }  // namespace qm
 
 // Inside a component class: its name and its description (defined in its .cpp).
-#define QM_COMPONENT(T)                                                            \
-public:                                                                            \
-    static constexpr std::string_view kTypeName = #T;                              \
-    std::string_view typeName() const override { return kTypeName; }              \
+#define QM_COMPONENT(T)                                                               \
+public:                                                                               \
+    static constexpr std::string_view kTypeName = #T;                                 \
+    std::string_view typeName() const override { return kTypeName; }                  \
     const ::qm::TypeInfo& typeInfo() const override { return ::qm::typeInfoOf<T>(); } \
     static void describe(::qm::TypeBuilder<T>& type);
 

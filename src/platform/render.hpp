@@ -52,8 +52,8 @@ public:
     int sortingOrder = 0;
     bool flipX = false, flipY = false;
     DrawMode drawMode = DrawMode::Simple;
-    Vec2 size{0, 0};      // world units; zero means the sprite's own size
-    Material material;    // this object's own instance
+    Vec2 size{0, 0};    // world units; zero means the sprite's own size
+    Material material;  // this object's own instance
 
     Vec2 drawSize() const { return size.x > 0 && size.y > 0 ? size : sprite.worldSize(); }
 };

@@ -15,8 +15,8 @@ public:
 
     struct promise_type {
         Wait wait = Wait::None;
-        double seconds = 0;                        // game-time wait length
-        std::coroutine_handle<promise_type> child; // nested routine being awaited
+        double seconds = 0;                         // game-time wait length
+        std::coroutine_handle<promise_type> child;  // nested routine being awaited
         std::coroutine_handle<promise_type> parent;
         std::exception_ptr error;
 

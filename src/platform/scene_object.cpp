@@ -52,9 +52,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
     return const_cast<SceneObject*>(node);
 }
 
-std::string SceneObject::path() const {
-    return parent_ ? parent_->path() + "/" + name : name;
-}
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name : name; }
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
     if (newParent == parent_) return;
@@ -95,7 +93,9 @@ void SceneObject::setActive(bool on) {
 
 // ---------------------------------------------------------------- transform
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 
 void SceneObject::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;

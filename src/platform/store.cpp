@@ -52,8 +52,7 @@ bool isCorruption(int rc) {
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
-                : std::string();
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
 // Rows we cannot read (another build's type, a damaged value) are skipped, not fatal.
@@ -77,8 +76,7 @@ Attempt attempt(const std::string& file) {
         return std::move(a);
     };
 
-    int rc =
-        sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_busy_timeout(a.db, 2000);
     // Until the file proves healthy, closing must not checkpoint or delete its journal:
@@ -109,9 +107,8 @@ Attempt attempt(const std::string& file) {
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "create table");
     // A table named kv that these statements do not fit is some other program's file.
-    rc =
-        sqlite3_prepare_v2(a.db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)",
-                           -1, &a.upsert, nullptr);
+    rc = sqlite3_prepare_v2(a.db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                            &a.upsert, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "prepare", rc == SQLITE_ERROR);
     rc = sqlite3_prepare_v2(a.db, "DELETE FROM kv WHERE key = ?1", -1, &a.erase, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "prepare", rc == SQLITE_ERROR);
@@ -170,8 +167,8 @@ fs::path setAside(const fs::path& path) {
 }
 
 void logWriteFailure(sqlite3* db, int rc, const char* what, const std::string& key) {
-    debugLog(oneLine("store: could not " + std::string(what) + " \"" + key + "\" (" +
-                     sqlite3_errstr(rc) + ": " + sqlite3_errmsg(db) + "); kept in memory only"));
+    debugLog(oneLine("store: could not " + std::string(what) + " \"" + key + "\" (" + sqlite3_errstr(rc) +
+                     ": " + sqlite3_errmsg(db) + "); kept in memory only"));
 }
 
 }  // namespace
@@ -194,11 +191,9 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
                          "); moved it to " + aside.string() + " and started empty"));
         a = attempt(file);
     }
-    if (!a.ok)
-        throw std::runtime_error("store: cannot open database " + path.string() + ": " + a.problem);
+    if (!a.ok) throw std::runtime_error("store: cannot open database " + path.string() + ": " + a.problem);
     if (a.skipped > 0)
-        debugLog("store: skipped " + std::to_string(a.skipped) + " unreadable rows in " +
-                 path.string());
+        debugLog("store: skipped " + std::to_string(a.skipped) + " unreadable rows in " + path.string());
 
     std::unique_ptr<Store> store(new Store());
     store->path_ = path;
@@ -291,10 +286,8 @@ void Store::deleteAll() {
 void Store::save() {
     if (path_.empty()) return;
     // TRUNCATE also shrinks the WAL back to nothing, so the main file alone holds everything.
-    const int rc =
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        debugLog(std::string("store: checkpoint failed (") + sqlite3_errmsg(db_) + ")");
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) debugLog(std::string("store: checkpoint failed (") + sqlite3_errmsg(db_) + ")");
 }
 
 }  // namespace qm

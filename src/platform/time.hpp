@@ -8,9 +8,9 @@ struct TimeState {
     float deltaTime = 0;          // scaled seconds of this frame
     float unscaledDeltaTime = 0;  // real seconds of this frame
     float timeScale = 1;
-    double time = 0;              // scaled seconds since start
+    double time = 0;  // scaled seconds since start
     double unscaledTime = 0;
-    int frameCount = 0;           // frames begun so far
+    int frameCount = 0;  // frames begun so far
 };
 
 // Reads of the running engine's clock, for game code.

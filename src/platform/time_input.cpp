@@ -16,9 +16,15 @@ void InputState::beginFrame() {
     for (const PointerEvent& e : queued_) {
         position_ = e.position;
         switch (e.kind) {
-            case PointerEvent::Kind::Down: down_ = held_ = true; break;
-            case PointerEvent::Kind::Up: up_ = true; held_ = false; break;
-            case PointerEvent::Kind::Move: break;
+            case PointerEvent::Kind::Down:
+                down_ = held_ = true;
+                break;
+            case PointerEvent::Kind::Up:
+                up_ = true;
+                held_ = false;
+                break;
+            case PointerEvent::Kind::Move:
+                break;
         }
     }
     queued_.clear();

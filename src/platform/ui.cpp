@@ -36,7 +36,8 @@ void Slider::describe(TypeBuilder<Slider>& t) {
 QM_REGISTER(Slider);
 
 void ScrollView::describe(TypeBuilder<ScrollView>& t) {
-    t.field("normalizedPosition", &ScrollView::normalizedPosition).field("contentHeight", &ScrollView::contentHeight);
+    t.field("normalizedPosition", &ScrollView::normalizedPosition)
+        .field("contentHeight", &ScrollView::contentHeight);
 }
 QM_REGISTER(ScrollView);
 

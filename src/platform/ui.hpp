@@ -39,7 +39,7 @@ class Image : public UIElement {
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
-    Sprite sprite;       // none: a plain rectangle in `color`
+    Sprite sprite;  // none: a plain rectangle in `color`
     Color color;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -52,7 +52,7 @@ class Text : public UIElement {
 public:
     enum class Align { Left, Center, Right };
     std::string text;
-    float fontSize = 48;     // reference pixels
+    float fontSize = 48;  // reference pixels
     Color color = Color::rgb(255, 255, 255);
     Align alignment = Align::Center;
     Color outlineColor = Color::rgb(0, 0, 0, 0);
@@ -82,8 +82,8 @@ public:
     float value = 0;
     bool wholeNumbers = false;
     bool interactable = true;
-    Ref<Image> fill;           // its fill amount follows the value
-    Ref<SceneObject> handle;   // moved along the width
+    Ref<Image> fill;          // its fill amount follows the value
+    Ref<SceneObject> handle;  // moved along the width
 
     void setValue(float v);
     float normalizedValue() const;
@@ -100,7 +100,7 @@ class ScrollView : public UIElement {
     QM_COMPONENT(ScrollView)
 public:
     Ref<SceneObject> content;
-    float contentHeight = 0;   // 0: from the content's grid
+    float contentHeight = 0;  // 0: from the content's grid
     float normalizedPosition = 1;
 
     float scrollRange() const;
@@ -116,7 +116,7 @@ class GridLayout : public Component {
 public:
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
-    int constraintCount = 0;    // columns; 0 puts every child in one row
+    int constraintCount = 0;  // columns; 0 puts every child in one row
     bool centerLastRow = true;
 
     Vec2 preferredSize() const;

@@ -20,8 +20,10 @@ QM_REGISTER(prefmanager);
 
 // The first one made stays registered; a later one removes its own object.
 void prefmanager::awake() {
-    if (!instance) instance = Ref<prefmanager>(this);
-    else if (instance.get() != this) sceneObject().destroy();
+    if (!instance)
+        instance = Ref<prefmanager>(this);
+    else if (instance.get() != this)
+        sceneObject().destroy();
 }
 
 int readInt(const keys::IntKey& key) {

@@ -33,8 +33,10 @@ void SoundManager::describe(TypeBuilder<SoundManager>& t) {
 QM_REGISTER(SoundManager);
 
 void SoundManager::start() {
-    if (!instance) instance = Ref<SoundManager>(this);
-    else if (instance.get() != this) sceneObject().destroy();
+    if (!instance)
+        instance = Ref<SoundManager>(this);
+    else if (instance.get() != this)
+        sceneObject().destroy();
     playmusic();
     SetSoundSource();
     SetMusicSource();
@@ -45,9 +47,12 @@ void SoundManager::playmusic() {
     AudioSource* src = MusicSource.get();
     if (!src) return;
     const std::string& scene = Scenes::activeSceneName();
-    if (scene == "MainMenu") src->clip = Music;
-    else if (scene == "LevelSelection") src->clip = SelectionMusic;
-    else if (scene == "gameplay") src->clip = GameplayMusic;
+    if (scene == "MainMenu")
+        src->clip = Music;
+    else if (scene == "LevelSelection")
+        src->clip = SelectionMusic;
+    else if (scene == "gameplay")
+        src->clip = GameplayMusic;
     src->play();
 }
 

@@ -89,7 +89,8 @@ void Bottlecontroller::setemptyabovecolors(int colorchangevalue, Color uppercolo
         return;
     }
     if (colorchangevalue == 3) return;
-    for (int k = 3; k > colorchangevalue; --k) target->bottlecolors[static_cast<std::size_t>(k)] = uppercolorvalues;
+    for (int k = 3; k > colorchangevalue; --k)
+        target->bottlecolors[static_cast<std::size_t>(k)] = uppercolorvalues;
     target->TopColor = uppercolorvalues;
 }
 
@@ -110,8 +111,8 @@ void Bottlecontroller::fillup(float fillamounttoadd) {
 
 void Bottlecontroller::setotherbottleexactcolorvalue() {
     if (Bottlecontroller* target = otherbottlecontrollerref.get())
-        target->setMaterialFloat("_fillamount",
-                                 target->fillamounts[static_cast<std::size_t>(target->numberofcolorsinbottle)]);
+        target->setMaterialFloat(
+            "_fillamount", target->fillamounts[static_cast<std::size_t>(target->numberofcolorsinbottle)]);
 }
 
 // A bottle is sealed, and counted, only once.
@@ -120,7 +121,8 @@ void Bottlecontroller::CheckOtherBottleComplete(Bottlecontroller& target) {
     if (!rules::isUniform(target.bottlecolors.data(), 4)) return;
     target.filled = true;
     target.enableotherbottlefillparticle();
-    if (auto* board = engine().findObjectOfType<LevelContainer_qm>()) board->FillBottleAndCheckLevelComplete();
+    if (auto* board = engine().findObjectOfType<LevelContainer_qm>())
+        board->FillBottleAndCheckLevelComplete();
 }
 
 void Bottlecontroller::enableotherbottlefillparticle() {

@@ -102,7 +102,8 @@ float Bottlecontroller::tiltAngle() const {
 
 // One step of a tilt: turn about the chosen lip from the previous angle to a.
 void Bottlecontroller::tiltStep(float previous, float a) {
-    if (SceneObject* lip = choosenrotationpoint.get()) sceneObject().rotateAround(lip->position(), previous - a);
+    if (SceneObject* lip = choosenrotationpoint.get())
+        sceneObject().rotateAround(lip->position(), previous - a);
     setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(a));
 }
 
@@ -187,7 +188,8 @@ Routine Bottlecontroller::MoveBottleBack() {
 // The HUD's helps come back only when no pour is running any more on the board.
 void Bottlecontroller::finishPour() {
     pourSource_ = false;
-    if (Bottlecontroller* target = otherbottlecontrollerref.get()) target->pourTargetOf_ = std::max(0, target->pourTargetOf_ - 1);
+    if (Bottlecontroller* target = otherbottlecontrollerref.get())
+        target->pourTargetOf_ = std::max(0, target->pourTargetOf_ - 1);
     for (Bottlecontroller* b : engine().findObjectsOfType<Bottlecontroller>())
         if (b->inPour()) return;
     setHelpButtons(true);

@@ -35,7 +35,8 @@ struct Reader {
     template <std::size_t N>
     std::array<float, N> floats(const char* key) const {
         const json& v = at(key);
-        if (!v.is_array() || v.size() != N) throw SkinError(where + ": \"" + key + "\" must hold " + std::to_string(N) + " numbers");
+        if (!v.is_array() || v.size() != N)
+            throw SkinError(where + ": \"" + key + "\" must hold " + std::to_string(N) + " numbers");
         std::array<float, N> out{};
         for (std::size_t i = 0; i < N; ++i) {
             if (!v[i].is_number()) throw SkinError(where + ": \"" + key + "\" must hold numbers");
@@ -64,7 +65,8 @@ struct Reader {
         Curve c;
         if (!v.is_array() || v.empty()) throw SkinError(where + ": \"" + key + "\" must list keyframes");
         for (const json& k : v) {
-            if (!k.is_array() || k.size() != 4) throw SkinError(where + ": a keyframe of \"" + key + "\" must be [time, value, in, out]");
+            if (!k.is_array() || k.size() != 4)
+                throw SkinError(where + ": a keyframe of \"" + key + "\" must be [time, value, in, out]");
             c.keys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
         }
         return c;
@@ -94,7 +96,8 @@ BottleSkin readSkin(const json& j, std::size_t index) {
     s.ScaleandrotateMultiplayer = r.curve("ScaleandrotateMultiplayer");
     s.fillamountcurve = r.curve("fillamountcurve");
     s.rotationspeedmultiplayer = r.curve("rotationspeedmultiplayer");
-    if (s.timetorotate <= 0 || s.movingspeed <= 0) throw SkinError(r.where + ": times and speeds must be positive");
+    if (s.timetorotate <= 0 || s.movingspeed <= 0)
+        throw SkinError(r.where + ": times and speeds must be positive");
     return s;
 }
 
@@ -102,7 +105,8 @@ BottleSkin readSkin(const json& j, std::size_t index) {
 Animation& addCapPop(SceneObject& cap) {
     auto& a = cap.add<Animation>();
     a.length = 0.35f;
-    a.tracks.push_back({Animation::Property::Scale, Curve({{0, 0.2f, 0, 6}, {0.2f, 1.15f, 0, 0}, {0.35f, 1, 0, 0}})});
+    a.tracks.push_back(
+        {Animation::Property::Scale, Curve({{0, 0.2f, 0, 6}, {0.2f, 1.15f, 0, 0}, {0.35f, 1, 0, 0}})});
     a.tracks.push_back({Animation::Property::Alpha, Curve({{0, 0, 0, 0}, {0.12f, 1, 0, 0}})});
     return a;
 }

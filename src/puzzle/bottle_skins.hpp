@@ -17,15 +17,15 @@ namespace qm {
 
 struct BottleSkin {
     std::string name;
-    Sprite glass;                  // drawn over the liquid
-    Sprite mask;                   // the liquid's shape
-    Vec2 maskOffset{};             // from the bottle's pivot, world units
+    Sprite glass;       // drawn over the liquid
+    Sprite mask;        // the liquid's shape
+    Vec2 maskOffset{};  // from the bottle's pivot, world units
     std::string shader = "Liquid";
     Vec2 colliderOffset{}, colliderSize{1, 1};
-    Vec2 leftLip{}, rightLip{};    // the mouth's corners, from the pivot
-    Sprite cap;                    // shown when sealed
+    Vec2 leftLip{}, rightLip{};  // the mouth's corners, from the pivot
+    Sprite cap;                  // shown when sealed
     Vec2 capOffset{};
-    Sprite icon;                   // the shop's picture of the skin
+    Sprite icon;  // the shop's picture of the skin
     float timetorotate = 1, movingspeed = 1;
     std::array<float, 5> fillamounts{};
     std::array<float, 4> rotationvalues{};

@@ -30,7 +30,8 @@ std::shared_ptr<const levelseditor> loadCached(const std::filesystem::path& file
 }  // namespace
 
 std::shared_ptr<const levelseditor> gameCatalogue(const std::filesystem::path& assets,
-                                                  const std::filesystem::path& override, std::size_t paletteSize) {
+                                                  const std::filesystem::path& override,
+                                                  std::size_t paletteSize) {
     if (!override.empty()) {
         try {
             return loadCached(override, paletteSize);

@@ -13,7 +13,8 @@ namespace qm {
 // The catalogue named by `override` when it loads, else the shipped one under `assets`.
 // A file the game cannot show is refused with one log line naming the level and the fault.
 std::shared_ptr<const levelseditor> gameCatalogue(const std::filesystem::path& assets,
-                                                  const std::filesystem::path& override, std::size_t paletteSize);
+                                                  const std::filesystem::path& override,
+                                                  std::size_t paletteSize);
 
 // Every distinct colour of the catalogue as text, in order of first appearance.
 std::vector<std::string> colourListOf(const std::shared_ptr<const levelseditor>& catalogue);

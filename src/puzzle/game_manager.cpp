@@ -24,8 +24,10 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
 QM_REGISTER(GameManager);
 
 void GameManager::start() {
-    if (!instance) instance = Ref<GameManager>(this);
-    else if (instance.get() != this) sceneObject().destroy();
+    if (!instance)
+        instance = Ref<GameManager>(this);
+    else if (instance.get() != this)
+        sceneObject().destroy();
 }
 
 // A press on a shown control or overlay belongs to the UI, not to the bottles beneath it.
@@ -91,8 +93,10 @@ void GameManager::MakeLevelComplete() {
     int unlocked = prefs ? prefs->Getlevelsvalue() : readInt(keys::unlock);
     int played = readInt(keys::levelvalue1);
     if (unlocked == played) {
-        if (prefs) prefs->Setlevelsvalue(unlocked + 1);
-        else writeInt(keys::unlock.name, unlocked + 1);
+        if (prefs)
+            prefs->Setlevelsvalue(unlocked + 1);
+        else
+            writeInt(keys::unlock.name, unlocked + 1);
     }
     callLater("enablelevelcompelete", 1.0f);
 }

@@ -68,7 +68,8 @@ const ::qm::leveldata& LevelContainer_qm::currentLevel() const {
 const Prefab& LevelContainer_qm::skinTemplate() const {
     const auto& skins = Bottledata->Bottles;
     std::size_t i = bottlevalue >= 0 && static_cast<std::size_t>(bottlevalue) < skins.size()
-                        ? static_cast<std::size_t>(bottlevalue) : 0;
+                        ? static_cast<std::size_t>(bottlevalue)
+                        : 0;
     return skins[i];
 }
 
@@ -116,7 +117,8 @@ void LevelContainer_qm::assignbottleproperties(SceneObject& bottle) {
     auto* b = bottle.get<Bottlecontroller>();
     if (!b) return;
     b->waterdropline = WaterLine;
-    const ::qm::TotalBottles& record = currentLevel().TotalNumberofBottles[static_cast<std::size_t>(bottleassigningvalue)];
+    const ::qm::TotalBottles& record =
+        currentLevel().TotalNumberofBottles[static_cast<std::size_t>(bottleassigningvalue)];
     b->numberofcolorsinbottle = static_cast<int>(record.ColorsInBottle.size());
     // Entries of the colour list are distinct, so a lookup by text finds the one match.
     std::unordered_map<std::string, std::size_t> position;
@@ -167,7 +169,8 @@ void LevelContainer_qm::ontutorialnextclick() {
 
 void LevelContainer_qm::AddColorDataToList() {
     for (std::string& c : colourListOf(leveldata))
-        if (std::find(Colorlist.begin(), Colorlist.end(), c) == Colorlist.end()) Colorlist.push_back(std::move(c));
+        if (std::find(Colorlist.begin(), Colorlist.end(), c) == Colorlist.end())
+            Colorlist.push_back(std::move(c));
     debugLog("list count is " + std::to_string(Colorlist.size()));
 }
 

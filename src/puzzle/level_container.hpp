@@ -27,10 +27,10 @@ class LevelContainer_qm : public Component {
     QM_COMPONENT(LevelContainer_qm)
 public:
     Ref<Text> LevelText;
-    std::vector<Color> NewColors;                      // display palette
+    std::vector<Color> NewColors;  // display palette
     static Ref<LevelContainer_qm> instance;
-    std::shared_ptr<const levelseditor> leveldata;     // the level catalogue
-    std::shared_ptr<const BottleEditor> Bottledata;    // the bottle-skin list
+    std::shared_ptr<const levelseditor> leveldata;   // the level catalogue
+    std::shared_ptr<const BottleEditor> Bottledata;  // the bottle-skin list
     Ref<SceneObject> tutorial;
     Ref<SceneObject> tutorialInfo;
     Ref<SceneObject> EmptyBottle;

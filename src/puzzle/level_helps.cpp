@@ -93,7 +93,8 @@ void LevelContainer_qm::Addcube() {
     ++gridvalue;
     auto bottlesIn = [&](int g) {
         int n = 0;
-        if (SceneObject* grid = g < static_cast<int>(Grids.size()) ? Grids[static_cast<std::size_t>(g)].get() : nullptr)
+        if (SceneObject* grid =
+                g < static_cast<int>(Grids.size()) ? Grids[static_cast<std::size_t>(g)].get() : nullptr)
             for (const auto& s : grid->children()) n += s->childCount() > 0 ? 1 : 0;
         return n;
     };

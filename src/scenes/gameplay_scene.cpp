@@ -46,14 +46,13 @@ SceneObject& waterLine(Engine& e) {
     return o;
 }
 
-const char* kTutorialPages[7] = {
-    "Tap a bottle to lift it.",
-    "Tap another bottle to pour into it.",
-    "Liquid pours onto the same colour...",
-    "...or into an empty bottle.",
-    "A bottle holds four layers.",
-    "Fill a bottle with one colour to seal it.",
-    "Seal every colour to finish the level!"};
+const char* kTutorialPages[7] = {"Tap a bottle to lift it.",
+                                 "Tap another bottle to pour into it.",
+                                 "Liquid pours onto the same colour...",
+                                 "...or into an empty bottle.",
+                                 "A bottle holds four layers.",
+                                 "Fill a bottle with one colour to seal it.",
+                                 "Seal every colour to finish the level!"};
 
 SceneObject& tutorial(Engine& e, SceneObject& canvas, LevelContainer_qm& board) {
     SceneObject& t = e.create("Tutorial", &canvas);
@@ -62,8 +61,8 @@ SceneObject& tutorial(Engine& e, SceneObject& canvas, LevelContainer_qm& board) 
     SceneObject& pages = e.create("Pages", &t);
     pages.setLocalPosition({0, 50, 0});
     for (int i = 0; i < 7; ++i) {
-        Text& page = kit::label(e, pages, ("Page" + std::to_string(i)).c_str(), kTutorialPages[i], {0, 0, 0}, 50,
-                                {920, 120});
+        Text& page = kit::label(e, pages, ("Page" + std::to_string(i)).c_str(), kTutorialPages[i], {0, 0, 0},
+                                50, {920, 120});
         page.sceneObject().setActive(i == 0);
     }
     kit::button(e, t, "Next", "NEXT", {0, -80, 0}, {300, 100}, kit::kGreen,
@@ -79,7 +78,8 @@ SceneObject& tutorial(Engine& e, SceneObject& canvas, LevelContainer_qm& board) 
 // A help button with its count badge (child 1) and its watch-an-ad badge (child 2).
 SceneObject& helpButton(Engine& e, SceneObject& canvas, const char* name, const char* text, float x,
                         std::function<void()> onClick) {
-    Button& b = kit::button(e, canvas, name, text, {x, -830, 0}, {300, 130}, kit::kOrange, std::move(onClick));
+    Button& b =
+        kit::button(e, canvas, name, text, {x, -830, 0}, {300, 130}, kit::kOrange, std::move(onClick));
     SceneObject& o = b.sceneObject();
     SceneObject& badge = e.create("Count", &o);
     badge.setLocalPosition({130, 55, 0});
@@ -109,7 +109,8 @@ SceneObject& levelCompleteScreen(Engine& e, SceneObject& canvas, UIManager_qm& h
     SceneObject& card = e.create("Card", &screen);
     kit::panel(card, {860, 640}, kit::kCard, 56);
     kit::label(e, card, "Title", "LEVEL COMPLETE!", {0, 190, 0}, 78, {820, 120});
-    kit::label(e, card, "Subtitle", "Every colour sorted.", {0, 60, 0}, 48, {820, 80}, Color::rgb(220, 205, 255));
+    kit::label(e, card, "Subtitle", "Every colour sorted.", {0, 60, 0}, 48, {820, 80},
+               Color::rgb(220, 205, 255));
     kit::button(e, card, "Next", "NEXT LEVEL", {0, -170, 0}, {520, 150}, kit::kGreen,
                 [h = Ref<UIManager_qm>(hud)] {
                     if (h) h->NextLevelClick();
@@ -129,7 +130,8 @@ void buildHud(Engine& e, LevelContainer_qm& board) {
     SceneObject& coins = e.create("Coins", &canvas);
     coins.setLocalPosition({380, 830, 0});
     kit::panel(coins, {230, 90}, Color{0, 0, 0, 0.3f}, 45).raycastTarget = false;
-    hud.CoinsValue = Ref<Text>(kit::label(e, coins, "CoinsValue", "0", {20, 0, 0}, 46, {180, 90}, kit::kCream));
+    hud.CoinsValue =
+        Ref<Text>(kit::label(e, coins, "CoinsValue", "0", {20, 0, 0}, 46, {180, 90}, kit::kCream));
     SceneObject& coinIcon = e.create("Icon", &coins);
     coinIcon.setLocalPosition({-80, 0, 0});
     auto& icon = coinIcon.add<Image>();

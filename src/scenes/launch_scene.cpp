@@ -1,9 +1,8 @@
 // The launch scene: the title card the game opens on, with the play button.
-#include "scenes/game_scenes.hpp"
-
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "scenes/game_scenes.hpp"
 #include "scenes/title_card.hpp"
 
 namespace qm {

@@ -18,7 +18,8 @@ Color colourOf(const nlohmann::json& v) {
                               static_cast<int>(rgb & 255));
         }
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                v.size() == 4 ? v[3].get<float>() : 1.0f};
     }
     throw std::runtime_error("a palette colour must be [r, g, b, a] or \"#RRGGBB\"");
 }
@@ -30,7 +31,8 @@ std::vector<Color> loadPalette(const std::filesystem::path& file) {
     const nlohmann::json* list = &doc;
     for (const char* key : {"Palette", "palette", "NewColors", "colors", "Colors"})
         if (doc.is_object() && doc.contains(key)) list = &doc[key];
-    if (!list->is_array() || list->empty()) throw std::runtime_error("palette '" + file.string() + "' lists no colours");
+    if (!list->is_array() || list->empty())
+        throw std::runtime_error("palette '" + file.string() + "' lists no colours");
     std::vector<Color> out;
     for (const auto& v : *list) out.push_back(colourOf(v.is_object() && v.contains("rgba") ? v["rgba"] : v));
     return out;

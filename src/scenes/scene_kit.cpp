@@ -70,7 +70,9 @@ Button& button(Engine& e, SceneObject& parent, const char* name, const std::stri
 }
 
 namespace {
-AudioClip clip(const char* name, const char* file) { return AudioClip{name, std::string("sounds/") + file, 0}; }
+AudioClip clip(const char* name, const char* file) {
+    return AudioClip{name, std::string("sounds/") + file, 0};
+}
 }  // namespace
 
 void services(Engine& e) {

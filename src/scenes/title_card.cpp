@@ -13,7 +13,9 @@
 namespace qm {
 
 void TitleCard::describe(TypeBuilder<TitleCard>& t) {
-    t.field("presses", &TitleCard::presses).op("OnPlay", &TitleCard::OnPlay).op("OpenGame", &TitleCard::OpenGame);
+    t.field("presses", &TitleCard::presses)
+        .op("OnPlay", &TitleCard::OnPlay)
+        .op("OpenGame", &TitleCard::OpenGame);
 }
 QM_REGISTER(TitleCard);
 
@@ -36,7 +38,8 @@ Routine TitleCard::Bob() {
         for (std::size_t i = 0; i < bottles.size(); ++i)
             if (SceneObject* b = bottles[i].get()) {
                 Vec3 p = b->localPosition();
-                b->setLocalPosition({p.x, baseY[i] + 0.08f * std::sin(t * 2.0f + 0.9f * static_cast<float>(i)), p.z});
+                b->setLocalPosition(
+                    {p.x, baseY[i] + 0.08f * std::sin(t * 2.0f + 0.9f * static_cast<float>(i)), p.z});
             }
         co_await nextFrame();
     }
@@ -87,9 +90,11 @@ void buildTitleCard(Engine& e) {
     SceneObject& shelf = e.create("Shelf");
     shelf.setPosition({0, -0.6f, 0});
     const std::vector<std::vector<Color>> bands = {
-        {Color::rgb(239, 71, 111), Color::rgb(255, 209, 102), Color::rgb(6, 214, 160), Color::rgb(17, 138, 178)},
+        {Color::rgb(239, 71, 111), Color::rgb(255, 209, 102), Color::rgb(6, 214, 160),
+         Color::rgb(17, 138, 178)},
         {Color::rgb(17, 138, 178), Color::rgb(239, 71, 111), Color::rgb(255, 209, 102)},
-        {Color::rgb(6, 214, 160), Color::rgb(6, 214, 160), Color::rgb(17, 138, 178), Color::rgb(255, 209, 102)},
+        {Color::rgb(6, 214, 160), Color::rgb(6, 214, 160), Color::rgb(17, 138, 178),
+         Color::rgb(255, 209, 102)},
         {Color::rgb(239, 71, 111), Color::rgb(6, 214, 160)}};
     SceneObject& cardObj = e.create("TitleCard");
     auto& card = cardObj.add<TitleCard>();
@@ -100,7 +105,8 @@ void buildTitleCard(Engine& e) {
     Text& title = kit::label(e, canvasObj, "Title", "Quillmere", {0, 560, 0}, 150, {1000, 200});
     title.outlineColor = Color::rgb(120, 60, 160);
     title.outlineWidth = 6;
-    kit::label(e, canvasObj, "Tagline", "Pour. Sort. Relax.", {0, 420, 0}, 56, {1000, 90}, Color::rgb(220, 205, 255));
+    kit::label(e, canvasObj, "Tagline", "Pour. Sort. Relax.", {0, 420, 0}, 56, {1000, 90},
+               Color::rgb(220, 205, 255));
 
     Button& button = kit::button(e, canvasObj, "PlayButton", "PLAY", {0, -560, 0}, {520, 170}, kit::kGreen,
                                  [c = Ref<TitleCard>(card)] {
@@ -109,7 +115,8 @@ void buildTitleCard(Engine& e) {
     SceneObject& play = button.sceneObject();
     card.playButton = Ref<SceneObject>(play);
 
-    kit::label(e, canvasObj, "Footer", "Tap play to start sorting", {0, -820, 0}, 40, {1000, 60}, Color::rgb(180, 170, 220));
+    kit::label(e, canvasObj, "Footer", "Tap play to start sorting", {0, -820, 0}, 40, {1000, 60},
+               Color::rgb(180, 170, 220));
 }
 
 }  // namespace qm

@@ -44,8 +44,10 @@ void showBadges(const Ref<SceneObject>& button, int count) {
 }  // namespace
 
 void UIManager_qm::awake() {
-    if (!instance) instance = Ref<UIManager_qm>(this);
-    else if (instance.get() != this) sceneObject().destroy();
+    if (!instance)
+        instance = Ref<UIManager_qm>(this);
+    else if (instance.get() != this)
+        sceneObject().destroy();
     if (instance.get() == this) GameplayHud::current = Ref<GameplayHud>(this);
 }
 

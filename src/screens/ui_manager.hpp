@@ -12,9 +12,9 @@ class UIManager_qm : public GameplayHud {
     QM_COMPONENT(UIManager_qm)
 public:
     static Ref<UIManager_qm> instance;
-    bool AddTubes = false;            // start-up stores 500 extra tubes when set
-    Ref<SceneObject> LevelComplete;   // the level-complete screen
-    Ref<SceneObject> hint;            // child 1: count badge, child 2: watch-an-ad badge
+    bool AddTubes = false;           // start-up stores 500 extra tubes when set
+    Ref<SceneObject> LevelComplete;  // the level-complete screen
+    Ref<SceneObject> hint;           // child 1: count badge, child 2: watch-an-ad badge
     Ref<SceneObject> AddTube;
     Ref<Text> CoinsValue;
 

@@ -67,14 +67,16 @@ TEST(DriverTest, CommandsReachTheSceneAndTheDumpHasItsShape) {
     Options o;
     o.assets = QM_ASSETS_DIR;
     HeadlessRunner runner(o);
-    runner.run(parseScript("frames 2\nclick Canvas/PlayButton\nset-int coinsvalue 150\n"
-                           "set-string bglockfile 11000000\ncall TitleCard TitleCard.OnPlay\n"));
+    runner.run(
+        parseScript("frames 2\nclick Canvas/PlayButton\nset-int coinsvalue 150\n"
+                    "set-string bglockfile 11000000\ncall TitleCard TitleCard.OnPlay\n"));
     nlohmann::json d = dumpState(runner.engine(), runner.log());
     EXPECT_EQ(d["scene"], "Splash");
     EXPECT_EQ(d["frame"], 3);
     EXPECT_EQ(d["store"], (nlohmann::json{{"coinsvalue", 150}, {"bglockfile", "11000000"}}));
     EXPECT_EQ(d["log"], (nlohmann::json{"Play pressed", "Play pressed"}));
-    for (const char* key : {"time", "sounds", "vibrations", "opened", "ads"}) EXPECT_TRUE(d.contains(key)) << key;
+    for (const char* key : {"time", "sounds", "vibrations", "opened", "ads"})
+        EXPECT_TRUE(d.contains(key)) << key;
 
     const nlohmann::json* button = nullptr;
     const nlohmann::json* card = nullptr;
@@ -112,7 +114,8 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
         {"--headless --levels " + (dir / "nolevels.json").string() + " --script " + good, 2,
          "quillmere: cannot read level catalogue '" + (dir / "nolevels.json").string() + "'"},
         {"--headless --scene Nowhere --script " + good, 2, "quillmere: no scene named 'Nowhere'"},
-        {"--headless --seed x --script " + good, 2, "quillmere: --seed needs a non-negative integer, not 'x'"},
+        {"--headless --seed x --script " + good, 2,
+         "quillmere: --seed needs a non-negative integer, not 'x'"},
         {"--headless --bogus 1", 2, "quillmere: unknown option --bogus"},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,12 @@
 // The engine's contract: hook order, routines, timed calls, references, scene loads, taps.
+#include "platform/engine.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/curve.hpp"
-#include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
@@ -33,7 +34,9 @@ public:
         if (g_events) g_events->push_back(sceneObject().name + "." + hook);
     }
 };
-void Recorder::describe(TypeBuilder<Recorder>& t) { t.field("value", &Recorder::value).op("Ping", &Recorder::Ping); }
+void Recorder::describe(TypeBuilder<Recorder>& t) {
+    t.field("value", &Recorder::value).op("Ping", &Recorder::Ping);
+}
 QM_REGISTER(Recorder);
 
 class EngineTest : public ::testing::Test {
@@ -130,7 +133,7 @@ QM_REGISTER(Stepper);
 
 TEST_F(EngineTest, RoutinesResumeAtTheirWaits) {
     auto& s = engine.create("S").add<Stepper>();
-    frames(1);  // frame 1: start and update
+    frames(1);                   // frame 1: start and update
     s.startRoutine(s.Frames());  // first step at once, between frames 1 and 2
     s.startRoutine(s.Outer());
     frames(2);
@@ -317,7 +320,7 @@ TEST(CurveTest, EvaluatesBetweenKeysAndClampsOutside) {
     struct Case {
         const Curve* curve;
         float t, expected;
-    } cases[] = {{&line, -1, 0}, {&line, 0.5f, 2.5f}, {&line, 1, 5}, {&line, 3, 10},
+    } cases[] = {{&line, -1, 0},      {&line, 0.5f, 2.5f},      {&line, 1, 5}, {&line, 3, 10},
                  {&ease, 0.5f, 0.5f}, {&ease, 0.25f, 0.15625f}, {&ease, 2, 1}};
     for (const Case& c : cases) EXPECT_NEAR(c.curve->evaluate(c.t), c.expected, 1e-5f) << "t=" << c.t;
     EXPECT_EQ(Curve().evaluate(1), 0);

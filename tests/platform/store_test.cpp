@@ -109,9 +109,8 @@ TEST(StoreTest, TypedReadsDefaultsAndDeletes) {
 TEST(StoreTest, ReopenKeepsEveryKindOfWrite) {
     TempDir tmp;
     const fs::path file = tmp / "nested/folders/save.db";  // folders made by open()
-    const Values expected = {
-        {"coins", INT_MIN},       {"best", INT_MAX}, {"", std::string("empty key")},
-        {"empty", std::string()}, {"level", 4},      {"city", std::string("Café ☕")}};
+    const Values expected = {{"coins", INT_MIN},       {"best", INT_MAX}, {"", std::string("empty key")},
+                             {"empty", std::string()}, {"level", 4},      {"city", std::string("Café ☕")}};
     {
         LogCapture log;
         auto store = Store::open(file);
@@ -164,10 +163,8 @@ TEST(StoreTest, OpenThrowsWhenNoDatabaseCanBeMade) {
 TEST(StoreTest, ReturnedSetsSurviveKillDashNine) {
     TempDir tmp;
     const fs::path file = tmp / "save.db";
-    const Values expected = {{"coins", 1200},
-                             {"level", 42},
-                             {"name", std::string("Ada")},
-                             {"note", std::string("a; 'b'")}};
+    const Values expected = {
+        {"coins", 1200}, {"level", 42}, {"name", std::string("Ada")}, {"note", std::string("a; 'b'")}};
 
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -210,8 +207,7 @@ TEST(StoreTest, ReturnedSetsSurviveKillDashNine) {
 // A real database with enough rows to span several pages, closed cleanly.
 void writeRealDatabase(const fs::path& file) {
     auto store = Store::open(file);
-    for (int i = 0; i < 300; ++i)
-        store->setString("key" + std::to_string(i), std::string(100, 'q'));
+    for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(100, 'q'));
 }
 
 struct Damage {
@@ -239,8 +235,7 @@ TEST_P(CorruptFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
     damage.apply(file);
     if (!damage.staleWal.empty()) writeBytes(withSuffix(file, "-wal"), damage.staleWal);
     for (int n = 1; n <= damage.earlierAsides; ++n)
-        writeBytes(withSuffix(file, ".corrupt-" + std::to_string(n)),
-                   "earlier " + std::to_string(n));
+        writeBytes(withSuffix(file, ".corrupt-" + std::to_string(n)), "earlier " + std::to_string(n));
     const std::string original = readBytes(file);
     const fs::path aside = withSuffix(file, ".corrupt-" + std::to_string(damage.earlierAsides + 1));
     {
@@ -263,18 +258,15 @@ TEST_P(CorruptFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
     LogCapture log;
     EXPECT_EQ(Store::open(file)->all(), (Values{{"coins", 5}}));
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_FALSE(
-        fs::exists(withSuffix(file, ".corrupt-" + std::to_string(damage.earlierAsides + 2))));
+    EXPECT_FALSE(fs::exists(withSuffix(file, ".corrupt-" + std::to_string(damage.earlierAsides + 2))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StoreTest, CorruptFileTest,
     testing::Values(
         Damage{"GarbageText",
-               [](const fs::path& f) {
-                   writeBytes(f, "level=3\ncoins=1200\nthis was never SQLite\n");
-               },
-               0, "a journal that belongs to nothing"},
+               [](const fs::path& f) { writeBytes(f, "level=3\ncoins=1200\nthis was never SQLite\n"); }, 0,
+               "a journal that belongs to nothing"},
         Damage{"GarbageWithEarlierAsides", [](const fs::path& f) { writeBytes(f, "junk"); }, 2, ""},
         Damage{"TornMidFile",
                [](const fs::path& f) {
@@ -285,8 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"CorruptedPage",
                [](const fs::path& f) {
                    writeRealDatabase(f);
-                   overwrite(f, static_cast<std::streamoff>(fs::file_size(f) / 2),
-                             std::string(4096, '\xa5'));
+                   overwrite(f, static_cast<std::streamoff>(fs::file_size(f) / 2), std::string(4096, '\xa5'));
                },
                0, ""},
         // Reading every row never visits the free list; only the integrity check sees this.

@@ -86,7 +86,9 @@ TEST_F(Progress, MusicFollowsTheScreenAndTheSwitchesMuteWithoutRestarting) {
     struct Case {
         const char* scene;
         const char* clip;
-    } cases[] = {{"MainMenu", "Music"}, {"LevelSelection", "SelectionMusic"}, {"gameplay", "GameplayMusic"},
+    } cases[] = {{"MainMenu", "Music"},
+                 {"LevelSelection", "SelectionMusic"},
+                 {"gameplay", "GameplayMusic"},
                  {"Loading", "GameplayMusic"}};  // other scenes restart what the source holds
     for (const Case& c : cases) {
         engine.scenes().load(c.scene);

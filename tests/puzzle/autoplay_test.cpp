@@ -32,7 +32,8 @@ TEST_F(ShippedLevels, TheFirstFiftyCompleteWithTheSolversMovesThroughTaps) {
     ASSERT_GE(catalogue->Levels.size(), 50u);
     for (int level = 1; level <= 50; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        auto solution = levels::solve(levels::boardOfLevel(catalogue->Levels[static_cast<std::size_t>(level - 1)]));
+        auto solution =
+            levels::solve(levels::boardOfLevel(catalogue->Levels[static_cast<std::size_t>(level - 1)]));
         ASSERT_EQ(solution.status, levels::SolveStatus::Solved);
         openShipped(level);
         if (board().tutorial->activeSelf()) board().tutorial->setActive(false);

@@ -1,9 +1,10 @@
 // The gameplay scene played through taps: building the board, the pour rule, the pour itself,
 // seals and completion, the hint, the extra tube, the tutorial and the switches.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "gameplay_fixture.hpp"
 #include "progress/sound_manager.hpp"
@@ -56,7 +57,8 @@ TEST_F(Gameplay, LevelNumbersOutsideTheCatalogueWrapAndKeepTheirLabel) {
     for (const Case& c : cases) {
         open(c.stored);
         EXPECT_EQ(board().LevelText->text, c.label);
-        EXPECT_EQ(board().TotalBottles, static_cast<int>(board().leveldata->Levels[c.playedEntry].TotalNumberofBottles.size()));
+        EXPECT_EQ(board().TotalBottles,
+                  static_cast<int>(board().leveldata->Levels[c.playedEntry].TotalNumberofBottles.size()));
         EXPECT_EQ(engine->store().getInt("levelvalue1"), c.stored);  // never rewritten
         engine.reset();
     }
@@ -150,7 +152,8 @@ TEST_F(Gameplay, ReplayingAnOlderLevelUnlocksNothing) {
 TEST_F(Gameplay, HintTakesTheFirstLegalPourInBoardOrder) {
     open(3);  // [red, blue], [blue], [], [red x4]
     board().OnHintClick();
-    EXPECT_EQ(bottle(0).otherbottlecontrollerref.get(), &bottle(1));  // the matching top, not the empty bottle
+    EXPECT_EQ(bottle(0).otherbottlecontrollerref.get(),
+              &bottle(1));  // the matching top, not the empty bottle
     settle();
     EXPECT_EQ(layers(1), (std::vector<Color>{shown(kBlue), shown(kBlue)}));
 
@@ -198,10 +201,12 @@ TEST_F(Gameplay, ACatalogueTheGameCannotShowFallsBackToTheShippedOne) {
     open(1, "gameplay/bad_layers.json");
     bool named = false;
     for (const std::string& line : log.lines())
-        named = named || (line.find("level 2") != std::string::npos && line.find("shipped") != std::string::npos);
+        named =
+            named || (line.find("level 2") != std::string::npos && line.find("shipped") != std::string::npos);
     EXPECT_TRUE(named);
     EXPECT_GE(board().leveldata->Levels.size(), 1000u);  // the shipped catalogue
-    EXPECT_EQ(board().TotalBottles, static_cast<int>(board().leveldata->Levels[0].TotalNumberofBottles.size()));
+    EXPECT_EQ(board().TotalBottles,
+              static_cast<int>(board().leveldata->Levels[0].TotalNumberofBottles.size()));
 }
 
 TEST_F(Gameplay, TheColourListFileIsWrittenOnlyIntoAnEmptyFile) {
@@ -218,7 +223,8 @@ TEST_F(Gameplay, TheColourListFileIsWrittenOnlyIntoAnEmptyFile) {
     board().CreateFileText();
     std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, rules::colourText(kRed) + "\n" + rules::colourText(kBlue) + "\n" + rules::colourText(kGreen) + "\n");
+    EXPECT_EQ(text, rules::colourText(kRed) + "\n" + rules::colourText(kBlue) + "\n" +
+                        rules::colourText(kGreen) + "\n");
     log.take();
     board().CreateFileText();  // a second run changes nothing
     EXPECT_TRUE(log.contains("not empty"));

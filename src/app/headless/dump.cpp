@@ -45,8 +45,10 @@ public:
 
 private:
     void add(json v) {
-        if (stack_.empty()) result = std::move(v);
-        else stack_.back().push_back(std::move(v));
+        if (stack_.empty())
+            result = std::move(v);
+        else
+            stack_.back().push_back(std::move(v));
     }
     std::vector<json> stack_;
 };
@@ -71,7 +73,8 @@ json screenOf(const SceneObject& o, const Camera* camera) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (p->get<Canvas>()) {
             Vec3 w = o.position();
-            return json::array({shortDouble(kReferenceWidth / 2 + w.x), shortDouble(kReferenceHeight / 2 - w.y)});
+            return json::array(
+                {shortDouble(kReferenceWidth / 2 + w.x), shortDouble(kReferenceHeight / 2 - w.y)});
         }
     if (!camera) return nullptr;
     Vec2 s = camera->worldToScreen(o.position());
@@ -102,8 +105,7 @@ void walk(const SceneObject& o, const std::string& prefix, const Camera* camera,
 
 json storeState(const Store& store) {
     json out = json::object();
-    for (const auto& [k, v] : store.all())
-        std::visit([&, key = k](const auto& x) { out[key] = x; }, v);
+    for (const auto& [k, v] : store.all()) std::visit([&, key = k](const auto& x) { out[key] = x; }, v);
     return out;
 }
 

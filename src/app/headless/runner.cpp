@@ -24,7 +24,8 @@ std::unique_ptr<Store> openStore(const std::filesystem::path& p) {
     if (p.empty()) return Store::inMemory();
     std::error_code ec;
     if (std::filesystem::exists(p, ec)) {
-        if (!std::filesystem::is_regular_file(p, ec)) throw std::runtime_error("store '" + p.string() + "' is not a file");
+        if (!std::filesystem::is_regular_file(p, ec))
+            throw std::runtime_error("store '" + p.string() + "' is not a file");
         requireReadable(p, "store");
     }
     return Store::open(p);
@@ -95,10 +96,18 @@ static void writeFile(const std::filesystem::path& file, const std::string& text
 void HeadlessRunner::runOne(const Command& c) {
     Engine& e = *engine_;
     switch (c.kind) {
-        case Kind::Frames: frames(c.number); break;
-        case Kind::Wait: frames(static_cast<long long>(std::ceil(c.x * 60.0 - 1e-6))); break;
-        case Kind::Tap: tap({c.x, c.y}); break;
-        case Kind::TapObject: tap(screenPositionOf(object(c), c.line)); break;
+        case Kind::Frames:
+            frames(c.number);
+            break;
+        case Kind::Wait:
+            frames(static_cast<long long>(std::ceil(c.x * 60.0 - 1e-6)));
+            break;
+        case Kind::Tap:
+            tap({c.x, c.y});
+            break;
+        case Kind::TapObject:
+            tap(screenPositionOf(object(c), c.line));
+            break;
         case Kind::Click: {
             auto* b = object(c).get<Button>();
             if (!b) throw ScriptError(c.line, "'" + c.path + "' has no button");
@@ -115,21 +124,39 @@ void HeadlessRunner::runOne(const Command& c) {
             target->typeInfo().findOp(c.operation)->call(*target, static_cast<int>(c.number));
             break;
         }
-        case Kind::SetInt: e.store().setInt(c.path, static_cast<int>(c.number)); break;
-        case Kind::SetString: e.store().setString(c.path, c.text); break;
-        case Kind::Load: e.scenes().load(c.path); break;
-        case Kind::Pause: e.setApplicationPaused(true); break;
-        case Kind::Resume: e.setApplicationPaused(false); break;
-        case Kind::Screenshot: screenshot(c.path); break;
-        case Kind::Dump: writeFile(c.path, dumpState(e, log_).dump(1) + "\n", c.line); break;
-        case Kind::AdFill: e.adNetwork().setFill(c.path, c.flag); break;
+        case Kind::SetInt:
+            e.store().setInt(c.path, static_cast<int>(c.number));
+            break;
+        case Kind::SetString:
+            e.store().setString(c.path, c.text);
+            break;
+        case Kind::Load:
+            e.scenes().load(c.path);
+            break;
+        case Kind::Pause:
+            e.setApplicationPaused(true);
+            break;
+        case Kind::Resume:
+            e.setApplicationPaused(false);
+            break;
+        case Kind::Screenshot:
+            screenshot(c.path);
+            break;
+        case Kind::Dump:
+            writeFile(c.path, dumpState(e, log_).dump(1) + "\n", c.line);
+            break;
+        case Kind::AdFill:
+            e.adNetwork().setFill(c.path, c.flag);
+            break;
         case Kind::AdFinish:
             if (!e.adNetwork().finishOnScreen()) debugLog("ad-finish: no full-screen ad is on screen");
             break;
         case Kind::AdClose:
             if (!e.adNetwork().closeOnScreen()) debugLog("ad-close: no full-screen ad is on screen");
             break;
-        case Kind::NetReady: e.adNetwork().setNetworkReady(c.path[0], c.flag); break;
+        case Kind::NetReady:
+            e.adNetwork().setNetworkReady(c.path[0], c.flag);
+            break;
     }
 }
 

@@ -43,7 +43,8 @@ bool onOff(const std::string& s, int line) {
     throw ScriptError(line, "expected on or off, not '" + s + "'");
 }
 
-void expectArgs(const std::vector<std::string>& w, std::size_t min, std::size_t max, int line, const char* usage) {
+void expectArgs(const std::vector<std::string>& w, std::size_t min, std::size_t max, int line,
+                const char* usage) {
     std::size_t n = w.size() - 1;
     if (n < min || n > max) throw ScriptError(line, std::string("usage: ") + usage);
 }
@@ -89,13 +90,23 @@ Command parseLine(const std::string& raw, int line) {
     c.kind = Kind::Frames;
     c.line = line;
     const std::string& verb = w[0];
-    static const std::map<std::string, Kind> kinds = {
-        {"frames", Kind::Frames}, {"wait", Kind::Wait}, {"tap", Kind::Tap}, {"tap-object", Kind::TapObject},
-        {"click", Kind::Click}, {"call", Kind::Call}, {"set-int", Kind::SetInt},
-        {"set-string", Kind::SetString}, {"load", Kind::Load}, {"pause", Kind::Pause},
-        {"resume", Kind::Resume}, {"screenshot", Kind::Screenshot}, {"dump", Kind::Dump},
-        {"ad-fill", Kind::AdFill}, {"ad-finish", Kind::AdFinish}, {"ad-close", Kind::AdClose},
-        {"net-ready", Kind::NetReady}};
+    static const std::map<std::string, Kind> kinds = {{"frames", Kind::Frames},
+                                                      {"wait", Kind::Wait},
+                                                      {"tap", Kind::Tap},
+                                                      {"tap-object", Kind::TapObject},
+                                                      {"click", Kind::Click},
+                                                      {"call", Kind::Call},
+                                                      {"set-int", Kind::SetInt},
+                                                      {"set-string", Kind::SetString},
+                                                      {"load", Kind::Load},
+                                                      {"pause", Kind::Pause},
+                                                      {"resume", Kind::Resume},
+                                                      {"screenshot", Kind::Screenshot},
+                                                      {"dump", Kind::Dump},
+                                                      {"ad-fill", Kind::AdFill},
+                                                      {"ad-finish", Kind::AdFinish},
+                                                      {"ad-close", Kind::AdClose},
+                                                      {"net-ready", Kind::NetReady}};
     auto it = kinds.find(verb);
     if (it == kinds.end()) throw ScriptError(line, "unknown command '" + verb + "'");
     c.kind = it->second;
@@ -115,9 +126,17 @@ Command parseLine(const std::string& raw, int line) {
             c.x = toFloat(w[1], line, "X");
             c.y = toFloat(w[2], line, "Y");
             break;
-        case Kind::TapObject: expectArgs(w, 1, 1, line, "tap-object PATH"); c.path = w[1]; break;
-        case Kind::Click: expectArgs(w, 1, 1, line, "click PATH"); c.path = w[1]; break;
-        case Kind::Call: parseCall(c, w); break;
+        case Kind::TapObject:
+            expectArgs(w, 1, 1, line, "tap-object PATH");
+            c.path = w[1];
+            break;
+        case Kind::Click:
+            expectArgs(w, 1, 1, line, "click PATH");
+            c.path = w[1];
+            break;
+        case Kind::Call:
+            parseCall(c, w);
+            break;
         case Kind::SetInt:
             expectArgs(w, 2, 2, line, "set-int KEY VALUE");
             c.path = w[1];
@@ -130,21 +149,39 @@ Command parseLine(const std::string& raw, int line) {
             c.path = w[1];
             c.text = restAfter(text, 2);
             break;
-        case Kind::Load: expectArgs(w, 1, 1, line, "load NAME"); c.path = w[1]; break;
-        case Kind::Pause: expectArgs(w, 0, 0, line, "pause"); break;
-        case Kind::Resume: expectArgs(w, 0, 0, line, "resume"); break;
-        case Kind::Screenshot: expectArgs(w, 1, 1, line, "screenshot FILE"); c.path = w[1]; break;
-        case Kind::Dump: expectArgs(w, 1, 1, line, "dump FILE"); c.path = w[1]; break;
+        case Kind::Load:
+            expectArgs(w, 1, 1, line, "load NAME");
+            c.path = w[1];
+            break;
+        case Kind::Pause:
+            expectArgs(w, 0, 0, line, "pause");
+            break;
+        case Kind::Resume:
+            expectArgs(w, 0, 0, line, "resume");
+            break;
+        case Kind::Screenshot:
+            expectArgs(w, 1, 1, line, "screenshot FILE");
+            c.path = w[1];
+            break;
+        case Kind::Dump:
+            expectArgs(w, 1, 1, line, "dump FILE");
+            c.path = w[1];
+            break;
         case Kind::AdFill:
             expectArgs(w, 2, 2, line, "ad-fill UNIT on|off");
             c.path = w[1];
             c.flag = onOff(w[2], line);
             break;
-        case Kind::AdFinish: expectArgs(w, 0, 0, line, "ad-finish"); break;
-        case Kind::AdClose: expectArgs(w, 0, 0, line, "ad-close"); break;
+        case Kind::AdFinish:
+            expectArgs(w, 0, 0, line, "ad-finish");
+            break;
+        case Kind::AdClose:
+            expectArgs(w, 0, 0, line, "ad-close");
+            break;
         case Kind::NetReady:
             expectArgs(w, 2, 2, line, "net-ready A|B on|off");
-            if (w[1] != "A" && w[1] != "B") throw ScriptError(line, "expected network A or B, not '" + w[1] + "'");
+            if (w[1] != "A" && w[1] != "B")
+                throw ScriptError(line, "expected network A or B, not '" + w[1] + "'");
             c.path = w[1];
             c.flag = onOff(w[2], line);
             break;

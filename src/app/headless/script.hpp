@@ -10,8 +10,23 @@ namespace qm::headless {
 
 struct Command {
     enum class Kind {
-        Frames, Wait, Tap, TapObject, Click, Call, SetInt, SetString, Load, Pause, Resume,
-        Screenshot, Dump, AdFill, AdFinish, AdClose, NetReady
+        Frames,
+        Wait,
+        Tap,
+        TapObject,
+        Click,
+        Call,
+        SetInt,
+        SetString,
+        Load,
+        Pause,
+        Resume,
+        Screenshot,
+        Dump,
+        AdFill,
+        AdFinish,
+        AdClose,
+        NetReady
     };
     Kind kind = Kind::Frames;
     int line = 0;
@@ -20,8 +35,8 @@ struct Command {
     std::string operation;  // call: operation name
     long long number = 0;   // frames, int value, INT argument
     bool hasNumber = false;
-    float x = 0, y = 0;     // tap position, wait seconds in x
-    bool flag = false;      // on|off
+    float x = 0, y = 0;  // tap position, wait seconds in x
+    bool flag = false;   // on|off
 };
 
 struct ScriptError : std::runtime_error {

@@ -69,16 +69,15 @@ bool Desktop::open() {
         debugLog(std::string("no window: ") + SDL_GetError());
         return false;
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         debugLog(std::string("no window: ") + SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         debugLog(std::string("no renderer: ") + SDL_GetError());
@@ -89,8 +88,7 @@ bool Desktop::open() {
     frames_ = std::make_unique<FrameRenderer>(renderer_, options_.assets);
     previousDraw_ = std::exchange(engine_.onDraw, [this] { drawIfChanged(); });
     previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
-        if (SDL_OpenURL(address.c_str()) != 0)
-            debugLog("cannot open " + address + ": " + SDL_GetError());
+        if (SDL_OpenURL(address.c_str()) != 0) debugLog("cannot open " + address + ": " + SDL_GetError());
     });
     return true;
 }
@@ -167,9 +165,8 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events too; their mouse copies would press twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            pushPointer(
-                e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                windowToOutput(e.button.x, e.button.y));
+            pushPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                        windowToOutput(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)

@@ -15,7 +15,7 @@ namespace qm {
 class Camera;
 class Engine;
 class SpriteRenderer;
-}
+}  // namespace qm
 
 namespace qm::sdl {
 
@@ -36,9 +36,7 @@ struct Affine {
 
 struct LocalRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // y0 is the bottom edge
-    static LocalRect centred(Vec2 size) {
-        return {-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
-    }
+    static LocalRect centred(Vec2 size) { return {-size.x / 2, -size.y / 2, size.x / 2, size.y / 2}; }
     float width() const { return x1 - x0; }
     float height() const { return y1 - y0; }
 };
@@ -63,8 +61,7 @@ struct Tex {
 SDL_Color toSdl(Color c);
 Color tint(Color a, Color b);  // component-wise product
 
-void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv,
-              SDL_Color c);
+void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv, SDL_Color c);
 // Nine pieces: the corners keep their size, edges stretch one way, the middle both ways.
 void drawNineSlice(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, Borders local,
                    Borders uv, SDL_Color c);

@@ -24,8 +24,7 @@ const Color kNoCamera = Color::rgb(30, 30, 46);
 
 Letterbox Letterbox::fit(int outputWidth, int outputHeight) {
     Letterbox b;
-    b.scale =
-        std::max(std::min(outputWidth / kReferenceWidth, outputHeight / kReferenceHeight), 1e-4f);
+    b.scale = std::max(std::min(outputWidth / kReferenceWidth, outputHeight / kReferenceHeight), 1e-4f);
     b.width = static_cast<int>(std::lround(kReferenceWidth * b.scale));
     b.height = static_cast<int>(std::lround(kReferenceHeight * b.scale));
     // Whole-pixel corners keep the screen's edges and the text on pixel boundaries.
@@ -41,9 +40,7 @@ struct FrameRenderer::Impl {
     bool software = false;
 
     Impl(SDL_Renderer* r, const std::filesystem::path& assets)
-        : renderer(r),
-          textures(r, assets / "sprites"),
-          texts(r, assets / "fonts" / "Comfortaa-Bold.ttf") {
+        : renderer(r), textures(r, assets / "sprites"), texts(r, assets / "fonts" / "Comfortaa-Bold.ttf") {
         SDL_RendererInfo info;
         software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
@@ -125,15 +122,14 @@ bool OffscreenRenderer::Impl::prepare(int w, int h, std::string& error) {
 
 // NOTE: no IMG_Init here: SDL2_image starts its PNG codec on first use, and IMG_Quit is not
 // counted, so one renderer ending would pull the codec from under another.
-OffscreenRenderer::OffscreenRenderer(std::filesystem::path assets)
-    : impl_(std::make_unique<Impl>()) {
+OffscreenRenderer::OffscreenRenderer(std::filesystem::path assets) : impl_(std::make_unique<Impl>()) {
     impl_->assets = std::move(assets);
 }
 
 OffscreenRenderer::~OffscreenRenderer() = default;
 
-bool OffscreenRenderer::savePng(Engine& engine, const std::filesystem::path& file, int width,
-                                int height, std::string* error) {
+bool OffscreenRenderer::savePng(Engine& engine, const std::filesystem::path& file, int width, int height,
+                                std::string* error) {
     std::string why;
     if (width <= 0 || height <= 0)
         why = "bad size " + std::to_string(width) + "x" + std::to_string(height);

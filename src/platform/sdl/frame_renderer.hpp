@@ -24,9 +24,7 @@ struct Letterbox {
     int width = 0, height = 0;  // the reference screen's extent in output pixels
 
     static Letterbox fit(int outputWidth, int outputHeight);
-    Vec2 toOutput(Vec2 reference) const {
-        return {x + reference.x * scale, y + reference.y * scale};
-    }
+    Vec2 toOutput(Vec2 reference) const { return {x + reference.x * scale, y + reference.y * scale}; }
     Vec2 toReference(Vec2 output) const { return {(output.x - x) / scale, (output.y - y) / scale}; }
 };
 

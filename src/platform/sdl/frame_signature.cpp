@@ -40,9 +40,7 @@ public:
         for (const auto& [name, f] : m.floats()) add(name).add(f);
         return *this;
     }
-    Hasher& place(const SceneObject& o) {
-        return add(o.position()).add(o.rotation()).add(o.lossyScale());
-    }
+    Hasher& place(const SceneObject& o) { return add(o.position()).add(o.rotation()).add(o.lossyScale()); }
 };
 
 void hashWorld(Engine& engine, Hasher& h) {
@@ -53,16 +51,11 @@ void hashWorld(Engine& engine, Hasher& h) {
     for (Component* c : engine.findObjectsOfType<Component>()) {
         if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
             h.add(1).place(s->sceneObject()).add(s->sprite).add(s->color).add(s->sortingOrder);
-            h.add(s->flipX)
-                .add(s->flipY)
-                .add(static_cast<int>(s->drawMode))
-                .add(s->size)
-                .add(s->material);
+            h.add(s->flipX).add(s->flipY).add(static_cast<int>(s->drawMode)).add(s->size).add(s->material);
         } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
             h.add(2).add(l->startWidth).add(l->endWidth).add(l->startColor).add(l->endColor);
             h.add(l->sortingOrder).add(l->useWorldSpace).add(l->positionCount());
-            for (Vec3 p : l->positions)
-                h.add(l->useWorldSpace ? p : l->sceneObject().transformPoint(p));
+            for (Vec3 p : l->positions) h.add(l->useWorldSpace ? p : l->sceneObject().transformPoint(p));
         }
     }
 }

@@ -14,11 +14,9 @@ SDL_Vertex vertex(Vec2 p, SDL_Color c, float u, float v) {
     return SDL_Vertex{{p.x, p.y}, c, {u, 1 - v}};
 }
 
-void render(SDL_Renderer* r, SDL_Texture* t, const std::vector<SDL_Vertex>& v,
-            const std::vector<int>& idx) {
+void render(SDL_Renderer* r, SDL_Texture* t, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
     if (v.empty() || idx.empty()) return;
-    SDL_RenderGeometry(r, t, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    SDL_RenderGeometry(r, t, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void pushQuadIndices(std::vector<int>& idx, int a, int b, int c, int d) {
@@ -45,8 +43,7 @@ SDL_Color toSdl(Color c) {
 
 Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv,
-              SDL_Color c) {
+void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv, SDL_Color c) {
     std::vector<SDL_Vertex> v{vertex(a.map({rect.x0, rect.y0}), c, uv.u0, uv.v0),
                               vertex(a.map({rect.x1, rect.y0}), c, uv.u1, uv.v0),
                               vertex(a.map({rect.x1, rect.y1}), c, uv.u1, uv.v1),
@@ -57,10 +54,8 @@ void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, 
 void drawNineSlice(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, Borders local,
                    Borders uv, SDL_Color c) {
     // Borders wider than the rectangle shrink together, as a squashed button's corners do.
-    float fx =
-        local.left + local.right > rect.width() ? rect.width() / (local.left + local.right) : 1;
-    float fy =
-        local.bottom + local.top > rect.height() ? rect.height() / (local.bottom + local.top) : 1;
+    float fx = local.left + local.right > rect.width() ? rect.width() / (local.left + local.right) : 1;
+    float fy = local.bottom + local.top > rect.height() ? rect.height() / (local.bottom + local.top) : 1;
     const float xs[4] = {rect.x0, rect.x0 + local.left * fx, rect.x1 - local.right * fx, rect.x1};
     const float ys[4] = {rect.y0, rect.y0 + local.bottom * fy, rect.y1 - local.top * fy, rect.y1};
     const float us[4] = {0, uv.left, 1 - uv.right, 1};
@@ -106,8 +101,7 @@ namespace {
 constexpr float kFeather = 1.5f;  // output pixels over which a line's edge fades out
 
 // The side direction at each point and how far to push along it per unit of half width.
-void joinNormals(const std::vector<LinePoint>& p, std::vector<Vec2>& dir,
-                 std::vector<float>& reach) {
+void joinNormals(const std::vector<LinePoint>& p, std::vector<Vec2>& dir, std::vector<float>& reach) {
     std::size_t n = p.size();
     std::vector<Vec2> seg(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -137,8 +131,7 @@ void joinNormals(const std::vector<LinePoint>& p, std::vector<Vec2>& dir,
 void drawPolyline(SDL_Renderer* r, const std::vector<LinePoint>& in) {
     std::vector<LinePoint> p;
     for (const LinePoint& q : in)
-        if (p.empty() || std::hypot(q.at.x - p.back().at.x, q.at.y - p.back().at.y) > 0.01f)
-            p.push_back(q);
+        if (p.empty() || std::hypot(q.at.x - p.back().at.x, q.at.y - p.back().at.y) > 0.01f) p.push_back(q);
     if (p.size() < 2) return;
     std::vector<Vec2> dir;
     std::vector<float> reach;

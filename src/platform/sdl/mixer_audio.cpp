@@ -24,8 +24,7 @@ int mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MA
 
 class MixerAudio : public AudioOut {
 public:
-    explicit MixerAudio(std::filesystem::path assets)
-        : assets_(std::move(assets)), owner_(kChannels, 0) {
+    explicit MixerAudio(std::filesystem::path assets) : assets_(std::move(assets)), owner_(kChannels, 0) {
         Mix_AllocateChannels(kChannels);
     }
 

@@ -23,9 +23,7 @@ std::map<std::string, LinePainter>& lineRegistry() {
 
 void paintPlainLine(SDL_Renderer*, const LineRenderer& l, const LinePaint& paint) { paint.drawPlain(l); }
 
-void paintPlain(SDL_Renderer*, const SpriteRenderer& s, const SpritePaint& paint) {
-    paint.drawPlain(s);
-}
+void paintPlain(SDL_Renderer*, const SpriteRenderer& s, const SpritePaint& paint) { paint.drawPlain(s); }
 
 bool hasBorder(const Sprite& s) {
     return s.border[0] > 0 || s.border[1] > 0 || s.border[2] > 0 || s.border[3] > 0;
@@ -65,14 +63,11 @@ void SpritePaint::drawPlain(const SpriteRenderer& s) const {
     Borders local{b[0] * unitsPerPx, b[1] * unitsPerPx, b[2] * unitsPerPx, b[3] * unitsPerPx};
     float pu = t.pxPerSource / std::max(t.w, 1), pv = t.pxPerSource / std::max(t.h, 1);
     Borders uv{b[0] * pu, b[1] * pv, b[2] * pu, b[3] * pv};
-    drawTurned(ctx_, a, rect(), t.texture, [&](const Affine& m) {
-        drawNineSlice(ctx_.renderer, t.texture, m, rect(), local, uv, c);
-    });
+    drawTurned(ctx_, a, rect(), t.texture,
+               [&](const Affine& m) { drawNineSlice(ctx_.renderer, t.texture, m, rect(), local, uv, c); });
 }
 
-void registerShader(const std::string& name, ShaderPainter painter) {
-    registry()[name] = std::move(painter);
-}
+void registerShader(const std::string& name, ShaderPainter painter) { registry()[name] = std::move(painter); }
 
 const ShaderPainter& shaderFor(const std::string& name) {
     static const ShaderPainter plain = paintPlain;

@@ -21,9 +21,7 @@ public:
 
     Vec2 toOutput(Vec2 local) const { return affine_.map(local); }
     // u and v run 0..1 across the sprite's rectangle, from its bottom-left corner.
-    Vec2 toOutputUnit(Vec2 uv) const {
-        return toOutput({(uv.x - 0.5f) * size_.x, (uv.y - 0.5f) * size_.y});
-    }
+    Vec2 toOutputUnit(Vec2 uv) const { return toOutput({(uv.x - 0.5f) * size_.x, (uv.y - 0.5f) * size_.y}); }
     const Affine& affine() const { return affine_; }
     Vec2 size() const { return size_; }
     LocalRect rect() const { return LocalRect::centred(size_); }

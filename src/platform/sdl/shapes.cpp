@@ -68,8 +68,7 @@ SDL_Surface* makeShapeSurface(Shape shape, int w, int h, float radius, float thi
         auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < w; ++x) {
             // Pixel centres, relative to the middle of the surface.
-            float a = shapeAlpha(shape, x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f, w, h, radius,
-                                 thickness);
+            float a = shapeAlpha(shape, x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f, w, h, radius, thickness);
             Uint8* p = row + x * 4;
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<Uint8>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));

@@ -31,14 +31,13 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     // The same mapping without the turn, about the origin; the content's upright extent.
     Affine upright{{0, 0}, turn(a.ax, -rad), turn(a.ay, -rad)};
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (Vec2 p : {Vec2{bounds.x0, bounds.y0}, Vec2{bounds.x1, bounds.y0},
-                   Vec2{bounds.x0, bounds.y1}, Vec2{bounds.x1, bounds.y1}}) {
+    for (Vec2 p : {Vec2{bounds.x0, bounds.y0}, Vec2{bounds.x1, bounds.y0}, Vec2{bounds.x0, bounds.y1},
+                   Vec2{bounds.x1, bounds.y1}}) {
         Vec2 q = upright.map(p);
         lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
         hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
     }
-    lo = {std::floor(lo.x),
-          std::floor(lo.y)};  // whole pixels: the pieces then meet on the same columns
+    lo = {std::floor(lo.x), std::floor(lo.y)};  // whole pixels: the pieces then meet on the same columns
     int w = static_cast<int>(std::ceil(hi.x - lo.x)) + 2 * kPad;
     int h = static_cast<int>(std::ceil(hi.y - lo.y)) + 2 * kPad;
     if (w > 4096 || h > 4096) return paint(a);
@@ -60,8 +59,7 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
     Vec2 centre = a.origin + turn(Vec2{lo.x - kPad + w / 2.0f, lo.y - kPad + h / 2.0f}, rad);
     SDL_FRect dst{centre.x - w / 2.0f, centre.y - h / 2.0f, float(w), float(h)};
-    SDL_RenderCopyExF(ctx.renderer, target, nullptr, &dst, -rad / kDegToRad, nullptr,
-                      SDL_FLIP_NONE);
+    SDL_RenderCopyExF(ctx.renderer, target, nullptr, &dst, -rad / kDegToRad, nullptr, SDL_FLIP_NONE);
     SDL_DestroyTexture(target);
 }
 

@@ -36,8 +36,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // A transparent surface whose colour is `fill`, so blended edges keep that colour.
 SDL_Surface* clearSurface(int w, int h, SDL_Color fill) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
     if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, 0));
     return s;
 }
@@ -84,8 +84,7 @@ TTF_Font* TextCache::font(int pixelSize, int outlinePx) {
     }
     TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pixelSize);
     if (!f) {
-        if (!reportedMissing_)
-            debugLog("font unavailable: " + fontFile_.string() + ": " + TTF_GetError());
+        if (!reportedMissing_) debugLog("font unavailable: " + fontFile_.string() + ": " + TTF_GetError());
         reportedMissing_ = true;
         return nullptr;
     }
@@ -103,8 +102,7 @@ SDL_Surface* TextCache::renderLine(const std::string& line, const TextStyle& s) 
     SDL_Surface* text = TTF_RenderUTF8_Blended(inner, line.c_str(), fg);
     if (!text || s.outlinePx <= 0) return text;
     TTF_Font* outlined = font(s.pixelSize, s.outlinePx);
-    SDL_Surface* under =
-        outlined ? TTF_RenderUTF8_Blended(outlined, line.c_str(), s.outline) : nullptr;
+    SDL_Surface* under = outlined ? TTF_RenderUTF8_Blended(outlined, line.c_str(), s.outline) : nullptr;
     if (!under) return text;
     SDL_Rect at{s.outlinePx, s.outlinePx, text->w, text->h};
     SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);

@@ -30,8 +30,8 @@ float shapeScale(float detail, float largestSide, bool exact) {
 TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path spritesDir)
     : renderer_(renderer), dir_(std::move(spritesDir)) {
     SDL_RendererInfo info;
-    exactShapes_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                   (info.flags & SDL_RENDERER_SOFTWARE);
+    exactShapes_ =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 TextureCache::~TextureCache() { clear(); }

@@ -76,8 +76,7 @@ void drawImage(const Image& img, Color tint, DrawContext& ctx) {
     Affine a = elementAffine(img, ctx);
     const float* b = img.sprite.border;
     bool bordered = b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0;
-    if (img.sprite && img.type == Image::Type::Sliced && bordered)
-        return drawSliced(img, a, c, ctx);
+    if (img.sprite && img.type == Image::Type::Sliced && bordered) return drawSliced(img, a, c, ctx);
     LocalRect rect = LocalRect::centred(img.size);
     float detail = std::max(img.size.x * a.scaleX() / std::max(img.sprite.width, 1.0f),
                             img.size.y * a.scaleY() / std::max(img.sprite.height, 1.0f));
@@ -110,8 +109,7 @@ void drawText(const Text& text, Color tint, DrawContext& ctx) {
     style.color = c;
     style.outline = toSdl(sdl::tint(text.outlineColor, tint));
     if (text.outlineWidth > 0 && style.outline.a > 0)
-        style.outlinePx =
-            std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.box.scale)));
+        style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.box.scale)));
     style.align = static_cast<int>(text.alignment);
     Tex t = ctx.texts.get(text.text, style);
     if (!t.texture) return;
@@ -138,8 +136,7 @@ void drawCanvases(Engine& engine, DrawContext& ctx) {
     for (UIElement* e : ui::drawOrder(engine)) {
         SDL_Rect clip = clipFor(*e, ctx);
         if (clip.w <= 0 || clip.h <= 0) continue;
-        if (clip.x != current.x || clip.y != current.y || clip.w != current.w ||
-            clip.h != current.h) {
+        if (clip.x != current.x || clip.y != current.y || clip.w != current.w || clip.h != current.h) {
             SDL_RenderSetClipRect(ctx.renderer, &clip);
             current = clip;
         }

@@ -26,15 +26,12 @@ std::vector<WorldItem> collectWorld(Engine& engine) {
         else if (auto* l = dynamic_cast<LineRenderer*>(c))
             items.push_back({l->sortingOrder, nullptr, l});
     }
-    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-        return a.sortingOrder < b.sortingOrder;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.sortingOrder < b.sortingOrder; });
     return items;
 }
 
-float unitPixels(const Camera& cam, const DrawContext& ctx) {
-    return cam.pixelsPerUnit() * ctx.box.scale;
-}
+float unitPixels(const Camera& cam, const DrawContext& ctx) { return cam.pixelsPerUnit() * ctx.box.scale; }
 
 void drawSprite(const SpriteRenderer& s, const Camera& cam, DrawContext& ctx) {
     SpritePaint paint(ctx, spriteToOutput(s, cam, ctx), s.drawSize());
