@@ -27,20 +27,8 @@ const Color kOrange = Color::rgb(255, 159, 67);
 const Color kCardDark = Color::rgb(62, 48, 112);
 const Color kGlass = Color{1, 1, 1, 0.24f};
 
-Sprite rounded(float radius) {
-    Sprite s;
-    s.name = "@roundrect";
-    s.width = s.height = 4 * radius;
-    for (float& b : s.border) b = radius;
-    return s;
-}
-
-Sprite disc() {
-    Sprite s;
-    s.name = "@circle";
-    s.width = s.height = 128;
-    return s;
-}
+Sprite rounded(float radius) { return Sprite::roundRect(radius); }
+Sprite disc() { return Sprite::circle(); }
 
 SceneObject& node(Engine& e, SceneObject& parent, const char* name, Vec2 at) {
     SceneObject& o = e.create(name, &parent);

@@ -20,6 +20,21 @@ struct Sprite {
     Vec2 pivot{0.5f, 0.5f};          // the point on the object's position, 0..1 from bottom-left
     explicit operator bool() const { return !name.empty(); }
     Vec2 worldSize() const { return {width / pixelsPerUnit, height / pixelsPerUnit}; }
+
+    // Built-in shapes: a rounded rectangle meant to be drawn sliced, and a disc.
+    static Sprite roundRect(float radius) {
+        Sprite s;
+        s.name = "@roundrect";
+        s.width = s.height = 4 * radius;
+        for (float& b : s.border) b = radius;
+        return s;
+    }
+    static Sprite circle() {
+        Sprite s;
+        s.name = "@circle";
+        s.width = s.height = 128;
+        return s;
+    }
 };
 
 // Named colour, float and texture properties read by a shader of the back end.

@@ -7,20 +7,8 @@
 
 namespace qm::kit {
 
-Sprite roundRect(float radius) {
-    Sprite s;
-    s.name = "@roundrect";
-    s.width = s.height = 4 * radius;
-    for (float& b : s.border) b = radius;
-    return s;
-}
-
-Sprite circle() {
-    Sprite s;
-    s.name = "@circle";
-    s.width = s.height = 128;
-    return s;
-}
+Sprite roundRect(float radius) { return Sprite::roundRect(radius); }
+Sprite circle() { return Sprite::circle(); }
 
 SceneObject& camera(Engine& e, Color background) {
     SceneObject& cam = e.create("Main Camera");
