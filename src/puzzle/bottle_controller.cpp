@@ -12,8 +12,6 @@
 
 namespace qm {
 
-Ref<GameplayHud> GameplayHud::current;
-
 void Bottlecontroller::describe(TypeBuilder<Bottlecontroller>& t) {
     using B = Bottlecontroller;
     t.field("filled", &B::filled)
