@@ -197,6 +197,55 @@ TEST_F(Gameplay, SoundSwitchSilencesEffectsButNotMusic) {
     EXPECT_EQ(countOf(sounds(), "errormessage"), 0);
 }
 
+TEST_F(Gameplay, AStoredSkinOutsideTheListUsesTheFirstSkin) {
+    prepare = [](Store& s) { s.setInt("bottlevalue", 99); };
+    open(2);
+    EXPECT_EQ(bottles().size(), 5u);
+    EXPECT_EQ(engine->store().getInt("bottlevalue"), 99);  // not rewritten
+}
+
+TEST_F(Gameplay, ABottleLiftedWhilePositionsAreRecordedStillComesHome) {
+    open(2);
+    Bottlecontroller& b = bottle(1);
+    Vec3 slot = b.sceneObject().parent()->position();
+    tap(b);
+    frames(5);
+    board().UpdateAllBottlesPositions();  // as 0.1 s after an extra tube
+    tap(b);
+    frames(5);
+    EXPECT_EQ(b.Orginalposition, slot);
+    EXPECT_EQ(b.sceneObject().position(), slot);
+}
+
+TEST_F(Gameplay, HelpsWaitForEveryPourAndTheHintLeavesRunningPoursAlone) {
+    open(5);  // four single greens, three empty bottles
+    Button& hint = *engine->find("Canvas/Hint")->get<Button>();
+    tap(bottle(0));
+    tap(bottle(4));
+    frames(20);
+    EXPECT_FALSE(hint.interactable);
+    // Bottle 0 and bottle 4 are busy, so the first free pour is bottle 1 onto bottle 2.
+    board().OnHintClick();
+    EXPECT_EQ(board().Firstbottle.get(), &bottle(1).sceneObject());
+    EXPECT_EQ(board().SecondBottle.get(), &bottle(2).sceneObject());
+    while (bottle(0).inPour()) frames(1);
+    EXPECT_FALSE(hint.interactable);  // the hint's pour still runs
+    settle();
+    EXPECT_TRUE(hint.interactable);
+}
+
+TEST_F(Gameplay, AHintThatTakesTheLiftedBottleEndsTheSelection) {
+    open(3);  // the hint pours bottle 0 into bottle 1
+    tap(bottle(0));
+    ASSERT_EQ(GameManager::instance->firstbottle.get(), &bottle(0));
+    board().OnHintClick();
+    EXPECT_FALSE(GameManager::instance->firstbottle);
+    frames(3);
+    tap(bottle(2));  // a fresh first tap, not the second tap of a stale selection
+    EXPECT_EQ(GameManager::instance->firstbottle.get(), nullptr);  // bottle 2 is empty: refused quietly
+    EXPECT_EQ(bottle(0).otherbottlecontrollerref.get(), &bottle(1));
+}
+
 TEST_F(Gameplay, ACatalogueTheGameCannotShowFallsBackToTheShippedOne) {
     open(1, "gameplay/bad_layers.json");
     bool named = false;
