@@ -1,0 +1,60 @@
+// What the five ad format loaders share: the progress line, the consent extra of every request,
+// the hand-over of SDK completions to the main loop and the main-thread reward hand-over.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ad_sdk.hpp"
+#include "platform/component.hpp"
+#include "platform/engine.hpp"
+
+namespace qm {
+
+// A reward action: runs on the main loop once per earned reward; may be empty.
+using RewardAction = std::function<void()>;
+
+// Writes a progress line through the manager (label and debug log), or to the debug log alone
+// when there is no manager.
+void adLog(const std::string& line);
+// Tells the manager a full-screen ad of the game went on screen.
+void markAdShown();
+
+// NOTE: personalised ads only after the consent dialog was answered with an accept ("GDPR" 1,
+// "NPAValue" 1); before any answer, or after a refusal, every request asks for "npa" = "1".
+bool personalisedAdsAllowed();
+AdRequest consentRequest(bool personalised);
+
+// The index of the next unit to try after a failed load, or -1 when the pass is over.
+int nextUnitAfterFailure(int adCount, const std::vector<std::string>& units);
+
+// An SDK handler that hands `job` to the main loop, dropped if the loader is gone by then.
+template <class T>
+std::function<void()> onMainLoop(T& self, std::function<void(T&)> job) {
+    return [queue = self.engine().mainLoopQueue(), ref = Ref<T>(self), job = std::move(job)] {
+        queue->postTo(ref, job);
+    };
+}
+
+// The earned-reward report of one rewarding ad: the SDK thread only raises the flag.
+class RewardSubscription {
+public:
+    // Drops the previous ad's report handler (waiting for one that is running), then listens
+    // to `ad`. At most one subscription per ad object. `onReport` runs on the SDK's thread.
+    void attach(const std::shared_ptr<RewardingAd>& ad, std::function<void(const AdReward&)> onReport);
+    void detach();
+    ~RewardSubscription() { detach(); }
+
+private:
+    std::shared_ptr<RewardingAd> ad_;
+    Subscription sub_;
+};
+
+// Main thread: runs `action` once if a report is pending.
+inline void payPendingReward(std::atomic<bool>& flag, const RewardAction& action) {
+    if (flag.exchange(false) && action) action();
+}
+
+}  // namespace qm

@@ -1,0 +1,147 @@
+// The ad manager: start-up of the SDK and its loads in turn, the gate, and the operations the
+// screens call through Instance.
+#include "ads/ads_manager_wrapper.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+
+namespace qm {
+
+Ref<AdsManagerWrapper> AdsManagerWrapper::Instance;
+
+void AdsManagerWrapper::describe(TypeBuilder<AdsManagerWrapper>& t) {
+    t.field("InitSucceded", &AdsManagerWrapper::InitSucceded)
+        .field("AdShown", &AdsManagerWrapper::AdShown)
+        .field("testDeviceIds", &AdsManagerWrapper::testDeviceIds)
+        .field("TopBannerCalled", &AdsManagerWrapper::TopBannerCalled)
+        .op("initialize", &AdsManagerWrapper::initialize)
+        .op("ShowInterstitial", &AdsManagerWrapper::ShowInterstitial)
+        .op("ShowCpinterstitial", &AdsManagerWrapper::ShowCpinterstitial)
+        .op("ShowRewardedInterStitialHandler", &AdsManagerWrapper::ShowRewardedInterStitialHandler)
+        .op("HideBanner", &AdsManagerWrapper::HideBanner)
+        .op("HideRectBanner", &AdsManagerWrapper::HideRectBanner)
+        .op("ShowAppOpen", &AdsManagerWrapper::ShowAppOpen)
+        .op("LoadAdsInTurn", &AdsManagerWrapper::LoadAdsInTurn);
+}
+QM_REGISTER(AdsManagerWrapper);
+
+// The first manager wins and lives for the whole run; a later copy removes its own object.
+void AdsManagerWrapper::awake() {
+    if (Instance && Instance.get() != this) {
+        sceneObject().destroy();
+        return;
+    }
+    Instance = Ref<AdsManagerWrapper>(this);
+    engine().keepAcrossLoads(sceneObject());
+}
+
+void AdsManagerWrapper::initialize(bool /*agree*/) {
+    AdSdk& sdk = engine().services().ads();
+    // NOTE: test devices are configured before the SDK starts, so its first requests see them.
+    if (!testDeviceIds.empty()) sdk.setRequestConfiguration(RequestConfiguration{testDeviceIds});
+    // NOTE: the completion is posted to the main loop whichever thread the SDK answers on.
+    auto queue = engine().mainLoopQueue();
+    Ref<AdsManagerWrapper> self(this);
+    sdk.initialize([queue, self](const AdapterStatusMap& statuses) {
+        queue->postTo<AdsManagerWrapper>(
+            self, [statuses](AdsManagerWrapper& m) { m.onInitializationComplete(statuses); });
+    });
+    Log("Init Called");
+}
+
+void AdsManagerWrapper::onInitializationComplete(const AdapterStatusMap& statuses) {
+    for (const auto& [name, status] : statuses) {
+        if (status.state == AdapterStatus::State::NotReady)
+            debugLog("Adapter: " + name + " not ready.");
+        else
+            debugLog("Adapter: " + name + " is initialized.");
+    }
+    startRoutine(LoadAdsInTurn());
+}
+
+Routine AdsManagerWrapper::LoadAdsInTurn() {
+    Log("Init Success");
+    if (_inter) _inter->LoadAd();
+    co_await seconds(0.2);
+    if (_rewarded) _rewarded->LoadAd();
+    co_await seconds(0.2);
+    if (_cp) _cp->LoadAd();
+    co_await seconds(0.2);
+    if (_rewardInter) _rewardInter->LoadAd();
+    co_await seconds(0.2);
+    if (_appOpen) _appOpen->LoadAd();
+    InitSucceded = true;
+}
+
+void AdsManagerWrapper::ShowInterstitial() {
+    if (InitSucceded && _inter) _inter->ShowAd();
+}
+
+void AdsManagerWrapper::ShowCpinterstitial() {
+    if (InitSucceded && _cp) _cp->ShowAd();
+}
+
+bool AdsManagerWrapper::IsInterstitialAvailable() {
+    return InitSucceded && _inter && _inter->isAdAvailable();
+}
+
+void AdsManagerWrapper::ShowRewardedVideo(RewardAction _Reward) {
+    if (InitSucceded && _rewarded) _rewarded->ShowAd(std::move(_Reward));
+}
+
+void AdsManagerWrapper::ShowRewardedInterStitial(RewardAction _Reward) {
+    if (InitSucceded && _rewardInter) _rewardInter->ShowAd(std::move(_Reward));
+}
+
+bool AdsManagerWrapper::IsRewardedInterAvailable() {
+    return InitSucceded && _rewardInter && _rewardInter->IsAdAvailable();
+}
+
+// Not gated: the countdown panel when a rewarded interstitial is held, else the interstitial.
+void AdsManagerWrapper::ShowRewardedInterStitialHandler() {
+    if (_rewardInter && _rewardInter->IsAdAvailable()) {
+        if (RewardPanel) RewardPanel->setActive(true);
+        return;
+    }
+    if (_inter) _inter->ShowAd();
+}
+
+bool AdsManagerWrapper::IsRewardedVideoAvailable() {
+    return InitSucceded && _rewarded && _rewarded->isAdAvailable();
+}
+
+void AdsManagerWrapper::ShowBanner(AdPosition adPosition, BannerSize _adSize) {
+    if (!InitSucceded || TopBannerCalled) return;
+    TopBannerCalled = true;
+    if (_banner) _banner->ShowAd(adPosition, _adSize);
+}
+
+void AdsManagerWrapper::HideBanner() {
+    if (!InitSucceded) return;
+    TopBannerCalled = false;
+    if (_banner) _banner->HideAd();
+}
+
+void AdsManagerWrapper::ShowRectBanner(AdPosition adPosition, BannerSize _adsize) {
+    if (InitSucceded && _rectBanner) _rectBanner->ShowAd(adPosition, _adsize);
+}
+
+void AdsManagerWrapper::HideRectBanner() {
+    if (!InitSucceded) return;
+    TopBannerCalled = false;  // the flag of the other slot too, as the screens rely on
+    if (_rectBanner) _rectBanner->HideAd();
+}
+
+// Marks the ad as shown even when none was on hand, so the next resume shows none either.
+void AdsManagerWrapper::ShowAppOpen() {
+    if (!InitSucceded) return;
+    if (_appOpen) _appOpen->ShowAd();
+    AdShown = true;
+}
+
+void AdsManagerWrapper::Log(const std::string& text) {
+    debugLog(text);
+    if (Text* label = _log.get()) label->text = text;
+}
+
+}  // namespace qm
