@@ -1,0 +1,36 @@
+// Analytics start-up: the dependency check, then the collection switch.
+#include "consent/analytics_starter.hpp"
+
+#include <string>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+
+namespace qm {
+
+void AnalyticsStarter::describe(TypeBuilder<AnalyticsStarter>& t) {
+    t.field("dependencyStatus", &AnalyticsStarter::dependencyStatus)
+        .op("InitializeAnalytics", &AnalyticsStarter::InitializeAnalytics);
+}
+QM_REGISTER(AnalyticsStarter);
+
+void AnalyticsStarter::start() {
+    // NOTE: the check completes on a worker thread; its result is posted to the main loop and
+    // dropped there if this component is gone, so a worker never touches a freed object.
+    std::shared_ptr<MainLoopQueue> queue = engine().mainLoopQueue();
+    Ref<AnalyticsStarter> self(this);
+    engine().services().analytics().checkAndFixDependencies([queue, self](DependencyStatus status) {
+        queue->postTo<AnalyticsStarter>(self, [status](AnalyticsStarter& starter) {
+            starter.dependencyStatus = status;
+            if (status == DependencyStatus::Available)
+                starter.InitializeAnalytics();
+            else
+                debugLog("Could not resolve all analytics dependencies: " +
+                         std::string(dependencyStatusName(status)));
+        });
+    });
+}
+
+void AnalyticsStarter::InitializeAnalytics() { engine().services().analytics().setCollectionEnabled(true); }
+
+}  // namespace qm

@@ -1,0 +1,18 @@
+// AnalyticsStarter: at start it asks the analytics service to check what it needs on the
+// device, and switches collection on when everything is available.
+#pragma once
+#include "platform/analytics.hpp"
+#include "platform/component.hpp"
+
+namespace qm {
+
+class AnalyticsStarter : public Component {
+    QM_COMPONENT(AnalyticsStarter)
+public:
+    DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
+
+    void start() override;
+    void InitializeAnalytics();
+};
+
+}  // namespace qm
