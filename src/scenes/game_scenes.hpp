@@ -10,5 +10,6 @@ inline constexpr std::string_view kLaunchScene = "Splash";
 
 void registerGameScenes(Scenes& scenes);
 void registerGameplayScene(Scenes& scenes);
+void registerAdTestScene(Scenes& scenes);
 
 }  // namespace qm

@@ -10,6 +10,7 @@ namespace qm {
 void registerGameScenes(Scenes& scenes) {
     scenes.add(std::string(kLaunchScene), [](Engine& e) { buildTitleCard(e); });
     registerGameplayScene(scenes);
+    registerAdTestScene(scenes);
 }
 
 }  // namespace qm

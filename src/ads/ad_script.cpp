@@ -1,0 +1,120 @@
+// AdScript: the direct test-unit interstitial and rewarded ad.
+#include "ads/ad_script.hpp"
+
+#include "platform/engine.hpp"
+
+namespace qm {
+
+void AdScript::describe(TypeBuilder<AdScript>& t) {
+    t.field("interstitial_Ad_ID", &AdScript::interstitial_Ad_ID)
+        .field("rewardedAd_ID", &AdScript::rewardedAd_ID)
+        .op("RequestInterstitial", &AdScript::RequestInterstitial)
+        .op("RequestRewardedVideo", &AdScript::RequestRewardedVideo)
+        .op("ShowInterstitial", &AdScript::ShowInterstitial)
+        .op("ShowRewardedVideo", &AdScript::ShowRewardedVideo);
+}
+QM_REGISTER(AdScript);
+
+namespace {
+
+// A replaced ad is destroyed at once unless it is on screen; then it waits for its close.
+template <class Ad>
+void retire(std::shared_ptr<Ad>& current, std::shared_ptr<Ad>& shown) {
+    if (!current) return;
+    if (current->state() == AdObject::State::Showing) {
+        if (shown && shown != current) shown->destroy();
+        shown = std::move(current);
+    } else if (current != shown) {
+        current->destroy();
+    }
+    current.reset();
+}
+
+}  // namespace
+
+void AdScript::start() {
+    interstitial_Ad_ID = TestAdUnits::kInterstitial;
+    rewardedAd_ID = TestAdUnits::kRewarded;
+    engine().services().ads().initialize([](const AdapterStatusMap&) {});
+    RequestInterstitial();
+    RequestRewardedVideo();
+}
+
+void AdScript::onDestroy() {
+    rewardSub_.detach();
+    for (auto* ad : {&interstitial_Ad, &shownInterstitial_})
+        if (*ad) (*ad)->destroy();
+    for (auto* ad : {&rewardedAd, &shownRewarded_})
+        if (*ad) (*ad)->destroy();
+    interstitial_Ad.reset();
+    shownInterstitial_.reset();
+    rewardedAd.reset();
+    shownRewarded_.reset();
+}
+
+void AdScript::RequestInterstitial() {
+    if (interstitial_Ad_ID.empty()) return;  // NOTE: no unit, no load
+    retire(interstitial_Ad, shownInterstitial_);
+    interstitial_Ad = engine().services().ads().createInterstitial();
+    std::weak_ptr<InterstitialAd> weak = interstitial_Ad;
+    interstitial_Ad->loaded.subscribe(onMainLoop<AdScript>(*this, [](AdScript& s) { s.HandleOnAdLoaded(); }));
+    // The shown ad is let go of once it is off screen, whichever way it left.
+    auto done = onMainLoop<AdScript>(*this, [weak](AdScript& s) {
+        if (auto a = weak.lock(); a && a == s.shownInterstitial_) {
+            a->destroy();
+            s.shownInterstitial_.reset();
+        }
+    });
+    interstitial_Ad->closed.subscribe(done);
+    interstitial_Ad->failedToShow.subscribe([done](const AdError&) { done(); });
+    // NOTE: the consent answer governs these requests too, as it does the manager's.
+    interstitial_Ad->load(interstitial_Ad_ID, consentRequest(personalisedAdsAllowed()));
+}
+
+void AdScript::RequestRewardedVideo() {
+    if (rewardedAd_ID.empty()) return;  // NOTE: no unit, no load
+    retire(rewardedAd, shownRewarded_);
+    rewardedAd = engine().services().ads().createRewarded();
+    std::weak_ptr<RewardedAd> weak = rewardedAd;
+    rewardSub_.attach(rewardedAd, [this](const AdReward&) { HandleUserEarnedReward(); });
+    // Only the current ad's close asks again; a replaced one is just let go of.
+    auto whenCurrent = [weak](void (AdScript::*handler)()) {
+        return [weak, handler](AdScript& s) {
+            auto a = weak.lock();
+            if (!a) return;
+            if (a == s.rewardedAd) {
+                (s.*handler)();
+            } else if (a == s.shownRewarded_) {
+                a->destroy();
+                s.shownRewarded_.reset();
+            }
+        };
+    };
+    rewardedAd->closed.subscribe(onMainLoop<AdScript>(*this, whenCurrent(&AdScript::HandleRewardedAdClosed)));
+    auto failed = onMainLoop<AdScript>(*this, whenCurrent(&AdScript::HandleRewardedAdFailedToShow));
+    rewardedAd->failedToShow.subscribe([failed](const AdError&) { failed(); });
+    rewardedAd->load(rewardedAd_ID, consentRequest(personalisedAdsAllowed()));
+}
+
+void AdScript::ShowInterstitial() {
+    if (!interstitial_Ad || !interstitial_Ad->isLoaded()) return;
+    interstitial_Ad->show();
+    RequestInterstitial();  // the shown object is kept until its close, then destroyed
+}
+
+void AdScript::ShowRewardedVideo() {
+    if (!rewardedAd || !rewardedAd->isLoaded()) return;
+    rewardedAd->show();
+}
+
+void AdScript::HandleOnAdLoaded() {}
+
+// NOTE: grants nothing and no longer requests: the close that follows asks again, once.
+void AdScript::HandleUserEarnedReward() {}
+
+void AdScript::HandleRewardedAdClosed() { RequestRewardedVideo(); }
+
+// A failed show counts as a close.
+void AdScript::HandleRewardedAdFailedToShow() { RequestRewardedVideo(); }
+
+}  // namespace qm
