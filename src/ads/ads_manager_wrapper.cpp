@@ -27,11 +27,7 @@ QM_REGISTER(AdsManagerWrapper);
 
 // The first manager wins and lives for the whole run; a later copy removes its own object.
 void AdsManagerWrapper::awake() {
-    if (Instance && Instance.get() != this) {
-        sceneObject().destroy();
-        return;
-    }
-    Instance = Ref<AdsManagerWrapper>(this);
+    if (!claimInstance(Instance, *this)) return;
     engine().keepAcrossLoads(sceneObject());
 }
 

@@ -134,6 +134,16 @@ void SceneObject::getAllInChildren(std::vector<T*>& out, bool includeInactive) c
     for (const auto& ch : children_) ch->getAllInChildren<T>(out, includeInactive);
 }
 
+// The rule of the game's one-of-a-kind services: the first live one registers itself, a later
+// one removes its own object. True when `self` is the registered one.
+template <class T>
+bool claimInstance(Ref<T>& instance, T& self) {
+    if (!instance) instance = Ref<T>(self);
+    if (instance.get() == &self) return true;
+    self.sceneObject().destroy();
+    return false;
+}
+
 template <class T>
 T* Component::getComponent() const {
     return object_->get<T>();

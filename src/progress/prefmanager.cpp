@@ -19,12 +19,7 @@ void prefmanager::describe(TypeBuilder<prefmanager>& t) {
 QM_REGISTER(prefmanager);
 
 // The first one made stays registered; a later one removes its own object.
-void prefmanager::awake() {
-    if (!instance)
-        instance = Ref<prefmanager>(this);
-    else if (instance.get() != this)
-        sceneObject().destroy();
-}
+void prefmanager::awake() { claimInstance(instance, *this); }
 
 int readInt(const keys::IntKey& key) {
     return Engine::current().store().getInt(std::string(key.name), key.fallback);

@@ -33,10 +33,7 @@ void SoundManager::describe(TypeBuilder<SoundManager>& t) {
 QM_REGISTER(SoundManager);
 
 void SoundManager::start() {
-    if (!instance)
-        instance = Ref<SoundManager>(this);
-    else if (instance.get() != this)
-        sceneObject().destroy();
+    claimInstance(instance, *this);
     playmusic();
     SetSoundSource();
     SetMusicSource();

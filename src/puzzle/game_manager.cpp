@@ -23,12 +23,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
 }
 QM_REGISTER(GameManager);
 
-void GameManager::start() {
-    if (!instance)
-        instance = Ref<GameManager>(this);
-    else if (instance.get() != this)
-        sceneObject().destroy();
-}
+void GameManager::start() { claimInstance(instance, *this); }
 
 // A press on a shown control or overlay belongs to the UI, not to the bottles beneath it.
 void GameManager::update() {

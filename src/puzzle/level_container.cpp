@@ -44,12 +44,7 @@ void LevelContainer_qm::describe(TypeBuilder<LevelContainer_qm>& t) {
 QM_REGISTER(LevelContainer_qm);
 
 void LevelContainer_qm::start() {
-    if (!instance) {
-        instance = Ref<LevelContainer_qm>(this);
-    } else if (instance.get() != this) {
-        sceneObject().destroy();
-        return;
-    }
+    if (!claimInstance(instance, *this)) return;
     levelvalue = readInt(keys::levelvalue1);
     bottlevalue = readInt(keys::bottlevalue);
     if (Text* label = LevelText.get()) label->text = "LEVEL: " + std::to_string(levelvalue);

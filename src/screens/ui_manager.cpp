@@ -44,11 +44,7 @@ void showBadges(const Ref<SceneObject>& button, int count) {
 }  // namespace
 
 void UIManager_qm::awake() {
-    if (!instance)
-        instance = Ref<UIManager_qm>(this);
-    else if (instance.get() != this)
-        sceneObject().destroy();
-    if (instance.get() == this) GameplayHud::current = Ref<GameplayHud>(this);
+    if (claimInstance(instance, *this)) GameplayHud::current = Ref<GameplayHud>(this);
 }
 
 void UIManager_qm::start() {
