@@ -1,0 +1,64 @@
+// The loader's inserted steps: read "Ads_Show"; on 1 show an interstitial 1.5 s in and go on
+// 2 s later, storing 0; otherwise store the value plus one. The banner is hidden at the end.
+#include "ads/scene_loader.hpp"
+
+#include "ads/ads_manager_wrapper.hpp"
+#include "platform/engine.hpp"
+#include "platform/loading_screen.hpp"
+#include "platform/services.hpp"
+#include "platform/cross_network.hpp"
+#include "progress/keys.hpp"
+
+namespace qm {
+
+void SceneLoader::describe(TypeBuilder<SceneLoader>& t) {
+    t.op("Interstitial_NetA_NetB", &SceneLoader::Interstitial_NetA_NetB)
+        .op("netARewarded", &SceneLoader::netARewarded);
+}
+QM_REGISTER(SceneLoader);
+
+namespace {
+void showInterstitial() {
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowInterstitial();
+}
+}  // namespace
+
+Routine adAlternation(Ref<SceneLoader> loader) {
+    Store& store = Engine::current().store();
+    const std::string key(keys::Ads_Show.name);
+    int shown = store.getInt(key);  // absent reads 0
+    if (shown == 1) {
+        co_await seconds(1.5);
+        // The loader lives until the scene load, which comes after these steps.
+        if (loader)
+            loader->Interstitial_NetA_NetB();
+        else
+            showInterstitial();
+        co_await seconds(2.0);
+        store.setInt(key, 0);
+    } else {
+        store.setInt(key, shown + 1);
+    }
+    store.save();
+}
+
+bool SceneLoader::LoadScene(const std::string& scene) {
+    Ref<SceneLoader> self(this);
+    LoadRequest request(scene, {LoadStep::await([self] { return adAlternation(self); })},
+                        {[self] {
+                             // Runs in the new scene: this loader has gone with the old one.
+                             if (self) self->loading_ = false;
+                             if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->HideRectBanner();
+                         }});
+    loading_ = engine().services().loadingScreen().load(std::move(request));
+    return loading_;
+}
+
+void SceneLoader::Interstitial_NetA_NetB() { showInterstitial(); }
+
+void SceneLoader::netARewarded() {
+    CrossNetworkAds& net = engine().services().crossNetwork();
+    if (net.isRewardedReady(CrossNetworkAds::Network::A)) net.showRewarded(CrossNetworkAds::Network::A);
+}
+
+}  // namespace qm
