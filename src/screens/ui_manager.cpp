@@ -1,6 +1,7 @@
-// The HUD's counters and help buttons; the level-complete screen moves on to the next level.
+// The HUD's counters, help buttons, pause dialogue and ways out; the banner follows each state.
 #include "screens/ui_manager.hpp"
 
+#include "ads/ads_manager_wrapper.hpp"
 #include "platform/engine.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
@@ -16,16 +17,34 @@ void UIManager_qm::describe(TypeBuilder<UIManager_qm>& t) {
         .op("Setaddtubeandhintvalue", &UIManager_qm::Setaddtubeandhintvalue)
         .op("HintClick", &UIManager_qm::HintClick)
         .op("AddTubeClick", &UIManager_qm::AddTubeClick)
+        .op("SkipLevel", &UIManager_qm::SkipLevel)
+        .op("RetryClick", &UIManager_qm::RetryClick)
+        .op("pauseClick", &UIManager_qm::pauseClick)
+        .op("resumeClick", &UIManager_qm::resumeClick)
+        .op("OnstagClick", &UIManager_qm::OnstagClick)
+        .op("OnMenuClick", &UIManager_qm::OnMenuClick)
+        .op("LevelCompelete", &UIManager_qm::LevelCompelete)
+        .op("Rewardpanel", &UIManager_qm::Rewardpanel)
         .op("MakeHintButtoninteractable", &UIManager_qm::MakeHintButtoninteractable)
         .op("stopHintButtoninteractable", &UIManager_qm::stopHintButtoninteractable)
-        .op("LevelCompelete", &UIManager_qm::LevelCompelete)
+        .op("Interstitial_NetA_NetB", &UIManager_qm::Interstitial_NetA_NetB)
+        .op("ShowRectBannerAd", &UIManager_qm::ShowRectBannerAd)
+        .op("ShowBannerAd", &UIManager_qm::ShowBannerAd)
+        .op("PLayPopUpSound", &UIManager_qm::PLayPopUpSound)
+        .op("PLayPopUpSound2", &UIManager_qm::PLayPopUpSound2)
+        .op("PLaySelectSound", &UIManager_qm::PLaySelectSound)
+        .op("ButtonSelectSound", &UIManager_qm::ButtonSelectSound)
         .op("NextLevelClick", &UIManager_qm::NextLevelClick);
 }
 QM_REGISTER(UIManager_qm);
 
 namespace {
-prefmanager* prefs() { return prefmanager::instance.get(); }
 SoundManager* sounds() { return SoundManager::instance.get(); }
+AdsManagerWrapper* ads() { return AdsManagerWrapper::Instance.get(); }
+
+void show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* s = o.get()) s->setActive(on);
+}
 
 void setButton(const Ref<SceneObject>& o, bool on) {
     if (o)
@@ -41,6 +60,24 @@ void showBadges(const Ref<SceneObject>& button, int count) {
     }
     if (SceneObject* ad = b->child(2)) ad->setActive(count == 0);
 }
+
+void setMusic(int on) {
+    writeInt(keys::musicvalue.name, on);
+    if (SoundManager* s = sounds()) s->SetMusicSource();
+}
+
+void bottomBanner() {
+    if (AdsManagerWrapper* a = ads()) a->ShowBanner(AdPosition::Bottom, BannerSize::smartBanner());
+}
+void rectBanner() {
+    if (AdsManagerWrapper* a = ads()) a->ShowRectBanner(AdPosition::Bottom, BannerSize::mediumRectangle());
+}
+void hideBanner() {
+    if (AdsManagerWrapper* a = ads()) a->HideBanner();
+}
+void hideRectBanner() {
+    if (AdsManagerWrapper* a = ads()) a->HideRectBanner();
+}
 }  // namespace
 
 void UIManager_qm::awake() {
@@ -48,17 +85,26 @@ void UIManager_qm::awake() {
 }
 
 void UIManager_qm::start() {
-    if (AddTubes && prefs()) prefs()->SettubeValue(500);
+    if (AddTubes) writeInt(keys::tubepref.name, 500);
+    hideRectBanner();
     if (SoundManager* s = sounds()) s->playmusic();
     Time::setTimeScale(1);
+    // NOTE: a stored background outside the list shows the first one; the store keeps its value.
+    if (SpriteRenderer* bg = background.get(); bg && !gameplaybg.empty()) {
+        int v = readInt(keys::backgroundvalue);
+        bool inRange = v >= 0 && v < static_cast<int>(gameplaybg.size());
+        bg->sprite = gameplaybg[inRange ? static_cast<std::size_t>(v) : 0];
+    }
     coinvalue = readInt(keys::coinsvalue);
     if (Text* t = CoinsValue.get()) t->text = std::to_string(coinvalue);
     writeInt(keys::coinsvalue.name, coinvalue);
     Setaddtubeandhintvalue();
+    // The test is on the unlocked level, not the one being played.
     if (readInt(keys::unlock) >= 3) {
-        if (SceneObject* h = hint.get()) h->setActive(true);
-        if (SceneObject* a = AddTube.get()) a->setActive(true);
+        show(AddTube, true);
+        show(hint, true);
     }
+    bottomBanner();
 }
 
 void UIManager_qm::update() {
@@ -70,10 +116,15 @@ void UIManager_qm::Setaddtubeandhintvalue() {
     showBadges(hint, readInt(keys::hintpref));
 }
 
+// The count drops by one whether or not the board found a move.
 void UIManager_qm::HintClick() {
     if (SoundManager* s = sounds()) s->PlaySound();
     int hints = readInt(keys::hintpref);
-    if (hints <= 0) return;
+    if (hints <= 0) {
+        show(WatchHintAd, true);
+        ShowRectBannerAd();
+        return;
+    }
     setButton(hint, false);
     if (auto* board = engine().findObjectOfType<LevelContainer_qm>()) board->OnHintClick();
     writeInt(keys::hintpref.name, hints - 1);
@@ -83,10 +134,63 @@ void UIManager_qm::HintClick() {
 void UIManager_qm::AddTubeClick() {
     if (SoundManager* s = sounds()) s->PlaySound();
     int tubes = readInt(keys::tubepref);
-    if (tubes <= 0) return;
+    if (tubes <= 0) {
+        show(WatchtubeAd, true);
+        ShowRectBannerAd();
+        return;
+    }
     if (auto* board = engine().findObjectOfType<LevelContainer_qm>()) board->Addcube();
     writeInt(keys::tubepref.name, tubes - 1);
     Setaddtubeandhintvalue();
+}
+
+// Raises the unlocked level whichever level is being played.
+void UIManager_qm::SkipLevel() {
+    if (SoundManager* s = sounds()) s->PlaySound();
+    writeInt(keys::unlock.name, readInt(keys::unlock) + 1);
+    Scenes::loadScene("LevelSelection");
+}
+
+// The load happens at the end of the frame, so the interstitial is still asked for.
+void UIManager_qm::RetryClick() {
+    hideRectBanner();
+    setMusic(1);
+    Scenes::loadScene("gameplay");
+    Interstitial_NetA_NetB();
+}
+
+// The music switch itself silences the music; the board keeps running behind the dialogue.
+void UIManager_qm::pauseClick() {
+    setMusic(0);
+    ShowRectBannerAd();
+    show(pausebox, true);
+    Interstitial_NetA_NetB();
+}
+
+void UIManager_qm::resumeClick() {
+    setMusic(1);
+    hideRectBanner();
+    show(pausebox, false);
+    bottomBanner();
+}
+
+void UIManager_qm::OnstagClick() { Scenes::loadScene("LevelSelection"); }
+
+void UIManager_qm::OnMenuClick() {
+    setMusic(1);
+    Scenes::loadScene("MainMenu");
+}
+
+void UIManager_qm::LevelCompelete() {
+    hideBanner();
+    show(LevelComplete, true);
+    rectBanner();
+    if (SoundManager* s = sounds()) s->playstarcollectsound();
+}
+
+void UIManager_qm::Rewardpanel() {
+    show(Reward, true);
+    show(Reward, false);
 }
 
 void UIManager_qm::MakeHintButtoninteractable() { setButton(hint, true); }
@@ -97,12 +201,34 @@ void UIManager_qm::setHelpButtonsInteractable(bool on) {
     setButton(AddTube, on);
 }
 
-void UIManager_qm::LevelCompelete() {
-    if (SceneObject* panel = LevelComplete.get()) panel->setActive(true);
-    if (SoundManager* s = sounds()) s->playstarcollectsound();
+void UIManager_qm::Interstitial_NetA_NetB() {
+    if (AdsManagerWrapper* a = ads()) a->ShowInterstitial();
 }
 
-// Until the reward panel arrives: the next level is the highest unlocked one.
+void UIManager_qm::ShowRectBannerAd() {
+    hideBanner();
+    rectBanner();
+}
+
+void UIManager_qm::ShowBannerAd() {
+    hideRectBanner();
+    bottomBanner();
+}
+
+void UIManager_qm::PLayPopUpSound() {
+    if (SoundManager* s = sounds()) s->PlayPopSound();
+}
+void UIManager_qm::PLayPopUpSound2() {
+    if (SoundManager* s = sounds()) s->PlayPopSound2();
+}
+void UIManager_qm::PLaySelectSound() {
+    if (SoundManager* s = sounds()) s->PlaySound();
+}
+void UIManager_qm::ButtonSelectSound() {
+    if (SoundManager* s = sounds()) s->PlayButtonSOund();
+}
+
+// The gameplay scene's interim next-level control: the highest unlocked level.
 void UIManager_qm::NextLevelClick() {
     if (SoundManager* s = sounds()) s->PlayButtonSOund();
     writeInt(keys::levelvalue1.name, readInt(keys::unlock));

@@ -1,7 +1,11 @@
-// UIManager_qm: the gameplay screen's HUD: coin label, hint and extra-tube buttons with
-// their count badges, and the level-complete screen.
+// UIManager_qm: the gameplay screen's HUD: coin label, hint and extra-tube buttons with their
+// count badges and ad offers, pause, retry, skip, the ways out, the level-complete screen and
+// the banner that goes with each state.
 #pragma once
+#include <vector>
+
 #include "platform/ref.hpp"
+#include "platform/render.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
 #include "puzzle/gameplay_hud.hpp"
@@ -12,10 +16,16 @@ class UIManager_qm : public GameplayHud {
     QM_COMPONENT(UIManager_qm)
 public:
     static Ref<UIManager_qm> instance;
-    bool AddTubes = false;           // start-up stores 500 extra tubes when set
-    Ref<SceneObject> LevelComplete;  // the level-complete screen
-    Ref<SceneObject> hint;           // child 1: count badge, child 2: watch-an-ad badge
+    bool AddTubes = false;  // start-up stores 500 extra tubes when set
+    std::vector<Sprite> gameplaybg;
+    Ref<SpriteRenderer> background;
+    Ref<SceneObject> WatchtubeAd;  // offer when a tube is asked for with none left
+    Ref<SceneObject> WatchHintAd;  // offer when a hint is asked for with none left
+    Ref<SceneObject> LevelComplete;
+    Ref<SceneObject> pausebox;
+    Ref<SceneObject> hint;  // child 1: count badge, child 2: watch-an-ad badge
     Ref<SceneObject> AddTube;
+    Ref<SceneObject> Reward;
     Ref<Text> CoinsValue;
 
     void awake() override;
@@ -25,12 +35,27 @@ public:
     void Setaddtubeandhintvalue();
     void HintClick();
     void AddTubeClick();
+    void SkipLevel();
+    void RetryClick();
+    void pauseClick();
+    void resumeClick();
+    void OnstagClick();
+    void OnMenuClick();
+    void LevelCompelete() override;
+    void Rewardpanel();
     void MakeHintButtoninteractable();
     void stopHintButtoninteractable();
+    void Interstitial_NetA_NetB();
+    void ShowRectBannerAd();
+    void ShowBannerAd();
+    void PLayPopUpSound();
+    void PLayPopUpSound2();
+    void PLaySelectSound();
+    void ButtonSelectSound();
+    // Kept for the gameplay scene's current next-level control.
     void NextLevelClick();
 
     void setHelpButtonsInteractable(bool on) override;
-    void LevelCompelete() override;
 
 private:
     int coinvalue = 0;

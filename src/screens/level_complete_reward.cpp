@@ -1,0 +1,96 @@
+// The reward panel: the band follows the slider until an ad is asked for; one payment per
+// showing, then the loading scene.
+#include "screens/level_complete_reward.hpp"
+
+#include "ads/ads_manager_wrapper.hpp"
+#include "platform/curve.hpp"
+#include "platform/engine.hpp"
+#include "progress/keys.hpp"
+#include "progress/prefmanager.hpp"
+#include "screens/game_play_panel.hpp"
+
+namespace qm {
+
+void levelcompeletedoublereward::describe(TypeBuilder<levelcompeletedoublereward>& t) {
+    t.op("RewardPanel", &levelcompeletedoublereward::RewardPanel)
+        .op("CollectRewardClick", &levelcompeletedoublereward::CollectRewardClick)
+        .op("CollectAdRewardClick", &levelcompeletedoublereward::CollectAdRewardClick)
+        .op("assigndoublereward", &levelcompeletedoublereward::assigndoublereward);
+}
+QM_REGISTER(levelcompeletedoublereward);
+
+// The middle pays most; the bands are deliberately not symmetric.
+levelcompeletedoublereward::Band levelcompeletedoublereward::bandFor(float v) {
+    if (v <= 0.135f) return {100, 2};
+    if (v <= 0.351f) return {150, 3};
+    if (v <= 0.631f) return {250, 5};
+    if (v < 0.86f) return {150, 3};
+    return {100, 2};
+}
+
+void levelcompeletedoublereward::onEnable() {
+    paid_ = false;
+    callLater("RewardPanel", 1.0f);
+}
+
+// Decided once, at the first showing.
+void levelcompeletedoublereward::start() {
+    CrossNetworkAds& net = engine().services().crossNetwork();
+    bool ready =
+        net.isRewardedReady(CrossNetworkAds::Network::A) || net.isRewardedReady(CrossNetworkAds::Network::B);
+    if (SceneObject* b = doublerewardbutton.get()) b->setActive(ready);
+}
+
+void levelcompeletedoublereward::update() {
+    if (Slider* s = slid.get()) {
+        Band band = bandFor(s->value);
+        rewardvalue = band.reward;
+        xvalue = band.multiplier;
+    }
+    if (Text* t = doublerewardtext.get()) t->text = std::to_string(rewardvalue);
+}
+
+void levelcompeletedoublereward::RewardPanel() {
+    if (AdsManagerWrapper* a = AdsManagerWrapper::Instance.get()) a->ShowRewardedInterStitialHandler();
+}
+
+void levelcompeletedoublereward::CollectRewardClick() {
+    if (!claimPayment()) return;
+    addCoins(kBaseReward);
+    leave();
+}
+
+void levelcompeletedoublereward::CollectAdRewardClick() {
+    if (Slider* s = slid.get())
+        if (auto* a = s->sceneObject().get<Animation>()) a->setEnabled(false);
+    if (SceneObject* o = spin.get())
+        if (auto* a = o->get<Animation>()) a->setEnabled(false);
+    if (auto* panel = engine().findObjectOfType<GamePlayPanel_qm>()) panel->OnClickRewardAd(5);
+}
+
+void levelcompeletedoublereward::assigndoublereward() {
+    if (!claimPayment()) return;
+    addCoins(rewardvalue);
+    if (SceneObject* b = doublerewardbutton.get()) b->setActive(false);
+    leave();
+}
+
+// NOTE: one payment per showing, whichever path comes first: a second tap in the same frame
+// (the load only happens at its end) or a reward arriving after a collect pays nothing.
+bool levelcompeletedoublereward::claimPayment() {
+    if (paid_) return false;
+    paid_ = true;
+    return true;
+}
+
+void levelcompeletedoublereward::addCoins(int coins) {
+    writeInt(keys::coinsvalue.name, readInt(keys::coinsvalue) + coins);
+}
+
+// The next level is the stored frontier, which completion has already raised if it was played.
+void levelcompeletedoublereward::leave() {
+    writeInt(keys::levelvalue1.name, readInt(keys::unlock));
+    Scenes::loadScene("Loading");
+}
+
+}  // namespace qm

@@ -1,0 +1,135 @@
+// The level grid: unlocked buttons, the frontier level marked and moving, locked ones
+// answering with the error sound; a chosen level loads behind the loading screen.
+#include "screens/level_selection.hpp"
+
+#include "ads/ads_manager_wrapper.hpp"
+#include "ads/scene_loader.hpp"
+#include "platform/curve.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "progress/keys.hpp"
+#include "progress/prefmanager.hpp"
+#include "progress/sound_manager.hpp"
+
+namespace qm {
+
+void levelSelection_qm::describe(TypeBuilder<levelSelection_qm>& t) {
+    t.field("unlockalllevel", &levelSelection_qm::unlockalllevel)
+        .field("TotalLevelsbuttons", &levelSelection_qm::TotalLevelsbuttons)
+        .field("levelsUnlockLevel", &levelSelection_qm::levelsUnlockLevel)
+        .op("onbackClick", &levelSelection_qm::onbackClick)
+        .op("PLayPopUpSound", &levelSelection_qm::PLayPopUpSound)
+        .op("PLayPopUpSound2", &levelSelection_qm::PLayPopUpSound2)
+        .op("PLaySelectSound", &levelSelection_qm::PLaySelectSound)
+        .op("ButtonSelectSound", &levelSelection_qm::ButtonSelectSound);
+}
+QM_REGISTER(levelSelection_qm);
+
+void OnButtonClick_qm::describe(TypeBuilder<OnButtonClick_qm>& t) {
+    t.field("buttonvalue", &OnButtonClick_qm::buttonvalue).op("onPlayclick", &OnButtonClick_qm::onPlayclick);
+}
+QM_REGISTER(OnButtonClick_qm);
+
+void GamePlayManager::describe(TypeBuilder<GamePlayManager>& t) {
+    t.op("nextclick", &GamePlayManager::nextclick).op("onbackclick", &GamePlayManager::onbackclick);
+}
+QM_REGISTER(GamePlayManager);
+
+namespace {
+SoundManager* sounds() { return SoundManager::instance.get(); }
+
+void showCoins(const Ref<Text>& label) {
+    if (Text* t = label.get()) t->text = std::to_string(readInt(keys::coinsvalue));
+}
+}  // namespace
+
+void levelSelection_qm::start() {
+    AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get();
+    if (ads) ads->HideRectBanner();
+    if (SoundManager* s = sounds()) s->playmusic();
+    showCoins(cointext);
+    // NOTE: a stored background outside the list shows the first one; the store keeps its value.
+    if (Image* bg = background.get(); bg && !gameplaybg.empty()) {
+        int v = readInt(keys::backgroundvalue);
+        bool inRange = v >= 0 && v < static_cast<int>(gameplaybg.size());
+        bg->sprite = gameplaybg[inRange ? static_cast<std::size_t>(v) : 0];
+    }
+    levelvalue = readInt(keys::unlock);
+    // An authored switch: the imposed level stays stored, even below a level already reached.
+    if (unlockalllevel) {
+        levelvalue = levelsUnlockLevel;
+        writeInt(keys::unlock.name, levelsUnlockLevel);
+    }
+    showCoins(cointext);
+    placeLevelbuttons();
+    if (ads) ads->ShowBanner(AdPosition::Bottom, BannerSize::smartBanner());
+}
+
+void levelSelection_qm::placeLevelbuttons() {
+    SceneObject* area = SpawnArea.get();
+    if (!area || !levelbuttonprefab) return;
+    for (int i = 1; i <= TotalLevelsbuttons; ++i) {
+        SceneObject& b = engine().instantiate(levelbuttonprefab, area);
+        if (auto* click = b.get<OnButtonClick_qm>()) click->buttonvalue = i;
+        if (SceneObject* number = b.child(0))
+            if (auto* label = number->getInChildren<Text>(true)) label->text = std::to_string(i);
+        if (i > levelvalue) continue;  // the template's lock stays shown
+        if (SceneObject* lock = b.child(1)) lock->setActive(false);
+        if (i != levelvalue) continue;
+        if (auto* face = b.get<Image>()) face->sprite = selectedsprite;
+        if (auto* motion = b.get<Animation>()) motion->setEnabled(true);
+    }
+}
+
+void levelSelection_qm::onbackClick() { Scenes::loadScene("MainMenu"); }
+
+void levelSelection_qm::PLayPopUpSound() {
+    if (SoundManager* s = sounds()) s->PlayPopSound();
+}
+void levelSelection_qm::PLayPopUpSound2() {
+    if (SoundManager* s = sounds()) s->PlayPopSound2();
+}
+void levelSelection_qm::PLaySelectSound() {
+    if (SoundManager* s = sounds()) s->PlaySound();
+}
+void levelSelection_qm::ButtonSelectSound() {
+    if (SoundManager* s = sounds()) s->PlayButtonSOund();
+}
+
+// The lock's visibility is the only test of whether a level is locked.
+void OnButtonClick_qm::onPlayclick() {
+    SceneLoader* loader = engine().findObjectOfType<SceneLoader>();
+    // NOTE: once a load has been asked for, further taps do nothing: no second load, no second
+    // count toward the every-second-load interstitial, no other level stored meanwhile.
+    if (asked_ || (loader && loader->loading())) return;
+    SceneObject* lock = sceneObject().child(1);
+    if (lock && lock->activeSelf()) {
+        if (SoundManager* s = sounds()) s->errorSOund();
+        return;
+    }
+    if (SoundManager* s = sounds()) s->PlaySound();
+    writeInt(keys::levelvalue1.name, buttonvalue);
+    if (auto* screen = engine().findObjectOfType<levelSelection_qm>())
+        if (SceneObject* overlay = screen->loading.get()) overlay->setActive(true);
+    if (loader) asked_ = loader->LoadScene("gameplay");
+}
+
+void GamePlayManager::start() {
+    stage = engine().store().getInt(std::string(keys::level), stage);
+    // NOTE: a stored stage with no object shows none rather than reading past the list.
+    if (stage >= 0 && stage < static_cast<int>(levels.size()))
+        if (SceneObject* shown = levels[static_cast<std::size_t>(stage)].get()) shown->setActive(true);
+}
+
+void GamePlayManager::nextclick() {
+    debugLog(std::to_string(stage));
+    if (stage == readInt(keys::unlockForStagePager)) {
+        ++stage;
+        writeInt(keys::unlockForStagePager.name, stage);
+    }
+    Scenes::loadScene("levelSelection");
+}
+
+void GamePlayManager::onbackclick() { Scenes::loadScene("levelSelection"); }
+
+}  // namespace qm

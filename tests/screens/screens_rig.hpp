@@ -1,0 +1,141 @@
+// A headless engine for the screen controllers: scripted ad SDK, cross-network package and
+// loading screen, the launch services (prefmanager, SoundManager with named clips) and the
+// ad manager with one unit per format. Scene loads only record their names.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ads_manager_wrapper.hpp"
+#include "platform/ad_sdk_scripted.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "progress/prefmanager.hpp"
+#include "progress/sound_manager.hpp"
+
+namespace qm::testing {
+
+inline Sprite sprite(const std::string& name) {
+    Sprite s;
+    s.name = name;
+    return s;
+}
+
+inline std::string describeSlot(const BannerAd* b) {
+    if (!b || !b->AdView) return "none";
+    std::string where = b->AdView->position() == AdPosition::Bottom ? "bottom" : "other";
+    BannerSize s = b->AdView->size();
+    std::string size = s == BannerSize::smartBanner()       ? "smart"
+                       : s == BannerSize::mediumRectangle() ? "rect"
+                                                            : "other";
+    return where + " " + size;
+}
+
+struct Rig {
+    Rig() : engine(config()) {
+        for (const char* name : {"MainMenu", "LevelSelection", "gameplay", "Loading"})
+            engine.scenes().add(name, [this, n = std::string(name)](Engine&) { loaded.push_back(n); });
+        engine.buildScope([&] {
+            SceneObject& o = engine.create("Services");
+            engine.keepAcrossLoads(o);
+            o.add<prefmanager>();
+            auto& music = o.createChild("Music").add<AudioSource>();
+            auto& fx = o.createChild("Effects").add<AudioSource>();
+            sound = &o.add<SoundManager>();
+            sound->MusicSource = Ref<AudioSource>(music);
+            sound->SoundSource = Ref<AudioSource>(fx);
+            sound->PlayClip = {"select", "", 0.2f};
+            sound->ButtonSound = {"button", "", 0.2f};
+            sound->errormessage = {"error", "", 0.2f};
+            sound->Popsound = {"pop", "", 0.2f};
+            sound->Popsound2 = {"pop2", "", 0.2f};
+            sound->starcollectsound = {"star", "", 0.2f};
+            sound->starcollectsound1 = {"star1", "", 0.2f};
+            sound->starcollectsound2 = {"star2", "", 0.2f};
+
+            SceneObject& a = engine.create("AdsManager");
+            ads = &a.add<AdsManagerWrapper>();
+            auto loader = [](auto& l, std::vector<std::string> units) -> auto& {
+                l.AdUnitID = std::move(units);
+                return l;
+            };
+            ads->_inter = &loader(a.add<Interstitial>(), {"inter0"});
+            ads->_rewarded = &loader(a.add<Rewarded>(), {"rew0"});
+            ads->_banner = &loader(a.add<BannerAd>(), {"banner0"});
+            ads->_rectBanner = &loader(a.add<BannerAd>(), {"rect0"});
+            ads->_appOpen = &loader(a.add<AppOpen>(), {"open0"});
+            ads->_cp = &loader(a.add<Interstitial>(), {"cp0"});
+            ads->_rewardInter = &loader(a.add<RewardedInterstitial>(), {"ri0"});
+        });
+    }
+    EngineConfig config() {
+        EngineConfig cfg;
+        cfg.services.ads = sdk;
+        cfg.services.crossNetwork = net;
+        cfg.services.loadingScreen = loadingScreen;
+        return cfg;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.tick(1.0 / 60.0);
+    }
+    // The ad manager through start-up with every full-screen format filled; its calls dropped.
+    void startAds() {
+        ads->initialize(true);
+        sdk->completeInitialization();
+        for (int i = 0; i < 120 && !ads->InitSucceded; ++i) frames(1);
+        ASSERT_TRUE(ads->InitSucceded);
+        sdk->answerPending(true);
+        frames(1);
+        sdk->takeCalls();
+    }
+    // "bottom smart" / "bottom rect" / "none" for the bottom slot, then the rectangle slot.
+    std::string banners() const {
+        return describeSlot(ads->_banner.get()) + " | " + describeSlot(ads->_rectBanner.get());
+    }
+    // Interstitials asked of the SDK and of the package since the last call.
+    int interstitials() {
+        int n = 0;
+        for (const AdCall& c : sdk->takeCalls()) n += c.call == "ShowInterstitial";
+        for (; netInterSeen < net->calls().size(); ++netInterSeen)
+            n += net->calls()[netInterSeen].call == "NetShowInterstitial";
+        return n;
+    }
+    // The package's show calls since the last call, as "NetShowRewarded B".
+    std::vector<std::string> netShows() {
+        std::vector<std::string> out;
+        for (; netSeen < net->calls().size(); ++netSeen) {
+            const AdCall& c = net->calls()[netSeen];
+            auto n = c.extras.find("network");
+            out.push_back(c.call + (n == c.extras.end() ? "" : " " + n->second));
+        }
+        return out;
+    }
+    std::string requested() {
+        auto r = engine.scenes().takeRequest();
+        return r ? *r : "";
+    }
+    std::vector<std::string> sounds() { return engine.takeSounds(); }
+    int stored(const std::string& key, int def = -1) { return engine.store().getInt(key, def); }
+
+    SceneObject& object(const std::string& name, SceneObject* parent = nullptr, bool active = true) {
+        SceneObject& o = engine.create(name, parent);
+        o.setActive(active);
+        return o;
+    }
+
+    std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
+    std::shared_ptr<ScriptedCrossNetworkAds> net = std::make_shared<ScriptedCrossNetworkAds>();
+    std::shared_ptr<ScriptedLoadingScreen> loadingScreen = std::make_shared<ScriptedLoadingScreen>();
+    Engine engine;
+    LogCapture log;
+    SoundManager* sound = nullptr;
+    AdsManagerWrapper* ads = nullptr;
+    std::vector<std::string> loaded;  // scenes built, in order
+    std::size_t netSeen = 0, netInterSeen = 0;
+};
+
+}  // namespace qm::testing
