@@ -77,6 +77,9 @@ void Animation::apply(const Track& t, float v) {
             if (auto* im = o.get<Image>()) im->color.a = v;
             if (auto* tx = o.get<Text>()) tx->color.a = v;
             break;
+        case Property::SliderValue:
+            if (auto* sl = o.get<Slider>()) sl->setValue(v);
+            break;
     }
 }
 

@@ -30,7 +30,7 @@ public:
 class Animation : public Component {
     QM_COMPONENT(Animation)
 public:
-    enum class Property { X, Y, Rotation, Scale, ScaleX, ScaleY, Alpha };
+    enum class Property { X, Y, Rotation, Scale, ScaleX, ScaleY, Alpha, SliderValue };
     struct Track {
         Property property;
         Curve curve;

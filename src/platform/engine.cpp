@@ -43,6 +43,7 @@ Engine::~Engine() {
     routines_.clear();
     calls_.clear();
     while (!roots_.empty()) destroyNow(*roots_.back());
+    mainLoop_->clear();
     g_current = nullptr;
 }
 

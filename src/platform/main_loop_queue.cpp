@@ -39,4 +39,12 @@ std::size_t MainLoopQueue::pending() const {
     return jobs_.size();
 }
 
+void MainLoopQueue::clear() {
+    std::vector<Job> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(jobs_);
+    }  // the jobs are freed outside the lock: their captures may post or clear again
+}
+
 }  // namespace qm

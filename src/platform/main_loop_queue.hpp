@@ -29,6 +29,9 @@ public:
     // Jobs posted while it runs wait for the next drain, so a job that posts again can't spin.
     void drain(double unscaledTime);
     std::size_t pending() const;
+    // Drops every job not yet run; the engine does this as it goes, since a job may hold the
+    // queue itself (a completion that posts on) and would otherwise never be freed.
+    void clear();
 
 private:
     struct Job {

@@ -13,40 +13,6 @@
 namespace qm {
 namespace {
 
-template <class Loader>
-Loader& loader(SceneObject& o, std::vector<std::string> units) {
-    auto& l = o.add<Loader>();
-    l.AdUnitID = std::move(units);
-    return l;
-}
-
-// The manager's object is a canvas of its own, so its countdown panel travels with it when it
-// is kept across loads. A second visit builds a copy, which removes itself at awake.
-void adsManager(Engine& e) {
-    SceneObject& o = kit::canvas(e, "AdsManager", 20);
-    auto& m = o.add<AdsManagerWrapper>();
-    m._inter = &loader<Interstitial>(o, {"house-interstitial-main", "house-interstitial-backup"});
-    m._rewarded = &loader<Rewarded>(o, {"house-rewarded", "house-rewarded-backup"});
-    m._banner = &loader<BannerAd>(o, {"house-banner-top"});
-    m._rectBanner = &loader<BannerAd>(o, {"house-banner-rect"});
-    m._appOpen = &loader<AppOpen>(o, {"house-app-open"});
-    m._cp = &loader<Interstitial>(o, {"house-interstitial-cp"});
-    m._rewardInter = &loader<RewardedInterstitial>(o, {"house-rewarded-interstitial"});
-    m._log = &kit::label(e, o, "Log", "", {0, -230, 0}, 36, {1000, 60}, Color::rgb(180, 170, 220));
-
-    SceneObject& panel = e.create("RewardPanel", &o);
-    kit::panel(panel, {760, 420}, kit::kCard);
-    kit::label(e, panel, "Title", "Reward ahead!", {0, 120, 0}, 60, {700, 90});
-    auto& countdown = panel.add<RewardedInterPanel>();
-    countdown.msg = &kit::label(e, panel, "Msg", "5  sec", {0, 10, 0}, 70, {700, 100}, kit::kOrange);
-    kit::button(e, panel, "NoThanks", "No thanks", {0, -130, 0}, {360, 100}, kit::kOrange,
-                [p = Ref<RewardedInterPanel>(countdown)] {
-                    if (p) p->Nothanks();
-                });
-    panel.setActive(false);
-    m.RewardPanel = Ref<SceneObject>(panel);
-}
-
 void consentDialog(Engine& e, SceneObject& canvas) {
     SceneObject& holder = e.create("Consent", &canvas);
     auto& gdpr = holder.add<GDPRScript>();
@@ -69,9 +35,12 @@ void consentDialog(Engine& e, SceneObject& canvas) {
 void buildAdTest(Engine& e) {
     kit::services(e);
     kit::camera(e, kit::kNight);
-    adsManager(e);
+    kit::adsManager(e);
 
     SceneObject& canvas = kit::canvas(e, "Canvas");
+    // The loaders' progress lines, on whichever manager is the live one.
+    Text& log = kit::label(e, canvas, "Log", "", {0, -230, 0}, 36, {1000, 60}, Color::rgb(180, 170, 220));
+    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get()) m->_log = Ref<Text>(log);
     kit::label(e, canvas, "Title", "Ad test", {0, 720, 0}, 90, {1000, 120});
     SceneObject& scripts = e.create("AdScripts", &canvas);
     Ref<SampleScript> s(scripts.add<SampleScript>());

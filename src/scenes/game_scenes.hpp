@@ -9,7 +9,10 @@ namespace qm {
 inline constexpr std::string_view kLaunchScene = "Splash";
 
 void registerGameScenes(Scenes& scenes);
+void registerMainMenuScene(Scenes& scenes);
+void registerLevelSelectionScene(Scenes& scenes);
 void registerGameplayScene(Scenes& scenes);
+void registerLoadingScene(Scenes& scenes);
 void registerAdTestScene(Scenes& scenes);
 
 }  // namespace qm

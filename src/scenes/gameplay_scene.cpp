@@ -8,6 +8,7 @@
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
 #include "scenes/game_scenes.hpp"
+#include "scenes/gameplay_hud_scene.hpp"
 #include "scenes/scene_data.hpp"
 #include "scenes/scene_kit.hpp"
 #include "screens/ui_manager.hpp"
@@ -75,91 +76,14 @@ SceneObject& tutorial(Engine& e, SceneObject& canvas, LevelContainer_qm& board) 
     return t;
 }
 
-// A help button with its count badge (child 1) and its watch-an-ad badge (child 2).
-SceneObject& helpButton(Engine& e, SceneObject& canvas, const char* name, const char* text, float x,
-                        std::function<void()> onClick) {
-    Button& b =
-        kit::button(e, canvas, name, text, {x, -830, 0}, {300, 130}, kit::kOrange, std::move(onClick));
-    SceneObject& o = b.sceneObject();
-    SceneObject& badge = e.create("Count", &o);
-    badge.setLocalPosition({130, 55, 0});
-    auto& disc = badge.add<Image>();
-    disc.sprite = kit::circle();
-    disc.size = {78, 78};
-    disc.color = Color::rgb(239, 71, 111);
-    disc.raycastTarget = false;
-    kit::label(e, badge, "Value", "0", {0, 0, 0}, 40, {78, 78});
-    SceneObject& ad = e.create("WatchAd", &o);
-    ad.setLocalPosition({130, 55, 0});
-    auto& adDisc = ad.add<Image>();
-    adDisc.sprite = kit::circle();
-    adDisc.size = {78, 78};
-    adDisc.color = Color::rgb(17, 138, 178);
-    adDisc.raycastTarget = false;
-    kit::label(e, ad, "Value", "AD", {0, 0, 0}, 32, {78, 78});
-    ad.setActive(false);
-    return o;
-}
-
-SceneObject& levelCompleteScreen(Engine& e, SceneObject& canvas, UIManager_qm& hud) {
-    SceneObject& screen = e.create("LevelComplete", &canvas);
-    auto& dim = screen.add<Image>();
-    dim.size = {1080, 1920};
-    dim.color = Color{0.05f, 0.02f, 0.12f, 0.72f};
-    SceneObject& card = e.create("Card", &screen);
-    kit::panel(card, {860, 640}, kit::kCard, 56);
-    kit::label(e, card, "Title", "LEVEL COMPLETE!", {0, 190, 0}, 78, {820, 120});
-    kit::label(e, card, "Subtitle", "Every colour sorted.", {0, 60, 0}, 48, {820, 80},
-               Color::rgb(220, 205, 255));
-    kit::button(e, card, "Next", "NEXT LEVEL", {0, -170, 0}, {520, 150}, kit::kGreen,
-                [h = Ref<UIManager_qm>(hud)] {
-                    if (h) h->NextLevelClick();
-                });
-    screen.setActive(false);
-    return screen;
-}
-
-void buildHud(Engine& e, LevelContainer_qm& board) {
-    SceneObject& canvas = kit::canvas(e, "Canvas");
-    SceneObject& hudObj = e.create("UIManager", &canvas);
-    auto& hud = hudObj.add<UIManager_qm>();
-    Text& level = kit::label(e, canvas, "LevelText", "LEVEL: 1", {0, 830, 0}, 72, {700, 110});
-    level.outlineColor = Color::rgb(90, 50, 140);
-    level.outlineWidth = 4;
-    board.LevelText = Ref<Text>(level);
-    SceneObject& coins = e.create("Coins", &canvas);
-    coins.setLocalPosition({380, 830, 0});
-    kit::panel(coins, {230, 90}, Color{0, 0, 0, 0.3f}, 45).raycastTarget = false;
-    hud.CoinsValue =
-        Ref<Text>(kit::label(e, coins, "CoinsValue", "0", {20, 0, 0}, 46, {180, 90}, kit::kCream));
-    SceneObject& coinIcon = e.create("Icon", &coins);
-    coinIcon.setLocalPosition({-80, 0, 0});
-    auto& icon = coinIcon.add<Image>();
-    icon.sprite = kit::circle();
-    icon.size = {56, 56};
-    icon.color = Color::rgb(255, 209, 102);
-    icon.raycastTarget = false;
-
-    Ref<UIManager_qm> h(hud);
-    hud.hint = Ref<SceneObject>(helpButton(e, canvas, "Hint", "HINT", -200, [h] {
-        if (h) h->HintClick();
-    }));
-    hud.AddTube = Ref<SceneObject>(helpButton(e, canvas, "AddTube", "+TUBE", 200, [h] {
-        if (h) h->AddTubeClick();
-    }));
-    tutorial(e, canvas, board);
-    hud.LevelComplete = Ref<SceneObject>(levelCompleteScreen(e, canvas, hud));
-}
-
 void buildGameplay(Engine& e) {
     kit::services(e);
+    kit::adsManager(e);
     kit::camera(e, kit::kNight);
     SceneObject& bg = e.create("Background");
-    auto& glow = bg.add<SpriteRenderer>();
-    glow.sprite.name = "@vgradient";
-    glow.size = {5.7f, 10.1f};
-    glow.color = Color{0.55f, 0.35f, 0.85f, 0.35f};
-    glow.sortingOrder = -10;
+    auto& backdrop = bg.add<SpriteRenderer>();
+    backdrop.size = {5.625f, 10};
+    backdrop.sortingOrder = -10;
 
     e.create("GameManager").add<GameManager>();
     SceneObject& boardObj = e.create("Board");
@@ -177,7 +101,11 @@ void buildGameplay(Engine& e) {
     board.Bottledata = bottleEditorOf(shippedSkins(e.assets()));
     board.Grids = {Ref<SceneObject>(g1), Ref<SceneObject>(g2)};
     board.WaterLine = Ref<LineRenderer>(line.get<LineRenderer>());
-    buildHud(e, board);
+    SceneObject& canvas = kit::canvas(e, "Canvas");
+    UIManager_qm& hud = buildHud(e, canvas, board);
+    hud.background = Ref<SpriteRenderer>(backdrop);
+    tutorial(e, canvas, board);
+    buildLevelComplete(e, canvas, hud);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Shared scene builders.
 #include "scenes/scene_kit.hpp"
 
+#include "ads/ads_manager_wrapper.hpp"
+#include "ads/rewarded_inter_panel.hpp"
 #include "platform/audio.hpp"
+#include "progress/do_not_destroy_on_load.hpp"
 #include "progress/prefmanager.hpp"
 #include "progress/sound_manager.hpp"
 
@@ -65,7 +68,8 @@ AudioClip clip(const char* name, const char* file) {
 
 void services(Engine& e) {
     SceneObject& o = e.create("GameServices");
-    e.keepAcrossLoads(o);
+    // The first copy is kept; a later scene's copy logs "Occur" and removes itself.
+    o.add<donotdestroyonload>();
     o.add<prefmanager>();
     SceneObject& musicObj = e.create("Music", &o);
     auto& music = musicObj.add<AudioSource>();
@@ -91,6 +95,118 @@ void services(Engine& e) {
     s.starcollectsound2 = clip("starcollectsound2", "star.wav");
     s.Popsound = clip("Popsound", "pop.wav");
     s.Popsound2 = clip("Popsound2", "coins.wav");
+}
+
+namespace {
+template <class Loader>
+Loader& loader(SceneObject& o, std::vector<std::string> units) {
+    auto& l = o.add<Loader>();
+    l.AdUnitID = std::move(units);
+    return l;
+}
+}  // namespace
+
+// The manager's object is a canvas of its own, so its countdown panel travels with it when it
+// is kept across loads.
+void adsManager(Engine& e) {
+    SceneObject& o = canvas(e, "AdsManager", 20);
+    auto& m = o.add<AdsManagerWrapper>();
+    m._inter = &loader<Interstitial>(o, {"house-interstitial-main", "house-interstitial-backup"});
+    m._rewarded = &loader<Rewarded>(o, {"house-rewarded", "house-rewarded-backup"});
+    m._banner = &loader<BannerAd>(o, {"house-banner-top"});
+    m._rectBanner = &loader<BannerAd>(o, {"house-banner-rect"});
+    m._appOpen = &loader<AppOpen>(o, {"house-app-open"});
+    m._cp = &loader<Interstitial>(o, {"house-interstitial-cp"});
+    m._rewardInter = &loader<RewardedInterstitial>(o, {"house-rewarded-interstitial"});
+
+    SceneObject& panelObj = e.create("RewardPanel", &o);
+    dimmer(e, panelObj, "Dim", 0.6f);
+    SceneObject& box = card(e, panelObj, "Card", "Reward ahead!", {0, 300, 0}, {820, 520});
+    auto& countdown = panelObj.add<RewardedInterPanel>();
+    label(e, box, "Info", "A short video, then your coins.", {0, 60, 0}, 44, {760, 70},
+          Color::rgb(220, 205, 255));
+    countdown.msg = &label(e, box, "Msg", "5  sec", {0, -40, 0}, 80, {700, 110}, kOrange);
+    button(e, box, "NoThanks", "No thanks", {0, -170, 0}, {380, 110}, kCard,
+           [p = Ref<RewardedInterPanel>(countdown)] {
+               if (p) p->Nothanks();
+           });
+    panelObj.setActive(false);
+    m.RewardPanel = Ref<SceneObject>(panelObj);
+}
+
+Sprite picture(const std::string& name, float width, float height) {
+    Sprite s;
+    s.name = name;
+    s.width = width;
+    s.height = height;
+    return s;
+}
+
+Sprite uiPicture(const char* name, float size) { return picture(std::string("ui/") + name, size, size); }
+
+std::vector<Sprite> backgrounds() {
+    std::vector<Sprite> list;
+    for (int i = 0; i < 8; ++i) list.push_back(picture("backgrounds/bg" + std::to_string(i), 540, 960));
+    return list;
+}
+
+Image& image(Engine& e, SceneObject& parent, const char* name, const Sprite& sprite, Vec3 at, Vec2 size,
+             Color tint) {
+    SceneObject& o = e.create(name, &parent);
+    o.setLocalPosition(at);
+    auto& img = o.add<Image>();
+    img.sprite = sprite;
+    img.size = size;
+    img.color = tint;
+    img.raycastTarget = false;
+    return img;
+}
+
+Button& iconButton(Engine& e, SceneObject& parent, const char* name, const char* icon, Vec3 at,
+                   float diameter, Color color, std::function<void()> onClick, const char* caption) {
+    SceneObject& o = e.create(name, &parent);
+    o.setLocalPosition(at);
+    auto& disc = o.add<Image>();
+    disc.sprite = roundRect(diameter / 2.6f);
+    disc.type = Image::Type::Sliced;
+    disc.size = {diameter, diameter};
+    disc.color = color;
+    image(e, o, "Icon", uiPicture(icon), {0, 0, 0}, {diameter * 0.62f, diameter * 0.62f});
+    if (caption) label(e, o, "Caption", caption, {0, -diameter / 2 - 30, 0}, 34, {diameter + 80, 50}, kCream);
+    auto& b = o.add<Button>();
+    b.addListener(std::move(onClick));
+    return b;
+}
+
+Text& coinCounter(Engine& e, SceneObject& parent, const char* name, Vec3 at) {
+    SceneObject& o = e.create(name, &parent);
+    o.setLocalPosition(at);
+    panel(o, {250, 92}, Color{0, 0, 0, 0.35f}, 46).raycastTarget = false;
+    image(e, o, "Coin", uiPicture("coin"), {-88, 0, 0}, {76, 76});
+    Text& t = label(e, o, "Value", "0", {22, 0, 0}, 48, {170, 90});
+    return t;
+}
+
+SceneObject& dimmer(Engine& e, SceneObject& parent, const char* name, float alpha) {
+    SceneObject& o = e.create(name, &parent);
+    auto& dim = o.add<Image>();
+    dim.size = {kScreen.x * 1.5f, kScreen.y * 1.5f};  // past the edges of any letterbox
+    dim.color = Color{0.04f, 0.02f, 0.1f, alpha};
+    return o;
+}
+
+SceneObject& card(Engine& e, SceneObject& parent, const char* name, const std::string& title, Vec3 at,
+                  Vec2 size) {
+    SceneObject& o = e.create(name, &parent);
+    o.setLocalPosition(at);
+    panel(o, size, kCard, 56);
+    SceneObject& strip = e.create("TitleStrip", &o);
+    strip.setLocalPosition({0, size.y / 2 - 20, 0});
+    panel(strip, {size.x * 0.72f, 120}, Color::rgb(118, 82, 196), 60).raycastTarget = false;
+    Text& t = label(e, strip, "Title", title, {0, 0, 0}, 62, {size.x * 0.7f, 110});
+    t.outlineColor = Color::rgb(60, 36, 110);
+    t.outlineWidth = 4;
+    return o;
 }
 
 }  // namespace qm::kit

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
@@ -30,5 +31,36 @@ Button& button(Engine& e, SceneObject& parent, const char* name, const std::stri
                Color color, std::function<void()> onClick);
 // The object holding prefmanager and SoundManager with their sources, kept across loads.
 void services(Engine& e);
+// The ad manager with the house units and its countdown panel, kept across loads. A second
+// visit's copy removes itself.
+void adsManager(Engine& e);
+
+// Pictures drawn by tools/art (assets/sprites/<name>.png) at their pixel size.
+Sprite picture(const std::string& name, float width, float height);
+Sprite uiPicture(const char* name, float size = 128);  // ui/<name>, square
+std::vector<Sprite> backgrounds();                     // the eight, in shop order
+inline constexpr Color kWhite{1, 1, 1, 1};
+inline constexpr Vec2 kScreen{1080, 1920};
+
+Image& image(Engine& e, SceneObject& parent, const char* name, const Sprite& sprite, Vec3 at, Vec2 size,
+             Color tint = kWhite);
+// A round button carrying an icon, with an optional caption under it.
+Button& iconButton(Engine& e, SceneObject& parent, const char* name, const char* icon, Vec3 at,
+                   float diameter, Color color, std::function<void()> onClick, const char* caption = nullptr);
+// A dark pill with a coin and a number; returns the number's label.
+Text& coinCounter(Engine& e, SceneObject& parent, const char* name, Vec3 at);
+// A full-screen dim layer that swallows presses, for dialogs.
+SceneObject& dimmer(Engine& e, SceneObject& parent, const char* name, float alpha = 0.72f);
+// A card with a title strip, for dialogs and panels.
+SceneObject& card(Engine& e, SceneObject& parent, const char* name, const std::string& title, Vec3 at,
+                  Vec2 size);
+
+// The screen's background: the equipped picture under the glow layer of the rarer ones.
+SceneObject& screenBackground(Engine& e, SceneObject& canvas);
+struct ProgressBar {
+    Image& fill;
+    Text& percent;
+};
+ProgressBar progressBar(Engine& e, SceneObject& parent, Vec3 at, float width);
 
 }  // namespace qm::kit

@@ -12,23 +12,10 @@
 
 namespace qm {
 
-void TitleCard::describe(TypeBuilder<TitleCard>& t) {
-    t.field("presses", &TitleCard::presses)
-        .op("OnPlay", &TitleCard::OnPlay)
-        .op("OpenGame", &TitleCard::OpenGame);
-}
+void TitleCard::describe(TypeBuilder<TitleCard>&) {}
 QM_REGISTER(TitleCard);
 
 void TitleCard::start() { startRoutine(Bob()); }
-
-void TitleCard::OnPlay() {
-    ++presses;
-    debugLog("Play pressed");
-    startRoutine(Bounce());
-    callLater("OpenGame", 0.3f);  // let the press show before the board replaces the card
-}
-
-void TitleCard::OpenGame() { Scenes::loadScene("gameplay"); }
 
 Routine TitleCard::Bob() {
     std::vector<float> baseY;
@@ -43,17 +30,6 @@ Routine TitleCard::Bob() {
             }
         co_await nextFrame();
     }
-}
-
-Routine TitleCard::Bounce() {
-    SceneObject* b = playButton.get();
-    if (!b) co_return;
-    for (float t = 0; t < 0.3f; t += Time::deltaTime()) {
-        float s = 1.0f - 0.12f * std::sin(t / 0.3f * 3.14159265f);
-        b->setLocalScale({s, s, 1});
-        co_await nextFrame();
-    }
-    b->setLocalScale({1, 1, 1});
 }
 
 namespace {
@@ -84,11 +60,9 @@ SceneObject& decorBottle(Engine& e, SceneObject& parent, float x, const std::vec
 
 }  // namespace
 
-void buildTitleCard(Engine& e) {
-    kit::camera(e, kit::kNight);
-
+TitleCard& buildTitleCard(Engine& e, SceneObject& canvas) {
     SceneObject& shelf = e.create("Shelf");
-    shelf.setPosition({0, -0.6f, 0});
+    shelf.setPosition({0, 0.2f, 0});
     const std::vector<std::vector<Color>> bands = {
         {Color::rgb(239, 71, 111), Color::rgb(255, 209, 102), Color::rgb(6, 214, 160),
          Color::rgb(17, 138, 178)},
@@ -101,22 +75,12 @@ void buildTitleCard(Engine& e) {
     for (std::size_t i = 0; i < bands.size(); ++i)
         card.bottles.emplace_back(decorBottle(e, shelf, -1.8f + 1.2f * static_cast<float>(i), bands[i]));
 
-    SceneObject& canvasObj = kit::canvas(e);
-    Text& title = kit::label(e, canvasObj, "Title", "Quillmere", {0, 560, 0}, 150, {1000, 200});
+    Text& title = kit::label(e, canvas, "Title", "Quillmere", {0, 560, 0}, 150, {1000, 200});
     title.outlineColor = Color::rgb(120, 60, 160);
     title.outlineWidth = 6;
-    kit::label(e, canvasObj, "Tagline", "Pour. Sort. Relax.", {0, 420, 0}, 56, {1000, 90},
+    kit::label(e, canvas, "Tagline", "Pour. Sort. Relax.", {0, 420, 0}, 56, {1000, 90},
                Color::rgb(220, 205, 255));
-
-    Button& button = kit::button(e, canvasObj, "PlayButton", "PLAY", {0, -560, 0}, {520, 170}, kit::kGreen,
-                                 [c = Ref<TitleCard>(card)] {
-                                     if (c) c->OnPlay();
-                                 });
-    SceneObject& play = button.sceneObject();
-    card.playButton = Ref<SceneObject>(play);
-
-    kit::label(e, canvasObj, "Footer", "Tap play to start sorting", {0, -820, 0}, 40, {1000, 60},
-               Color::rgb(180, 170, 220));
+    return card;
 }
 
 }  // namespace qm

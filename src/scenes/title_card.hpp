@@ -1,4 +1,4 @@
-// The title card shown at launch: a title, a row of bottles that bob, and a play button.
+// The splash's title card: the game's name over a row of bottles that bob gently.
 #pragma once
 #include <vector>
 
@@ -14,18 +14,14 @@ class TitleCard : public Component {
     QM_COMPONENT(TitleCard)
 public:
     std::vector<Ref<SceneObject>> bottles;  // bob gently, each a little after the last
-    Ref<SceneObject> playButton;
-    int presses = 0;
 
     void start() override;
-    void OnPlay();
-    void OpenGame();
 
 private:
     Routine Bob();
-    Routine Bounce();
 };
 
-void buildTitleCard(Engine& engine);
+// The title, the tagline and the bottles; `canvas` receives the texts.
+TitleCard& buildTitleCard(Engine& engine, SceneObject& canvas);
 
 }  // namespace qm

@@ -44,9 +44,9 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheLine) {
         {"ad-fill unit maybe\n", 1, "expected on or off, not 'maybe'"},
         {"net-ready C on\n", 1, "expected network A or B, not 'C'"},
         {"call Some/Path Nobody.Thing\n", 1, "no component class 'Nobody'"},
-        {"call TitleCard TitleCard.Fly\n", 1, "TitleCard has no operation 'Fly'"},
-        {"call TitleCard TitleCard.OnPlay 3\n", 1, "TitleCard.OnPlay takes no argument"},
-        {"call TitleCard TitleCardOnPlay\n", 1, "expected Class.Operation, not 'TitleCardOnPlay'"},
+        {"call Splash SplashScript_qm.Fly\n", 1, "SplashScript_qm has no operation 'Fly'"},
+        {"call Splash SplashScript_qm.LoadLevel 3\n", 1, "SplashScript_qm.LoadLevel takes no argument"},
+        {"call Splash SplashScriptLoadLevel\n", 1, "expected Class.Operation, not 'SplashScriptLoadLevel'"},
         {"set-int key 99999999999\n", 1, "the value does not fit in 32 bits"},
     };
     for (const Case& c : cases) {
@@ -58,7 +58,8 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheLine) {
             EXPECT_STREQ(e.what(), c.message) << c.script;
         }
     }
-    auto ok = parseScript("frames 3 # three\nset-string name  two words \ncall TitleCard TitleCard.OnPlay\n");
+    auto ok =
+        parseScript("frames 3 # three\nset-string name  two words \ncall Splash SplashScript_qm.LoadLevel\n");
     ASSERT_EQ(ok.size(), 3u);
     EXPECT_EQ(ok[1].text, "two words");
 }
@@ -66,32 +67,36 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheLine) {
 TEST(DriverTest, CommandsReachTheSceneAndTheDumpHasItsShape) {
     Options o;
     o.assets = QM_ASSETS_DIR;
+    o.scene = "MainMenu";
     HeadlessRunner runner(o);
-    runner.run(
-        parseScript("frames 2\nclick Canvas/PlayButton\nset-int coinsvalue 150\n"
-                    "set-string bglockfile 11000000\ncall TitleCard TitleCard.OnPlay\n"));
+    runner.run(parseScript(
+        "frames 2\nset-int coinsvalue 150\nset-string bglockfile 11000000\n"
+        "call Canvas/MainMenu MainMenuManager_qm.OnCoinButtonClick 7\nclick Canvas/Switches/Music/Switch\n"));
     nlohmann::json d = dumpState(runner.engine(), runner.log());
-    EXPECT_EQ(d["scene"], "Splash");
-    EXPECT_EQ(d["frame"], 3);
-    EXPECT_EQ(d["store"], (nlohmann::json{{"coinsvalue", 150}, {"bglockfile", "11000000"}}));
-    EXPECT_EQ(d["log"], (nlohmann::json{"Play pressed", "Play pressed"}));
-    for (const char* key : {"time", "sounds", "vibrations", "opened", "ads"})
+    EXPECT_EQ(d["scene"], "MainMenu");
+    EXPECT_EQ(d["frame"], 3);  // a click takes a frame
+    EXPECT_EQ(d["store"]["coinsvalue"], 150);
+    EXPECT_EQ(d["store"]["bglockfile"], "11000000");
+    EXPECT_EQ(d["store"]["musicvalue"], 0);  // the switch was pressed
+    for (const char* key : {"time", "log", "sounds", "vibrations", "opened", "ads"})
         EXPECT_TRUE(d.contains(key)) << key;
 
-    const nlohmann::json* button = nullptr;
-    const nlohmann::json* card = nullptr;
+    const nlohmann::json* play = nullptr;
+    const nlohmann::json* menu = nullptr;
     for (const auto& obj : d["objects"]) {
-        if (obj["path"] == "Canvas/PlayButton") button = &obj;
-        if (obj["path"] == "TitleCard") card = &obj;
+        if (obj["path"] == "Canvas/Play") play = &obj;
+        if (obj["path"] == "Canvas/MainMenu") menu = &obj;
     }
-    ASSERT_TRUE(button && card);
-    EXPECT_EQ((*button)["components"]["Button"]["interactable"], true);
-    EXPECT_EQ((*button)["screen"], (nlohmann::json{540, 960 + 560}));
-    EXPECT_EQ((*button)["activeInHierarchy"], true);
-    EXPECT_EQ((*card)["components"]["TitleCard"]["presses"], 2);
+    ASSERT_TRUE(play && menu);
+    EXPECT_EQ((*play)["components"]["Button"]["interactable"], true);
+    EXPECT_EQ((*play)["screen"], (nlohmann::json{540, 960 - 260}));
+    EXPECT_EQ((*play)["activeInHierarchy"], true);
+    EXPECT_EQ((*menu)["components"]["MainMenuManager_qm"]["enableshoppanelvalue"], 2);
 
     // What happened is reported once: the next dump starts empty.
-    EXPECT_TRUE(dumpState(runner.engine(), runner.log())["log"].empty());
+    nlohmann::json again = dumpState(runner.engine(), runner.log());
+    EXPECT_TRUE(again["log"].empty());
+    EXPECT_TRUE(again["sounds"].empty());
 }
 
 TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
@@ -137,8 +142,12 @@ TEST(DriverTest, AScriptPlayedTwiceGivesTheSameState) {
     auto play = [] {
         Options o;
         o.assets = QM_ASSETS_DIR;
+        o.levels = std::string(QM_TEST_DATA) + "/gameplay/small.json";
+        o.scene = "gameplay";
         HeadlessRunner runner(o);
-        runner.run(parseScript("frames 10\nclick Canvas/PlayButton\nframes 5\ntap 540 1520\nframes 3\n"));
+        runner.run(
+            parseScript("frames 10\ncall Canvas/UIManager UIManager_qm.HintClick\nframes 5\n"
+                        "tap 540 1120\nframes 3\ntap 540 1520\nframes 60\n"));
         nlohmann::json d = dumpState(runner.engine(), runner.log());
         return d;
     };

@@ -104,7 +104,7 @@ TEST_F(Gameplay, APourMovesTheRunThatFitsAndPlaysItsPhases) {
     tap(bottle(4));  // onto the empty bottle: both blues move
     EXPECT_EQ(blueRun.numberofcolorstotransfer, 2);
     EXPECT_EQ(blueRun.directionalmultiplayer, 1);  // left of its target: the right lip, tilting clockwise
-    EXPECT_FALSE(engine->find("Canvas/Hint")->get<Button>()->interactable);
+    EXPECT_FALSE(engine->find("Canvas/Controls/Hint")->get<Button>()->interactable);
     // The empty target has all four slots painted blue from the pour start.
     for (const Color& c : bottle(4).bottlecolors) EXPECT_EQ(c, shown(kBlue));
     settle();
@@ -113,7 +113,7 @@ TEST_F(Gameplay, APourMovesTheRunThatFitsAndPlaysItsPhases) {
     EXPECT_EQ(bottle(4).bottlemaskobject->material.getFloat("_fillamount"), bottle(4).fillamounts[2]);
     EXPECT_EQ(blueRun.sceneObject().position(), blueRun.Orginalposition);
     EXPECT_EQ(blueRun.sceneObject().rotation(), 0);
-    EXPECT_TRUE(engine->find("Canvas/Hint")->get<Button>()->interactable);
+    EXPECT_TRUE(engine->find("Canvas/Controls/Hint")->get<Button>()->interactable);
     EXPECT_TRUE(log.contains("Line renderer enabled"));
     EXPECT_FALSE(board().WaterLine->enabled());
 }
@@ -219,7 +219,7 @@ TEST_F(Gameplay, ABottleLiftedWhilePositionsAreRecordedStillComesHome) {
 
 TEST_F(Gameplay, HelpsWaitForEveryPourAndTheHintLeavesRunningPoursAlone) {
     open(5);  // four single greens, three empty bottles
-    Button& hint = *engine->find("Canvas/Hint")->get<Button>();
+    Button& hint = *engine->find("Canvas/Controls/Hint")->get<Button>();
     tap(bottle(0));
     tap(bottle(4));
     frames(20);

@@ -1,0 +1,258 @@
+// The HUD's content. The helps sit in the top rows, clear of the bottom banner and of the
+// board's pours; dialogs keep above the rectangle banner that shows with them.
+#include "scenes/gameplay_hud_scene.hpp"
+
+#include "platform/curve.hpp"
+#include "platform/ui.hpp"
+#include "puzzle/level_container.hpp"
+#include "scenes/scene_kit.hpp"
+#include "screens/game_play_panel.hpp"
+#include "screens/level_complete_reward.hpp"
+#include "screens/ui_manager.hpp"
+
+namespace qm {
+namespace {
+
+const Color kPink = Color::rgb(239, 71, 111);
+const Color kBlue = Color::rgb(17, 138, 178);
+const Color kViolet = Color::rgb(98, 80, 150);
+
+// A badge in the corner of a help button: the count (child 1) or the video offer (child 2).
+SceneObject& badge(Engine& e, SceneObject& button, const char* name, Color color) {
+    SceneObject& o = e.create(name, &button);
+    o.setLocalPosition({58, 58, 0});
+    auto& disc = o.add<Image>();
+    disc.sprite = kit::circle();
+    disc.size = {70, 70};
+    disc.color = color;
+    disc.raycastTarget = false;
+    return o;
+}
+
+SceneObject& helpButton(Engine& e, SceneObject& parent, const char* name, const char* icon,
+                        const char* caption, float x, std::function<void()> onClick) {
+    Button& b = kit::iconButton(e, parent, name, icon, {x, 0, 0}, 150, kit::kOrange, std::move(onClick));
+    SceneObject& o = b.sceneObject();
+    // Child 0 is the icon; the badges follow at 1 and 2, then the caption.
+    SceneObject& count = badge(e, o, "Count", kPink);
+    kit::label(e, count, "Value", "0", {0, 0, 0}, 38, {70, 70});
+    SceneObject& ad = badge(e, o, "WatchAd", kBlue);
+    kit::image(e, ad, "Icon", kit::uiPicture("ad"), {0, 0, 0}, {48, 48});
+    ad.setActive(false);
+    kit::label(e, o, "Caption", caption, {0, -105, 0}, 34, {230, 50}, kit::kCream);
+    return o;
+}
+
+// An offer to watch a video for one help: `code` is the grant it asks the panel for.
+SceneObject& offer(Engine& e, SceneObject& canvas, const char* name, const char* title, const char* text,
+                   const char* icon, int code, UIManager_qm& hud) {
+    SceneObject& o = e.create(name, &canvas);
+    kit::dimmer(e, o, "Dim");
+    SceneObject& box = kit::card(e, o, "Card", title, {0, 330, 0}, {860, 780});
+    kit::image(e, box, "Icon", kit::uiPicture(icon), {0, 150, 0}, {200, 200});
+    kit::label(e, box, "Text", text, {0, -20, 0}, 46, {760, 130});
+    Ref<UIManager_qm> h(hud);
+    Ref<SceneObject> self(o);
+    Button& watch =
+        kit::button(e, box, "Watch", "WATCH", {0, -180, 0}, {460, 130}, kit::kGreen, [h, self, code] {
+            if (self) self->setActive(false);
+            if (h) h->ShowBannerAd();
+            if (auto* panel = Engine::current().findObjectOfType<GamePlayPanel_qm>())
+                panel->OnClickRewardAd(code);
+        });
+    kit::image(e, watch.sceneObject(), "Ad", kit::uiPicture("ad"), {160, 0, 0}, {70, 70});
+    watch.sceneObject().getInChildren<Text>(true)->sceneObject().setLocalPosition({-30, 0, 0});
+    kit::iconButton(e, box, "Close", "close", {380, 340, 0}, 100, kPink, [h, self] {
+        if (self) self->setActive(false);
+        if (h) h->ShowBannerAd();
+    });
+    o.setActive(false);
+    return o;
+}
+
+SceneObject& pauseDialog(Engine& e, SceneObject& canvas, UIManager_qm& hud) {
+    SceneObject& o = e.create("Pause", &canvas);
+    kit::dimmer(e, o, "Dim");
+    SceneObject& box = kit::card(e, o, "Card", "PAUSED", {0, 330, 0}, {820, 860});
+    Ref<UIManager_qm> h(hud);
+    struct Entry {
+        const char* name;
+        const char* text;
+        Color color;
+        void (UIManager_qm::*op)();
+    } entries[] = {{"Resume", "RESUME", kit::kGreen, &UIManager_qm::resumeClick},
+                   {"Retry", "RETRY", kit::kOrange, &UIManager_qm::RetryClick},
+                   {"Levels", "LEVELS", kViolet, &UIManager_qm::OnstagClick},
+                   {"Menu", "MAIN MENU", kViolet, &UIManager_qm::OnMenuClick}};
+    for (int i = 0; i < 4; ++i)
+        kit::button(e, box, entries[i].name, entries[i].text, {0, 190.0f - 150.0f * static_cast<float>(i), 0},
+                    {540, 120}, entries[i].color, [h, op = entries[i].op] {
+                        if (h) (h.get()->*op)();
+                    });
+    o.setActive(false);
+    return o;
+}
+
+}  // namespace
+
+UIManager_qm& buildHud(Engine& e, SceneObject& canvas, LevelContainer_qm& board) {
+    SceneObject& hudObj = e.create("UIManager", &canvas);
+    auto& hud = hudObj.add<UIManager_qm>();
+    hud.gameplaybg = kit::backgrounds();
+    Ref<UIManager_qm> h(hud);
+    e.create("GamePlayPanel", &canvas).add<GamePlayPanel_qm>();
+
+    SceneObject& top = e.create("TopBar", &canvas);
+    top.setLocalPosition({0, 860, 0});
+    kit::iconButton(e, top, "Menu", "home", {-440, 0, 0}, 120, kit::kCard, [h] {
+        if (h) h->OnMenuClick();
+    });
+    Text& level = kit::label(e, top, "LevelText", "LEVEL: 1", {-40, 0, 0}, 72, {560, 110});
+    level.outlineColor = Color::rgb(90, 50, 140);
+    level.outlineWidth = 4;
+    board.LevelText = Ref<Text>(level);
+    hud.CoinsValue = Ref<Text>(kit::coinCounter(e, top, "Coins", {350, 0, 0}));
+
+    SceneObject& row = e.create("Controls", &canvas);
+    row.setLocalPosition({0, 690, 0});
+    kit::iconButton(e, row, "Pause", "pause", {-440, 0, 0}, 120, kit::kCard, [h] {
+        if (h) h->pauseClick();
+    });
+    kit::iconButton(e, row, "Retry", "retry", {-300, 0, 0}, 120, kit::kCard, [h] {
+        if (h) h->RetryClick();
+    });
+    hud.hint = Ref<SceneObject>(helpButton(e, row, "Hint", "hint", "Hint", -105, [h] {
+        if (h) h->HintClick();
+    }));
+    hud.AddTube = Ref<SceneObject>(helpButton(e, row, "AddTube", "tube", "Tube", 105, [h] {
+        if (h) h->AddTubeClick();
+    }));
+    // Skipping asks for a video first: grant 4 skips the level once it has been watched.
+    kit::iconButton(e, row, "Skip", "skip", {300, 0, 0}, 120, kit::kCard, [] {
+        if (auto* panel = Engine::current().findObjectOfType<GamePlayPanel_qm>()) panel->OnClickRewardAd(4);
+    });
+    kit::iconButton(e, row, "Levels", "levels", {440, 0, 0}, 120, kit::kCard, [h] {
+        if (h) h->OnstagClick();
+    });
+
+    hud.WatchHintAd = Ref<SceneObject>(offer(e, canvas, "WatchHintAd", "OUT OF HINTS",
+                                             "Watch a short video\nfor one more hint.", "hint", 3, hud));
+    hud.WatchtubeAd = Ref<SceneObject>(offer(e, canvas, "WatchtubeAd", "OUT OF TUBES",
+                                             "Watch a short video\nfor one more tube.", "tube", 2, hud));
+    hud.pausebox = Ref<SceneObject>(pauseDialog(e, canvas, hud));
+    return hud;
+}
+
+namespace {
+
+// The reward bar's bands, left to right: where each ends and what it multiplies by.
+struct Band {
+    float end;
+    const char* text;
+    Color color;
+};
+const Band kBands[] = {{0.135f, "x2", Color::rgb(17, 138, 178)},
+                       {0.351f, "x3", Color::rgb(72, 199, 116)},
+                       {0.631f, "x5", Color::rgb(255, 190, 60)},
+                       {0.86f, "x3", Color::rgb(72, 199, 116)},
+                       {1.0f, "x2", Color::rgb(17, 138, 178)}};
+constexpr float kBarWidth = 760;
+
+Slider& rewardBar(Engine& e, SceneObject& parent, float y) {
+    SceneObject& bar = e.create("Bar", &parent);
+    bar.setLocalPosition({0, y, 0});
+    float start = 0;
+    for (const Band& b : kBands) {
+        SceneObject& seg = e.create(b.text, &bar);
+        float w = (b.end - start) * kBarWidth;
+        seg.setLocalPosition({-kBarWidth / 2 + (start + b.end) / 2 * kBarWidth, 0, 0});
+        auto& img = seg.add<Image>();
+        img.size = {w - 4, 70};
+        img.color = b.color;
+        img.raycastTarget = false;
+        kit::label(e, seg, "Label", b.text, {0, 0, 0}, 38, {w, 70}, kit::kNight);
+        start = b.end;
+    }
+    SceneObject& sliderObj = e.create("Slider", &bar);
+    auto& slider = sliderObj.add<Slider>();
+    slider.size = {kBarWidth, 70};
+    slider.interactable = false;
+    slider.raycastTarget = false;
+    SceneObject& handle = e.create("Handle", &sliderObj);
+    kit::image(e, handle, "Pointer", kit::uiPicture("play"), {0, 62, 0}, {70, 70}, kit::kCream)
+        .sceneObject()
+        .setLocalRotation(-90);
+    auto& line = handle.add<Image>();
+    line.size = {10, 96};
+    line.color = kit::kCream;
+    line.raycastTarget = false;
+    slider.handle = Ref<SceneObject>(handle);
+    // The sweep: across and back in 2.2 s, without end, until the player stops it.
+    auto& sweep = sliderObj.add<Animation>();
+    sweep.tracks.push_back({Animation::Property::SliderValue,
+                            Curve({{0, 0, 0, 0.9f}, {1.1f, 1, 0.9f, -0.9f}, {2.2f, 0, -0.9f, 0}})});
+    sweep.length = 2.2f;
+    sweep.loop = true;
+    return slider;
+}
+
+SceneObject& spinningGlow(Engine& e, SceneObject& parent, Vec3 at) {
+    SceneObject& o = e.create("Spin", &parent);
+    o.setLocalPosition(at);
+    auto& rays = o.add<Image>();
+    rays.sprite = kit::uiPicture("rays", 512);
+    rays.size = {300, 300};
+    rays.color = Color{1, 0.9f, 0.5f, 0.8f};
+    rays.raycastTarget = false;
+    auto& turn = o.add<Animation>();
+    turn.tracks.push_back({Animation::Property::Rotation, Curve::linear(0, 0, 6, -360)});
+    turn.length = 6;
+    turn.loop = true;
+    return o;
+}
+
+}  // namespace
+
+SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hud) {
+    SceneObject& screen = e.create("LevelComplete", &canvas);
+    screen.setActive(false);  // its reward panel starts its clock when the screen shows
+    kit::dimmer(e, screen, "Dim");
+    SceneObject& box = kit::card(e, screen, "Card", "LEVEL COMPLETE!", {0, 330, 0}, {920, 1000});
+    const float starX[3] = {-180, 0, 180}, starY[3] = {320, 350, 320}, starSize[3] = {140, 180, 140};
+    for (int i = 0; i < 3; ++i)
+        kit::image(e, box, ("Star" + std::to_string(i)).c_str(), kit::uiPicture("star"),
+                   {starX[i], starY[i], 0}, {starSize[i], starSize[i]});
+    kit::label(e, box, "Hint", "Stop the bar for a bigger reward!", {0, 200, 0}, 42, {860, 70},
+               Color::rgb(220, 205, 255));
+
+    SceneObject& panelObj = e.create("RewardPanel", &box);
+    auto& reward = panelObj.add<levelcompeletedoublereward>();
+    Ref<levelcompeletedoublereward> r(reward);
+    reward.slid = Ref<Slider>(rewardBar(e, panelObj, 90));
+    reward.spin = Ref<SceneObject>(spinningGlow(e, panelObj, {-80, -70, 0}));
+    kit::image(e, panelObj, "Coin", kit::uiPicture("coin"), {-80, -70, 0}, {120, 120});
+    Text& amount =
+        kit::label(e, panelObj, "Amount", "100", {80, -70, 0}, 96, {260, 130}, Color::rgb(255, 209, 102));
+    amount.outlineColor = Color::rgb(120, 70, 20);
+    amount.outlineWidth = 4;
+    reward.doublerewardtext = Ref<Text>(amount);
+    Button& claim = kit::button(e, panelObj, "Claim", "CLAIM", {0, -230, 0}, {560, 140}, kit::kGreen, [r] {
+        if (r) r->CollectAdRewardClick();
+    });
+    kit::image(e, claim.sceneObject(), "Ad", kit::uiPicture("ad"), {190, 0, 0}, {80, 80});
+    claim.sceneObject().getInChildren<Text>(true)->sceneObject().setLocalPosition({-30, 0, 0});
+    reward.doublerewardbutton = Ref<SceneObject>(claim.sceneObject());
+    kit::button(e, panelObj, "Collect", "Collect 50", {0, -390, 0}, {480, 100}, kViolet, [r] {
+        if (r) r->CollectRewardClick();
+    });
+
+    // A short flash over the card when coins come in.
+    SceneObject& flash = e.create("Reward", &screen);
+    kit::label(e, flash, "Text", "+ coins!", {0, 0, 0}, 90, {800, 140}, Color::rgb(255, 209, 102));
+    flash.setActive(false);
+    hud.Reward = Ref<SceneObject>(flash);
+    hud.LevelComplete = Ref<SceneObject>(screen);
+    return screen;
+}
+
+}  // namespace qm

@@ -1,0 +1,108 @@
+// The "LevelSelection" scene: a scrolling grid with one numbered button per level of the
+// catalogue, the balance, the way back to the menu, and the loader that opens a level.
+#include "ads/scene_loader.hpp"
+#include "platform/curve.hpp"
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "progress/background_appliers.hpp"
+#include "puzzle/catalogue_cache.hpp"
+#include "scenes/game_scenes.hpp"
+#include "scenes/scene_data.hpp"
+#include "scenes/scene_kit.hpp"
+#include "screens/level_selection.hpp"
+
+namespace qm {
+namespace {
+
+constexpr float kButton = 176;
+
+// A gentle pulse for the frontier level's button, off until the grid turns it on.
+void pulse(Animation& a) {
+    a.tracks.push_back(
+        {Animation::Property::Scale, Curve({{0, 1, 0, 0}, {0.45f, 1.08f, 0, 0}, {0.9f, 1, 0, 0}})});
+    a.length = 0.9f;
+    a.loop = true;
+    a.setEnabled(false);
+}
+
+Prefab levelButton() {
+    return Prefab{"LevelButton", [](SceneObject& o) {
+                      Engine& e = Engine::current();
+                      auto& face = o.add<Image>();
+                      face.sprite = kit::picture("ui/level_button", 200, 200);
+                      face.size = {kButton, kButton};
+                      auto& b = o.add<Button>();
+                      pulse(o.add<Animation>());
+                      auto& click = o.add<OnButtonClick_qm>();
+                      b.addListener([c = Ref<OnButtonClick_qm>(click)] {
+                          if (c) c->onPlayclick();
+                      });
+                      Text& number = kit::label(e, o, "Number", "", {0, 6, 0}, 64, {kButton, kButton});
+                      number.outlineColor = Color::rgb(60, 36, 110);
+                      number.outlineWidth = 3;
+                      kit::image(e, o, "Lock", kit::picture("ui/level_locked", 200, 200), {0, 0, 0},
+                                 {kButton, kButton});
+                  }};
+}
+
+SceneObject& loadingOverlay(Engine& e, SceneObject& canvas) {
+    SceneObject& o = e.create("LoadingOverlay", &canvas);
+    kit::dimmer(e, o, "Dim", 0.5f);
+    kit::label(e, o, "Text", "Loading...", {0, 0, 0}, 70, {800, 120});
+    o.setActive(false);
+    return o;
+}
+
+void buildLevelSelection(Engine& e) {
+    kit::services(e);
+    kit::adsManager(e);
+    kit::camera(e, kit::kNight);
+    SceneObject& canvas = kit::canvas(e, "Canvas");
+    SceneObject& bg = kit::screenBackground(e, canvas);
+
+    SceneObject& managerObj = e.create("LevelSelection", &canvas);
+    managerObj.add<SceneLoader>();
+    auto& screen = managerObj.add<levelSelection_qm>();
+    Ref<levelSelection_qm> s(screen);
+
+    SceneObject& top = e.create("TopBar", &canvas);
+    top.setLocalPosition({0, 850, 0});
+    kit::panel(top, {1080, 180}, Color{0.08f, 0.05f, 0.18f, 0.55f}, 0).raycastTarget = false;
+    kit::iconButton(e, top, "Back", "back", {-440, 0, 0}, 120, kit::kCard, [s] {
+        if (s) s->onbackClick();
+    });
+    Text& title = kit::label(e, top, "Title", "LEVELS", {-40, 0, 0}, 80, {500, 120});
+    title.outlineColor = Color::rgb(90, 50, 140);
+    title.outlineWidth = 4;
+    screen.cointext = Ref<Text>(kit::coinCounter(e, top, "Coins", {350, 0, 0}));
+
+    // Between the top bar and the bottom banner.
+    SceneObject& view = e.create("Scroll", &canvas);
+    view.setLocalPosition({0, -10, 0});
+    auto& sv = view.add<ScrollView>();
+    sv.size = {1040, 1500};
+    view.add<setscrollreacttoabove>();
+    SceneObject& area = e.create("SpawnArea", &view);
+    auto& grid = area.add<GridLayout>();
+    grid.cellSize = {kButton, kButton};
+    grid.spacing = {24, 24};
+    grid.constraintCount = 5;
+    grid.centerLastRow = false;
+    sv.content = Ref<SceneObject>(area);
+
+    const auto& catalogue = gameCatalogue(e.assets(), e.levelsOverride(), shippedPalette(e.assets()).size());
+    screen.TotalLevelsbuttons = static_cast<int>(catalogue->Levels.size());
+    screen.levelsUnlockLevel = static_cast<int>(catalogue->Levels.size());
+    screen.selectedsprite = kit::picture("ui/level_current", 200, 200);
+    screen.SpawnArea = Ref<SceneObject>(area);
+    screen.levelbuttonprefab = levelButton();
+    screen.loading = Ref<SceneObject>(loadingOverlay(e, canvas));
+    screen.gameplaybg = kit::backgrounds();
+    screen.background = Ref<Image>(bg.get<Image>());
+}
+
+}  // namespace
+
+void registerLevelSelectionScene(Scenes& scenes) { scenes.add("LevelSelection", buildLevelSelection); }
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+// The "Loading" scene between levels: the next level's number over a turning glow, a bar
+// that fills while the rectangle banner shows, then the board.
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/ui.hpp"
+#include "progress/background_appliers.hpp"
+#include "progress/keys.hpp"
+#include "progress/prefmanager.hpp"
+#include "progress/qm_loading.hpp"
+#include "scenes/game_scenes.hpp"
+#include "scenes/scene_kit.hpp"
+
+namespace qm {
+
+// Shows the level about to be played, as the board will read it.
+class NextLevelLabel : public Component {
+    QM_COMPONENT(NextLevelLabel)
+public:
+    void start() override {
+        if (auto* t = sceneObject().get<Text>())
+            t->text = "LEVEL " + std::to_string(readInt(keys::levelvalue1));
+    }
+};
+void NextLevelLabel::describe(TypeBuilder<NextLevelLabel>&) {}
+QM_REGISTER(NextLevelLabel);
+
+namespace {
+
+const char* kTips[] = {"Tip: an empty bottle takes any colour.", "Tip: stuck? A hint pours for you.",
+                       "Tip: an extra tube gives you room to think."};
+
+void buildLoading(Engine& e) {
+    kit::services(e);
+    kit::camera(e, kit::kNight);
+    // A world backdrop that always shows the third picture of its list.
+    SceneObject& backdrop = e.create("Backdrop");
+    auto& sr = backdrop.add<SpriteRenderer>();
+    sr.size = {5.625f, 10};
+    sr.sortingOrder = -10;
+    backdrop.add<bgChanger>().bg1 = kit::backgrounds();
+
+    SceneObject& canvas = kit::canvas(e, "Canvas");
+    SceneObject& glow = e.create("Glow", &canvas);
+    glow.setLocalPosition({0, 260, 0});
+    auto& rays = glow.add<Image>();
+    rays.sprite = kit::uiPicture("rays", 512);
+    rays.size = {760, 760};
+    rays.color = Color{1, 0.92f, 0.6f, 0.55f};
+    rays.raycastTarget = false;
+    glow.add<rotatescript>().speed = -0.6f;
+    kit::image(e, canvas, "Bottle", kit::uiPicture("tube"), {0, 260, 0}, {260, 260});
+
+    Text& level = kit::label(e, canvas, "Level", "LEVEL", {0, 620, 0}, 110, {1000, 160});
+    level.outlineColor = Color::rgb(90, 50, 140);
+    level.outlineWidth = 6;
+    level.sceneObject().add<NextLevelLabel>();
+    int tip = readInt(keys::levelvalue1) % 3;
+    kit::label(e, canvas, "Tip", kTips[tip < 0 ? 0 : tip], {0, -60, 0}, 44, {960, 70}, kit::kCream);
+    auto bar = kit::progressBar(e, canvas, {0, -170, 0}, 720);
+
+    SceneObject& controller = e.create("Loading");
+    auto& loading = controller.add<qm_Loading>();
+    loading.NextScene = "gameplay";
+    loading.WaitTime = 2;
+    loading.fillImg = Ref<Image>(bar.fill);
+    loading.percentTxt = Ref<Text>(bar.percent);
+}
+
+}  // namespace
+
+void registerLoadingScene(Scenes& scenes) { scenes.add("Loading", buildLoading); }
+
+}  // namespace qm

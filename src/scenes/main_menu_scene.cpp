@@ -1,0 +1,129 @@
+// The "MainMenu" scene: play, the coin labels, the three switches, privacy and rating links,
+// the consent dialog, and the shop window with its background, bottle and coin panels.
+#include "consent/gdpr_script.hpp"
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "scenes/game_scenes.hpp"
+#include "scenes/scene_kit.hpp"
+#include "scenes/shop_window.hpp"
+#include "screens/game_play_panel.hpp"
+#include "screens/main_menu_manager.hpp"
+
+namespace qm {
+namespace {
+
+// One switch: its icon and name over the on/off picture, which is the button.
+Image& switchControl(Engine& e, SceneObject& parent, const char* name, const char* icon, const char* caption,
+                     float x, std::function<void()> onClick) {
+    SceneObject& o = e.create(name, &parent);
+    o.setLocalPosition({x, 0, 0});
+    kit::image(e, o, "Icon", kit::uiPicture(icon), {0, 70, 0}, {96, 96});
+    kit::label(e, o, "Caption", caption, {0, 0, 0}, 36, {300, 50}, Color::rgb(220, 205, 255));
+    SceneObject& toggle = e.create("Switch", &o);
+    toggle.setLocalPosition({0, -70, 0});
+    auto& img = toggle.add<Image>();
+    img.sprite = kit::picture("ui/switch_on", 180, 100);
+    img.size = {180, 100};
+    toggle.add<Button>().addListener(std::move(onClick));
+    return img;
+}
+
+void consentDialog(Engine& e, SceneObject& canvas) {
+    SceneObject& holder = e.create("Consent", &canvas);
+    auto& gdpr = holder.add<GDPRScript>();
+    SceneObject& dialog = e.create("GDPR", &holder);
+    kit::dimmer(e, dialog, "Dim");
+    SceneObject& box = kit::card(e, dialog, "Card", "Your privacy", {0, 300, 0}, {900, 760});
+    kit::label(e, box, "Text",
+               "We show ads to keep Quillmere free. May our ad partners use data from this device to pick "
+               "ads for you? You can read how in our privacy policy.",
+               {0, 110, 0}, 42, {800, 300}, kit::kCream);
+    Ref<GDPRScript> g(gdpr);
+    kit::button(e, box, "Accept", "ACCEPT", {0, -120, 0}, {560, 120}, kit::kGreen, [g] {
+        if (g) g->OnAcceptclick();
+    });
+    kit::button(e, box, "Reject", "NO, THANKS", {0, -250, 0}, {560, 100}, Color::rgb(98, 80, 150), [g] {
+        if (g) g->OnRejectclick();
+    });
+    kit::button(e, box, "Privacy", "Privacy policy", {0, -350, 0}, {420, 70}, kit::kCard, [g] {
+        if (g) g->OnPrivacyClick();
+    });
+    gdpr.GDPR = Ref<SceneObject>(dialog);
+}
+
+void buildMainMenu(Engine& e) {
+    kit::services(e);
+    kit::adsManager(e);
+    kit::camera(e, kit::kNight);
+    SceneObject& canvas = kit::canvas(e, "Canvas");
+    SceneObject& bg = kit::screenBackground(e, canvas);
+
+    SceneObject& managerObj = e.create("MainMenu", &canvas);
+    auto& menu = managerObj.add<MainMenuManager_qm>();
+    Ref<MainMenuManager_qm> m(menu);
+    menu.privacypolicy = "https://quillmere.app/privacy";
+    menu.gameplaybg = kit::backgrounds();
+    menu.background = Ref<Image>(bg.get<Image>());
+    menu.onoff = {kit::picture("ui/switch_off", 180, 100), kit::picture("ui/switch_on", 180, 100)};
+    managerObj.add<GamePlayPanel_qm>();  // the coins panel's free-coins video
+
+    // Top bar: the balance with its "+" into the coin shop, the privacy and rating links.
+    SceneObject& top = e.create("TopBar", &canvas);
+    top.setLocalPosition({0, 850, 0});
+    menu.cointext = Ref<Text>(kit::coinCounter(e, top, "Coins", {-330, 0, 0}));
+    kit::iconButton(e, top, "AddCoins", "shop", {-160, 0, 0}, 84, kit::kGreen, [m] {
+        if (m) m->OnCoinButtonClick(0);
+    });
+    kit::iconButton(e, top, "Privacy", "privacy", {300, 0, 0}, 110, kit::kCard, [m] {
+        if (m) m->OnPrivacyclick();
+    });
+    kit::iconButton(e, top, "Rate", "rate", {430, 0, 0}, 110, kit::kCard, [m] {
+        if (m) m->RateUS();
+    });
+
+    Text& title = kit::label(e, canvas, "Title", "Quillmere", {0, 600, 0}, 150, {1000, 200});
+    title.outlineColor = Color::rgb(120, 60, 160);
+    title.outlineWidth = 6;
+    kit::label(e, canvas, "Tagline", "Pour. Sort. Relax.", {0, 470, 0}, 52, {1000, 80},
+               Color::rgb(220, 205, 255));
+
+    Button& play = kit::button(e, canvas, "Play", "PLAY", {0, 260, 0}, {600, 190}, kit::kGreen, [m] {
+        if (m) m->onPLayclick();
+    });
+    play.sceneObject().getInChildren<Text>(true)->outlineColor = Color::rgb(30, 110, 60);
+    play.sceneObject().getInChildren<Text>(true)->outlineWidth = 4;
+
+    // The shop entry and a second coin label that opens the coin panel.
+    kit::button(e, canvas, "Shop", "SHOP", {-160, 60, 0}, {290, 120}, kit::kOrange, [m] {
+        if (m) m->OnshopbuttonClick(0);
+    });
+    Button& coinsButton =
+        kit::button(e, canvas, "CoinsButton", "", {160, 60, 0}, {290, 120}, kit::kCard, [m] {
+            if (m) m->OnCoinButtonClick(0);
+        });
+    kit::image(e, coinsButton.sceneObject(), "Coin", kit::uiPicture("coin"), {-80, 0, 0}, {70, 70});
+    menu.cointext1 =
+        Ref<Text>(kit::label(e, coinsButton.sceneObject(), "Value", "0", {30, 0, 0}, 48, {170, 90}));
+
+    SceneObject& switches = e.create("Switches", &canvas);
+    switches.setLocalPosition({0, -140, 0});
+    menu.music = Ref<Image>(switchControl(e, switches, "Music", "music", "Music", -300, [m] {
+        if (m) m->onmusicclick();
+    }));
+    menu.sound = Ref<Image>(switchControl(e, switches, "Sound", "sound", "Sound", 0, [m] {
+        if (m) m->onsoundclick();
+    }));
+    menu.vibration = Ref<Image>(switchControl(e, switches, "Vibration", "vibration", "Vibration", 300, [m] {
+        if (m) m->onvibrationclick();
+    }));
+
+    SceneObject& shopCanvas = kit::canvas(e, "ShopCanvas", 5);
+    menu.Shop = Ref<SceneObject>(buildShopWindow(e, shopCanvas, menu));
+    consentDialog(e, kit::canvas(e, "ConsentCanvas", 10));
+}
+
+}  // namespace
+
+void registerMainMenuScene(Scenes& scenes) { scenes.add("MainMenu", buildMainMenu); }
+
+}  // namespace qm

@@ -1,0 +1,168 @@
+// The shop window's content. A background item sits inside its frame (the frame's image is on
+// the item's parent); a bottle item carries its frame itself. Child 1 of each item is its lock.
+#include "scenes/shop_window.hpp"
+
+#include "platform/ui.hpp"
+#include "progress/background_appliers.hpp"
+#include "progress/bg_shop_manager.hpp"
+#include "progress/bottle_shop_manager.hpp"
+#include "progress/shop_manager.hpp"
+#include "puzzle/bottle_skins.hpp"
+#include "scenes/scene_kit.hpp"
+#include "screens/game_play_panel.hpp"
+#include "screens/main_menu_manager.hpp"
+
+namespace qm {
+namespace {
+
+constexpr Vec2 kCell{280, 410};
+const Color kDim{0.05f, 0.03f, 0.12f, 0.62f};
+
+Sprite frameSprite(bool selected) {
+    return kit::picture(selected ? "ui/frame_selected" : "ui/frame_unselected", 240, 360);
+}
+
+// The lock overlay: a dim veil, a padlock and the price.
+SceneObject& lockOverlay(Engine& e, SceneObject& item, Vec2 size, int price) {
+    SceneObject& lock = e.create("Lock", &item);
+    kit::panel(lock, size, kDim, 26).raycastTarget = false;
+    kit::image(e, lock, "Padlock", kit::uiPicture("lock"), {0, 40, 0}, {110, 110});
+    SceneObject& tag = e.create("Price", &lock);
+    tag.setLocalPosition({0, -size.y / 2 + 50, 0});
+    kit::panel(tag, {200, 70}, kit::kOrange, 35).raycastTarget = false;
+    kit::image(e, tag, "Coin", kit::uiPicture("coin"), {-62, 0, 0}, {50, 50});
+    kit::label(e, tag, "Value", std::to_string(price), {20, 0, 0}, 40, {130, 60}, kit::kNight);
+    return lock;
+}
+
+// A scrolling grid of three columns that opens at its top.
+SceneObject& itemGrid(Engine& e, SceneObject& panel, Vec2 size, float y) {
+    SceneObject& view = e.create("Scroll", &panel);
+    view.setLocalPosition({0, y, 0});
+    auto& sv = view.add<ScrollView>();
+    sv.size = size;
+    view.add<setscrollreacttoabove>();
+    SceneObject& content = e.create("Content", &view);
+    auto& grid = content.add<GridLayout>();
+    grid.cellSize = kCell;
+    grid.spacing = {24, 24};
+    grid.constraintCount = 3;
+    grid.centerLastRow = false;
+    sv.content = Ref<SceneObject>(content);
+    return content;
+}
+
+Text& balance(Engine& e, SceneObject& panel) { return kit::coinCounter(e, panel, "Balance", {0, 500, 0}); }
+
+SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
+    SceneObject& panel = e.create("Backgrounds", &card);
+    auto& shop = panel.add<bgshopmanager_qm>();
+    shop.selected = frameSprite(true);
+    shop.Unselected = frameSprite(false);
+    shop.CoinsValue = Ref<Text>(balance(e, panel));
+    shop.Prices = kBackgroundPrices;
+    SceneObject& grid = itemGrid(e, panel, {960, 1180}, -160);
+    std::vector<Sprite> pictures = kit::backgrounds();
+    Ref<bgshopmanager_qm> s(shop);
+    for (int i = 0; i < static_cast<int>(pictures.size()); ++i) {
+        SceneObject& frame = e.create("Frame" + std::to_string(i), &grid);
+        auto& img = frame.add<Image>();
+        img.sprite = shop.Unselected;
+        img.size = {kCell.x - 10, kCell.y - 10};
+        frame.add<Button>().addListener([s, i] {
+            if (s) s->onEquipclick(i);
+        });
+        SceneObject& item = e.create("Item", &frame);
+        kit::image(e, item, "Picture", pictures[static_cast<std::size_t>(i)], {0, 0, 0}, {216, 346});
+        lockOverlay(e, item, {216, 346}, kBackgroundPrices[static_cast<std::size_t>(i)]);
+        shop.bg.emplace_back(item);
+    }
+    return panel;
+}
+
+SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
+    SceneObject& panel = e.create("Bottles", &card);
+    auto& shop = panel.add<bottleshopmanager_qm>();
+    shop.selected = frameSprite(true);
+    shop.Unselected = frameSprite(false);
+    shop.CoinsValue = Ref<Text>(balance(e, panel));
+    shop.Prices = kSkinPrices;
+    SceneObject& grid = itemGrid(e, panel, {960, 1180}, -160);
+    const auto& skins = shippedSkins(e.assets());
+    Ref<bottleshopmanager_qm> s(shop);
+    for (int i = 0; i < static_cast<int>(skins.size()); ++i) {
+        const BottleSkin& skin = skins[static_cast<std::size_t>(i)];
+        SceneObject& item = e.create("Item" + std::to_string(i), &grid);
+        auto& frame = item.add<Image>();
+        frame.sprite = shop.Unselected;
+        frame.size = {kCell.x - 10, kCell.y - 10};
+        item.add<Button>().addListener([s, i] {
+            if (s) s->onEquipclick(i);
+        });
+        float h = 250, w = h * skin.icon.width / std::max(1.0f, skin.icon.height);
+        kit::image(e, item, "Picture", skin.icon, {0, 30, 0}, {w, h});
+        lockOverlay(e, item, {kCell.x - 40, kCell.y - 40}, kSkinPrices[static_cast<std::size_t>(i)]);
+        kit::label(e, item, "Name", skin.name, {0, -150, 0}, 32, {250, 50}, kit::kCream);
+        shop.bg.emplace_back(item);
+    }
+    return panel;
+}
+
+SceneObject& coinsPanel(Engine& e, SceneObject& card, MainMenuManager_qm& menu) {
+    SceneObject& panel = e.create("Coins", &card);
+    balance(e, panel);
+    SceneObject& offer = e.create("FreeCoins", &panel);
+    offer.setLocalPosition({0, 80, 0});
+    kit::panel(offer, {860, 640}, Color::rgb(84, 62, 150), 48);
+    kit::image(e, offer, "Pile", kit::uiPicture("coin_pack_large", 256), {0, 150, 0}, {300, 300});
+    kit::label(e, offer, "Text", "Watch a short video", {0, -40, 0}, 56, {800, 80});
+    kit::label(e, offer, "Amount", "+100 coins", {0, -120, 0}, 64, {800, 90}, Color::rgb(255, 209, 102));
+    Ref<GamePlayPanel_qm> ads(menu.sceneObject().get<GamePlayPanel_qm>());
+    Button& watch = kit::button(e, offer, "Watch", "WATCH", {0, -240, 0}, {420, 120}, kit::kGreen, [ads] {
+        if (ads) ads->OnClickRewardAd(1);
+    });
+    kit::image(e, watch.sceneObject(), "Ad", kit::uiPicture("ad"), {150, 0, 0}, {70, 70});
+    watch.sceneObject().getInChildren<Text>(true)->sceneObject().setLocalPosition({-30, 0, 0});
+    kit::label(e, panel, "More", "Finish levels for 50 coins each,\nor stop the reward bar for up to 250!",
+               {0, -420, 0}, 42, {900, 140}, Color::rgb(220, 205, 255));
+    return panel;
+}
+
+}  // namespace
+
+SceneObject& buildShopWindow(Engine& e, SceneObject& canvas, MainMenuManager_qm& menu) {
+    SceneObject& window = e.create("Shop", &canvas);
+    window.setActive(false);  // the tabs pick their panel each time the window opens
+    kit::dimmer(e, window, "Dim");
+    SceneObject& card = kit::card(e, window, "Card", "SHOP", {0, 50, 0}, {1020, 1640});
+    Ref<MainMenuManager_qm> m(menu);
+    kit::iconButton(e, card, "Close", "close", {440, 780, 0}, 110, Color::rgb(239, 71, 111), [m] {
+        if (m) m->OnshopClosed();
+    });
+
+    auto& tabs = window.add<ShopManager_qm>();
+    tabs.unSelectedBgSprite = kit::picture("ui/tab_unselected", 300, 120);
+    tabs.selectedBgSprite = kit::picture("ui/tab_bg_selected", 300, 120);
+    tabs.selectedTubeSprite = kit::picture("ui/tab_tube_selected", 300, 120);
+    tabs.selectedCoinSprite = kit::picture("ui/tab_coin_selected", 300, 120);
+    const char* names[3] = {"BACKGROUNDS", "BOTTLES", "COINS"};
+    Ref<ShopManager_qm> t(tabs);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& tab = e.create(std::string("Tab") + std::to_string(i), &card);
+        tab.setLocalPosition({-325.0f + 325.0f * static_cast<float>(i), 630, 0});
+        auto& img = tab.add<Image>();
+        img.sprite = tabs.unSelectedBgSprite;
+        img.size = {310, 120};
+        tab.add<Button>().addListener([t, i] {
+            if (t) t->Onshopbuttonclick(i);
+        });
+        kit::label(e, tab, "Label", names[i], {0, 0, 0}, 38, {290, 100});
+        tabs.Shoppanelclickbuttons.emplace_back(tab);
+    }
+    tabs.shopspanel = {Ref<SceneObject>(backgroundsPanel(e, card)), Ref<SceneObject>(bottlesPanel(e, card)),
+                       Ref<SceneObject>(coinsPanel(e, card, menu))};
+    for (auto& p : tabs.shopspanel) p->setActive(false);
+    return window;
+}
+
+}  // namespace qm
