@@ -50,8 +50,10 @@ bool SceneLoader::LoadScene(const std::string& scene) {
                              if (self) self->loading_ = false;
                              if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->HideRectBanner();
                          }});
-    loading_ = engine().services().loadingScreen().load(std::move(request));
-    return loading_;
+    // NOTE: a refused request (another load is running) leaves the running load's flag alone.
+    if (!engine().services().loadingScreen().load(std::move(request))) return false;
+    loading_ = true;
+    return true;
 }
 
 void SceneLoader::Interstitial_NetA_NetB() { showInterstitial(); }
