@@ -1,0 +1,132 @@
+// The main menu on a hand-built scene: the three switches (with a stored 2), the shop's
+// start tab and banners, the erase switch, the labels and the two addresses.
+#include <gtest/gtest.h>
+
+#include "screens/main_menu_manager.hpp"
+#include "screens_rig.hpp"
+
+namespace qm::testing {
+namespace {
+
+struct Menu : Rig {
+    explicit Menu(std::function<void(Menu&)> prepare = {}) {
+        startAds();
+        engine.buildScope([&] {
+            SceneObject& canvas = object("Canvas");
+            menu = &object("MainMenu", &canvas).add<MainMenuManager_qm>();
+            menu->privacypolicy = "https://example.org/privacy";
+            menu->Shop = &object("Shop", &canvas, false);
+            menu->gameplaybg = {sprite("bg0"), sprite("bg1")};
+            menu->background = &object("Background", &canvas).add<Image>();
+            menu->cointext = &object("Coins", &canvas).add<Text>();
+            menu->cointext1 = &object("Coins1", &canvas).add<Text>();
+            menu->onoff = {sprite("off"), sprite("on")};
+            menu->music = &object("Music", &canvas).add<Image>();
+            menu->sound = &object("Sound", &canvas).add<Image>();
+            menu->vibration = &object("Vibration", &canvas).add<Image>();
+            if (prepare) prepare(*this);
+        });
+        frames(1);
+        sounds();
+    }
+    MainMenuManager_qm* menu = nullptr;
+};
+
+TEST(MainMenuTest, FreshStartShowsSwitchesOnTheRectangleBannerAndTheLabels) {
+    Menu m([](Menu& m) {
+        Time::setTimeScale(0);
+        m.engine.store().setInt("backgroundvalue", 1);
+    });
+    for (Image* i : {m.menu->music.get(), m.menu->sound.get(), m.menu->vibration.get()})
+        EXPECT_EQ(i->sprite.name, "on");
+    EXPECT_EQ(m.banners(), "none | bottom rect");
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(m.menu->background->sprite.name, "bg1");
+
+    m.engine.store().setInt("coinsvalue", 40);  // spent or earned in the shop
+    m.engine.store().setInt("backgroundvalue", 9);
+    m.frames(1);
+    EXPECT_EQ(m.menu->cointext->text, "40");
+    EXPECT_EQ(m.menu->cointext1->text, "40");
+    EXPECT_EQ(m.menu->background->sprite.name, "bg0") << "NOTE: unknown background, first sprite";
+    EXPECT_EQ(m.stored("backgroundvalue"), 9);
+}
+
+TEST(MainMenuTest, TheEraseSwitchWipesTheStoreBeforeTheSwitchesAreShown) {
+    Menu m([](Menu& m) {
+        m.engine.store().setInt("coinsvalue", 300);
+        m.engine.store().setInt("musicvalue", 0);
+        m.menu->deleteallpref = true;
+    });
+    EXPECT_FALSE(m.engine.store().hasKey("coinsvalue"));
+    EXPECT_EQ(m.menu->music->sprite.name, "on");
+}
+
+TEST(MainMenuTest, EachSwitchTogglesItsStoredValueAndPicture) {
+    struct Case {
+        const char* key;
+        void (MainMenuManager_qm::*click)();
+        Ref<Image> MainMenuManager_qm::*image;
+        AudioSource* (*source)(SoundManager&);  // muted by the switch, or none
+    } cases[] = {
+        {"musicvalue", &MainMenuManager_qm::onmusicclick, &MainMenuManager_qm::music,
+         [](SoundManager& s) { return s.MusicSource.get(); }},
+        {"soundvalue", &MainMenuManager_qm::onsoundclick, &MainMenuManager_qm::sound,
+         [](SoundManager& s) { return s.SoundSource.get(); }},
+        {"vibrationvalue", &MainMenuManager_qm::onvibrationclick, &MainMenuManager_qm::vibration,
+         [](SoundManager&) -> AudioSource* { return nullptr; }},
+    };
+    for (const Case& c : cases) {
+        for (int start : {1, 0, 2}) {
+            SCOPED_TRACE(std::string(c.key) + " stored " + std::to_string(start));
+            Menu m([&](Menu& m) { m.engine.store().setInt(c.key, start); });
+            Image& picture = *(m.menu->*c.image);
+            EXPECT_EQ(picture.sprite.name, start == 1 ? "on" : "off") << "NOTE: only 1 is on";
+            EXPECT_EQ(m.stored(c.key), start) << "the stored value is not rewritten";
+            for (int expected : {start == 1 ? 0 : 1, start == 1 ? 1 : 0}) {
+                (m.menu->*c.click)();
+                EXPECT_EQ(m.stored(c.key), expected);
+                EXPECT_EQ(picture.sprite.name, expected == 1 ? "on" : "off");
+                if (AudioSource* src = c.source(*m.sound)) {
+                    EXPECT_EQ(src->mute, expected != 1);
+                }
+            }
+            EXPECT_TRUE(m.sounds().empty()) << "the switches play no sound themselves";
+        }
+    }
+}
+
+TEST(MainMenuTest, ShopAndCoinButtonsOpenTheShopOnTheirTabWithTheBottomBanner) {
+    Menu m;
+    for (auto [open, arg, tab] : {std::tuple{&MainMenuManager_qm::OnshopbuttonClick, 7, 1},
+                                  {&MainMenuManager_qm::OnCoinButtonClick, 0, 2},
+                                  {&MainMenuManager_qm::OnshopbuttonClick, 2, 1}}) {
+        (m.menu->*open)(arg);
+        EXPECT_EQ(m.menu->enableshoppanelvalue, tab);
+        EXPECT_TRUE(m.menu->Shop->activeSelf());
+        EXPECT_EQ(m.banners(), "bottom smart | none");
+        m.menu->OnshopClosed();
+        EXPECT_FALSE(m.menu->Shop->activeSelf());
+        EXPECT_EQ(m.banners(), "none | bottom rect");
+    }
+    // The shop and the consent dialog read these two by their description.
+    std::vector<std::string> fields;
+    for (const FieldInfo& f : m.menu->typeInfo().fields) fields.push_back(f.name);
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "enableshoppanelvalue"), fields.end());
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "privacypolicy"), fields.end());
+}
+
+TEST(MainMenuTest, PlayPrivacyAndRate) {
+    Menu m;
+    m.menu->onPLayclick();
+    EXPECT_EQ(m.sounds(), std::vector<std::string>{"button"});
+    EXPECT_EQ(m.requested(), "levelselection");
+    m.menu->OnPrivacyclick();
+    m.menu->RateUS();  // the bare identifier, no scheme added
+    EXPECT_EQ(
+        m.engine.device().takeOpened(),
+        (std::vector<std::string>{"https://example.org/privacy", m.engine.device().applicationIdentifier()}));
+}
+
+}  // namespace
+}  // namespace qm::testing
