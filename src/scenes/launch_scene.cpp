@@ -55,9 +55,13 @@ void buildSplash(Engine& e) {
     kit::services(e);
     kit::adsManager(e);
     kit::camera(e, kit::kNight);
-    SceneObject& canvas = kit::canvas(e, "Canvas", -1);  // behind the bottles of the title card
-    kit::screenBackground(e, canvas);
-    SceneObject& front = kit::canvas(e, "Front", 1);
+    // A world backdrop, so the title card's bottles stand in front of it.
+    SceneObject& backdrop = e.create("Backdrop");
+    auto& sr = backdrop.add<SpriteRenderer>();
+    sr.sprite = kit::backgrounds()[0];
+    sr.size = {5.625f, 10};
+    sr.sortingOrder = -10;
+    SceneObject& front = kit::canvas(e, "Canvas");
     buildTitleCard(e, front);
 
     kit::label(e, front, "Loading", "Loading...", {0, -470, 0}, 50, {800, 80}, Color::rgb(220, 205, 255));

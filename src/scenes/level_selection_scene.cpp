@@ -40,8 +40,10 @@ Prefab levelButton() {
                       Text& number = kit::label(e, o, "Number", "", {0, 6, 0}, 64, {kButton, kButton});
                       number.outlineColor = Color::rgb(60, 36, 110);
                       number.outlineWidth = 3;
-                      kit::image(e, o, "Lock", kit::picture("ui/level_locked", 200, 200), {0, 0, 0},
-                                 {kButton, kButton});
+                      // The lock covers the number: a locked level shows only its padlock.
+                      SceneObject& lock = e.create("Lock", &o);
+                      kit::panel(lock, {kButton, kButton}, Color::rgb(58, 44, 104), 40).raycastTarget = false;
+                      kit::image(e, lock, "Padlock", kit::uiPicture("lock"), {0, 0, 0}, {92, 92});
                   }};
 }
 

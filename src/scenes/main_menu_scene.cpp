@@ -33,19 +33,19 @@ void consentDialog(Engine& e, SceneObject& canvas) {
     auto& gdpr = holder.add<GDPRScript>();
     SceneObject& dialog = e.create("GDPR", &holder);
     kit::dimmer(e, dialog, "Dim");
-    SceneObject& box = kit::card(e, dialog, "Card", "Your privacy", {0, 300, 0}, {900, 760});
+    SceneObject& box = kit::card(e, dialog, "Card", "Your privacy", {0, 300, 0}, {900, 800});
     kit::label(e, box, "Text",
                "We show ads to keep Quillmere free. May our ad partners use data from this device to pick "
                "ads for you? You can read how in our privacy policy.",
-               {0, 110, 0}, 42, {800, 300}, kit::kCream);
+               {0, 160, 0}, 42, {800, 300}, kit::kCream);
     Ref<GDPRScript> g(gdpr);
-    kit::button(e, box, "Accept", "ACCEPT", {0, -120, 0}, {560, 120}, kit::kGreen, [g] {
+    kit::button(e, box, "Accept", "ACCEPT", {0, -70, 0}, {560, 120}, kit::kGreen, [g] {
         if (g) g->OnAcceptclick();
     });
-    kit::button(e, box, "Reject", "NO, THANKS", {0, -250, 0}, {560, 100}, Color::rgb(98, 80, 150), [g] {
+    kit::button(e, box, "Reject", "NO, THANKS", {0, -195, 0}, {560, 100}, Color::rgb(98, 80, 150), [g] {
         if (g) g->OnRejectclick();
     });
-    kit::button(e, box, "Privacy", "Privacy policy", {0, -350, 0}, {420, 70}, kit::kCard, [g] {
+    kit::button(e, box, "Privacy", "Privacy policy", {0, -300, 0}, {420, 70}, kit::kCard, [g] {
         if (g) g->OnPrivacyClick();
     });
     gdpr.GDPR = Ref<SceneObject>(dialog);

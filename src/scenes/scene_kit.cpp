@@ -134,6 +134,13 @@ void adsManager(Engine& e) {
     m.RewardPanel = Ref<SceneObject>(panelObj);
 }
 
+void CoinBalanceLabel::describe(TypeBuilder<CoinBalanceLabel>&) {}
+QM_REGISTER(CoinBalanceLabel);
+
+void CoinBalanceLabel::update() {
+    if (auto* t = sceneObject().get<Text>()) t->text = std::to_string(readInt(keys::coinsvalue));
+}
+
 Sprite picture(const std::string& name, float width, float height) {
     Sprite s;
     s.name = name;

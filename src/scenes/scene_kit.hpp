@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/component.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
@@ -47,6 +48,13 @@ Image& image(Engine& e, SceneObject& parent, const char* name, const Sprite& spr
 // A round button carrying an icon, with an optional caption under it.
 Button& iconButton(Engine& e, SceneObject& parent, const char* name, const char* icon, Vec3 at,
                    float diameter, Color color, std::function<void()> onClick, const char* caption = nullptr);
+// Keeps its object's text on the stored coin balance, for labels no screen controller owns.
+class CoinBalanceLabel : public Component {
+    QM_COMPONENT(CoinBalanceLabel)
+public:
+    void update() override;
+};
+
 // A dark pill with a coin and a number; returns the number's label.
 Text& coinCounter(Engine& e, SceneObject& parent, const char* name, Vec3 at);
 // A full-screen dim layer that swallows presses, for dialogs.

@@ -19,7 +19,9 @@ constexpr Vec2 kCell{280, 410};
 const Color kDim{0.05f, 0.03f, 0.12f, 0.62f};
 
 Sprite frameSprite(bool selected) {
-    return kit::picture(selected ? "ui/frame_selected" : "ui/frame_unselected", 240, 360);
+    Sprite s = kit::picture(selected ? "ui/frame_selected" : "ui/frame_unselected", 240, 360);
+    for (float& b : s.border) b = 48;
+    return s;
 }
 
 // The lock overlay: a dim veil, a padlock and the price.
@@ -67,6 +69,7 @@ SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i) {
         SceneObject& frame = e.create("Frame" + std::to_string(i), &grid);
         auto& img = frame.add<Image>();
+        img.type = Image::Type::Sliced;
         img.sprite = shop.Unselected;
         img.size = {kCell.x - 10, kCell.y - 10};
         frame.add<Button>().addListener([s, i] {
@@ -94,15 +97,16 @@ SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
         const BottleSkin& skin = skins[static_cast<std::size_t>(i)];
         SceneObject& item = e.create("Item" + std::to_string(i), &grid);
         auto& frame = item.add<Image>();
+        frame.type = Image::Type::Sliced;
         frame.sprite = shop.Unselected;
         frame.size = {kCell.x - 10, kCell.y - 10};
         item.add<Button>().addListener([s, i] {
             if (s) s->onEquipclick(i);
         });
-        float h = 250, w = h * skin.icon.width / std::max(1.0f, skin.icon.height);
-        kit::image(e, item, "Picture", skin.icon, {0, 30, 0}, {w, h});
+        float h = 240, w = h * skin.icon.width / std::max(1.0f, skin.icon.height);
+        kit::image(e, item, "Picture", skin.icon, {0, -10, 0}, {w, h});
         lockOverlay(e, item, {kCell.x - 40, kCell.y - 40}, kSkinPrices[static_cast<std::size_t>(i)]);
-        kit::label(e, item, "Name", skin.name, {0, -150, 0}, 32, {250, 50}, kit::kCream);
+        kit::label(e, item, "Name", skin.name, {0, 165, 0}, 30, {250, 44}, kit::kCream);
         shop.bg.emplace_back(item);
     }
     return panel;
@@ -110,7 +114,7 @@ SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
 
 SceneObject& coinsPanel(Engine& e, SceneObject& card, MainMenuManager_qm& menu) {
     SceneObject& panel = e.create("Coins", &card);
-    balance(e, panel);
+    balance(e, panel).sceneObject().add<kit::CoinBalanceLabel>();
     SceneObject& offer = e.create("FreeCoins", &panel);
     offer.setLocalPosition({0, 80, 0});
     kit::panel(offer, {860, 640}, Color::rgb(84, 62, 150), 48);
@@ -156,7 +160,7 @@ SceneObject& buildShopWindow(Engine& e, SceneObject& canvas, MainMenuManager_qm&
         tab.add<Button>().addListener([t, i] {
             if (t) t->Onshopbuttonclick(i);
         });
-        kit::label(e, tab, "Label", names[i], {0, 0, 0}, 38, {290, 100});
+        kit::label(e, tab, "Label", names[i], {0, 0, 0}, 31, {290, 100});
         tabs.Shoppanelclickbuttons.emplace_back(tab);
     }
     tabs.shopspanel = {Ref<SceneObject>(backgroundsPanel(e, card)), Ref<SceneObject>(bottlesPanel(e, card)),

@@ -33,8 +33,7 @@ void UIManager_qm::describe(TypeBuilder<UIManager_qm>& t) {
         .op("PLayPopUpSound", &UIManager_qm::PLayPopUpSound)
         .op("PLayPopUpSound2", &UIManager_qm::PLayPopUpSound2)
         .op("PLaySelectSound", &UIManager_qm::PLaySelectSound)
-        .op("ButtonSelectSound", &UIManager_qm::ButtonSelectSound)
-        .op("NextLevelClick", &UIManager_qm::NextLevelClick);
+        .op("ButtonSelectSound", &UIManager_qm::ButtonSelectSound);
 }
 QM_REGISTER(UIManager_qm);
 
@@ -226,13 +225,6 @@ void UIManager_qm::PLaySelectSound() {
 }
 void UIManager_qm::ButtonSelectSound() {
     if (SoundManager* s = sounds()) s->PlayButtonSOund();
-}
-
-// The gameplay scene's interim next-level control: the highest unlocked level.
-void UIManager_qm::NextLevelClick() {
-    if (SoundManager* s = sounds()) s->PlayButtonSOund();
-    writeInt(keys::levelvalue1.name, readInt(keys::unlock));
-    Scenes::loadScene("gameplay");
 }
 
 }  // namespace qm

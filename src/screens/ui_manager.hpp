@@ -52,8 +52,6 @@ public:
     void PLayPopUpSound2();
     void PLaySelectSound();
     void ButtonSelectSound();
-    // Kept for the gameplay scene's current next-level control.
-    void NextLevelClick();
 
     void setHelpButtonsInteractable(bool on) override;
 

@@ -18,7 +18,7 @@ std::string keyOf(const std::string& text, const TextStyle& s) {
     std::string k = text;
     k += '\0';
     for (int v : {s.pixelSize, int(s.color.r), int(s.color.g), int(s.color.b), int(s.outline.r),
-                  int(s.outline.g), int(s.outline.b), int(s.outline.a), s.outlinePx, s.align})
+                  int(s.outline.g), int(s.outline.b), int(s.outline.a), s.outlinePx, s.align, s.wrapPx})
         k += std::to_string(v) + ',';
     return k;
 }
@@ -40,6 +40,37 @@ SDL_Surface* clearSurface(int w, int h, SDL_Color fill) {
         SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
     if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, 0));
     return s;
+}
+
+// Breaks `line` at spaces so each piece fits `maxWidth` pixels; a word wider than that stays whole.
+std::vector<std::string> wrapLine(TTF_Font* font, const std::string& line, int maxWidth) {
+    auto width = [&](const std::string& t) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, t.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    if (maxWidth <= 0 || width(line) <= maxWidth) return {line};
+    std::vector<std::string> out;
+    std::string current, word;
+    auto place = [&] {
+        if (word.empty()) return;
+        std::string tried = current.empty() ? word : current + ' ' + word;
+        if (!current.empty() && width(tried) > maxWidth) {
+            out.push_back(current);
+            current = word;
+        } else {
+            current = tried;
+        }
+        word.clear();
+    };
+    for (char c : line) {
+        if (c == ' ')
+            place();
+        else
+            word += c;
+    }
+    place();
+    if (!current.empty()) out.push_back(current);
+    return out;
 }
 
 }  // namespace
@@ -116,10 +147,11 @@ SDL_Surface* TextCache::renderText(const std::string& text, const TextStyle& s) 
     if (!inner) return nullptr;
     std::vector<SDL_Surface*> lines;
     int width = 0;
-    for (const std::string& l : splitLines(text)) {
-        lines.push_back(l.empty() ? nullptr : renderLine(l, s));
-        if (lines.back()) width = std::max(width, lines.back()->w);
-    }
+    for (const std::string& given : splitLines(text))
+        for (const std::string& l : wrapLine(inner, given, s.wrapPx - 2 * std::max(s.outlinePx, 0))) {
+            lines.push_back(l.empty() ? nullptr : renderLine(l, s));
+            if (lines.back()) width = std::max(width, lines.back()->w);
+        }
     int skip = TTF_FontLineSkip(inner);
     int lineHeight = TTF_FontHeight(inner) + 2 * std::max(s.outlinePx, 0);
     int height = skip * static_cast<int>(lines.size() - 1) + lineHeight;

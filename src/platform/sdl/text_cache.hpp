@@ -21,6 +21,7 @@ struct TextStyle {
     SDL_Color outline{0, 0, 0, 0};
     int outlinePx = 0;
     int align = 1;  // 0 left, 1 centre, 2 right: how shorter lines sit under longer ones
+    int wrapPx = 0;  // a line wider than this breaks at its spaces; 0: never
 };
 
 class TextCache {

@@ -111,6 +111,7 @@ void drawText(const Text& text, Color tint, DrawContext& ctx) {
     if (text.outlineWidth > 0 && style.outline.a > 0)
         style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.box.scale)));
     style.align = static_cast<int>(text.alignment);
+    style.wrapPx = static_cast<int>(text.size.x * ctx.box.scale);
     Tex t = ctx.texts.get(text.text, style);
     if (!t.texture) return;
     // Rendered at output size, so one texture pixel is one output pixel at scale 1.
