@@ -127,6 +127,9 @@ UIManager_qm& buildHud(Engine& e, SceneObject& canvas, LevelContainer_qm& board)
     hud.AddTube = Ref<SceneObject>(helpButton(e, row, "AddTube", "tube", "Tube", 105, [h] {
         if (h) h->AddTubeClick();
     }));
+    // The helps appear once the third level is reached; the HUD shows them from then on.
+    hud.hint->setActive(false);
+    hud.AddTube->setActive(false);
     // Skipping asks for a video first: grant 4 skips the level once it has been watched.
     kit::iconButton(e, row, "Skip", "skip", {300, 0, 0}, 120, kit::kCard, [] {
         if (auto* panel = Engine::current().findObjectOfType<GamePlayPanel_qm>()) panel->OnClickRewardAd(4);

@@ -20,7 +20,7 @@ struct TextStyle {
     SDL_Color color{255, 255, 255, 255};  // its alpha is left to the draw, so fades reuse textures
     SDL_Color outline{0, 0, 0, 0};
     int outlinePx = 0;
-    int align = 1;  // 0 left, 1 centre, 2 right: how shorter lines sit under longer ones
+    int align = 1;   // 0 left, 1 centre, 2 right: how shorter lines sit under longer ones
     int wrapPx = 0;  // a line wider than this breaks at its spaces; 0: never
 };
 
