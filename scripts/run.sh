@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release preset and opens the game window. With no display it runs a short
-# headless demo instead and says where its screenshot is.
+# Builds the release preset and opens the game window. With no display it plays the whole
+# flow headless instead (scripts/demo-flow.txt) and says where its screenshots are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,6 +12,6 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 out=${QM_DEMO_OUT:-build/demo}
 mkdir -p "$out"
-sed "s|@OUT@|$out|g" scripts/demo.txt > "$out/demo-script.txt"
-"$game" --headless --script "$out/demo-script.txt" "$@"
-echo "No display: ran the headless demo. Screenshots: $out/title.png and $out/demo.png"
+sed "s|@OUT@|$out|g" scripts/demo-flow.txt > "$out/demo-flow.txt"
+"$game" --headless --script "$out/demo-flow.txt" "$@"
+echo "No display: played the flow headless. Screenshots of every screen: $out/*.png"
