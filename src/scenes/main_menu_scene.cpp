@@ -71,7 +71,7 @@ void buildMainMenu(Engine& e) {
     SceneObject& top = e.create("TopBar", &canvas);
     top.setLocalPosition({0, 850, 0});
     menu.cointext = Ref<Text>(kit::coinCounter(e, top, "Coins", {-330, 0, 0}));
-    kit::iconButton(e, top, "AddCoins", "shop", {-160, 0, 0}, 84, kit::kGreen, [m] {
+    kit::button(e, top, "AddCoins", "+", {-160, 0, 0}, {84, 84}, kit::kGreen, [m] {
         if (m) m->OnCoinButtonClick(0);
     });
     kit::iconButton(e, top, "Privacy", "privacy", {300, 0, 0}, 110, kit::kCard, [m] {
