@@ -126,7 +126,7 @@ void adsManager(Engine& e) {
     label(e, box, "Info", "A short video, then your coins.", {0, 60, 0}, 44, {760, 70},
           Color::rgb(220, 205, 255));
     countdown.msg = &label(e, box, "Msg", "5  sec", {0, -40, 0}, 80, {700, 110}, kOrange);
-    button(e, box, "NoThanks", "No thanks", {0, -170, 0}, {380, 110}, kCard,
+    button(e, box, "NoThanks", "No thanks", {0, -170, 0}, {380, 110}, Color::rgb(98, 80, 150),
            [p = Ref<RewardedInterPanel>(countdown)] {
                if (p) p->Nothanks();
            });
