@@ -171,10 +171,15 @@ void Engine::registerComponent(Component& c) {
 }
 
 void Engine::unregisterComponent(Component& c) {
-    if (c.index_ < components_.size() && components_[c.index_] == &c) components_[c.index_] = nullptr;
+    if (c.index_ < components_.size() && components_[c.index_] == &c) {
+        components_[c.index_] = nullptr;
+        ++componentHoles_;
+    }
 }
 
 void Engine::compactComponents() {
+    if (componentHoles_ == 0) return;  // most frames destroy nothing
+    componentHoles_ = 0;
     std::size_t live = 0;
     for (Component* c : components_) {
         if (!c) continue;

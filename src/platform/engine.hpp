@@ -165,6 +165,7 @@ private:
     std::vector<std::string> sounds_;
     std::vector<Ref<Component>> layouts_;
     std::uint64_t phase_ = 0;  // counts frame steps, so a routine never resumes in the step it waited in
+    std::size_t componentHoles_ = 0;  // slots of destroyed components not yet compacted
     std::shared_ptr<MainLoopQueue> mainLoop_ = std::make_shared<MainLoopQueue>();
     std::unique_ptr<Services> services_;  // after the queue: it goes first, joining its threads
 };
