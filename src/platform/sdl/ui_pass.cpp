@@ -42,6 +42,17 @@ SDL_Rect clipFor(const UIElement& e, const DrawContext& ctx) {
     return clip;
 }
 
+// Inside a scrolling list most elements lie outside the list's window: they are not drawn at
+// all. The box is taken generously, since a text or an outline may spill over it.
+bool culled(const UIElement& e, const SDL_Rect& clip, const DrawContext& ctx) {
+    if (clip.x == ctx.viewport.x && clip.y == ctx.viewport.y && clip.w == ctx.viewport.w &&
+        clip.h == ctx.viewport.h)
+        return false;
+    Rect r = e.screenRect();
+    SDL_Rect out = outputRect({r.x - r.w / 2, r.y - r.h / 2, r.w * 2, r.h * 2}, ctx.box);
+    return !SDL_HasIntersection(&out, &clip);
+}
+
 Color tintFor(const UIElement& e) {
     auto* b = e.sceneObject().get<Button>();
     return b && !b->interactable ? kDisabledTint : Color{};
@@ -136,7 +147,7 @@ void drawCanvases(Engine& engine, DrawContext& ctx) {
     SDL_RenderSetClipRect(ctx.renderer, &current);
     for (UIElement* e : ui::drawOrder(engine)) {
         SDL_Rect clip = clipFor(*e, ctx);
-        if (clip.w <= 0 || clip.h <= 0) continue;
+        if (clip.w <= 0 || clip.h <= 0 || culled(*e, clip, ctx)) continue;
         if (clip.x != current.x || clip.y != current.y || clip.w != current.w || clip.h != current.h) {
             SDL_RenderSetClipRect(ctx.renderer, &clip);
             current = clip;
