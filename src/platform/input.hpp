@@ -11,8 +11,9 @@ inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 
 struct PointerEvent {
-    enum class Kind { Down, Up, Move } kind;
+    enum class Kind { Down, Up, Move, Wheel } kind;
     Vec2 position;
+    float wheel = 0;  // Wheel: notches turned, positive away from the player (scrolls up)
 };
 
 class InputState {
@@ -26,11 +27,13 @@ public:
     bool held() const { return held_; }
     Vec2 position() const { return position_; }
     bool overUI() const { return overUI_; }
+    float wheel() const { return wheel_; }  // notches turned this frame
     void setOverUI(bool v) { overUI_ = v; }
 
 private:
     std::vector<PointerEvent> queued_;
     bool down_ = false, up_ = false, held_ = false, overUI_ = false;
+    float wheel_ = 0;
     Vec2 position_{};
 };
 

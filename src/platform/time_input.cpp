@@ -13,6 +13,7 @@ int Time::frameCount() { return Engine::current().time().frameCount; }
 void InputState::beginFrame() {
     down_ = up_ = false;
     overUI_ = false;
+    wheel_ = 0;
     for (const PointerEvent& e : queued_) {
         position_ = e.position;
         switch (e.kind) {
@@ -24,6 +25,9 @@ void InputState::beginFrame() {
                 held_ = false;
                 break;
             case PointerEvent::Kind::Move:
+                break;
+            case PointerEvent::Kind::Wheel:
+                wheel_ += e.wheel;
                 break;
         }
     }

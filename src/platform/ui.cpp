@@ -216,6 +216,7 @@ struct PressState {
 };
 PressState g_press;
 constexpr float kDragThreshold = 24;  // reference pixels before a press becomes a drag
+constexpr float kWheelStep = 160;     // reference pixels a list moves per wheel notch
 
 void slideTo(Slider& s, Vec2 p) {
     Rect r = s.screenRect();
@@ -232,6 +233,10 @@ void dispatchPointer(Engine& engine) {
     }
     InputState& in = engine.input();
     Vec2 p = in.position();
+    if (in.wheel() != 0)  // a wheel scrolls the list under the pointer, pressed or not
+        if (UIElement* hit = hitTest(engine, p))
+            if (ScrollView* sv = nearest<ScrollView>(&hit->sceneObject()))
+                sv->dragBy(-in.wheel() * kWheelStep);
     if (in.down()) {
         UIElement* hit = hitTest(engine, p);
         in.setOverUI(hit != nullptr);

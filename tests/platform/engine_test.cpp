@@ -298,6 +298,40 @@ TEST_F(EngineTest, PressesGoToTheTopmostShownControl) {
     EXPECT_EQ(clicks, 2);
 }
 
+// A list scrolls by a drag that passes the threshold (a short one stays a tap) and by the
+// wheel over it; the wheel elsewhere leaves it alone.
+TEST_F(EngineTest, ListsScrollByDragAndByWheel) {
+    SceneObject& canvas = engine.create("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& view = canvas.createChild("List");
+    auto& list = view.add<ScrollView>();
+    list.size = {1080, 800};
+    list.contentHeight = 1800;  // 1000 pixels to scroll
+    SceneObject& content = view.createChild("Content");
+    content.add<Image>().size = {1080, 1800};
+    list.content = Ref<SceneObject>(content);
+    frames(1);
+    auto push = [&](PointerEvent e) {
+        engine.input().push(e);
+        frames(1);
+    };
+    push({PointerEvent::Kind::Down, {540, 1000}});
+    push({PointerEvent::Kind::Move, {540, 990}});  // under the threshold: a tap, not a drag
+    push({PointerEvent::Kind::Up, {540, 990}});
+    EXPECT_FLOAT_EQ(list.normalizedPosition, 1);
+    push({PointerEvent::Kind::Down, {540, 1000}});
+    push({PointerEvent::Kind::Move, {540, 800}});  // the finger goes up 200: the list follows
+    push({PointerEvent::Kind::Up, {540, 800}});
+    EXPECT_NEAR(list.normalizedPosition, 0.8f, 1e-5f);
+
+    push({PointerEvent::Kind::Wheel, {540, 960}, -1});  // one notch toward the player
+    EXPECT_NEAR(list.normalizedPosition, 0.8f - 0.16f, 1e-5f);
+    push({PointerEvent::Kind::Wheel, {540, 1800}, -1});  // below the list
+    EXPECT_NEAR(list.normalizedPosition, 0.64f, 1e-5f);
+    push({PointerEvent::Kind::Wheel, {540, 960}, 9});  // past the top stops there
+    EXPECT_FLOAT_EQ(list.normalizedPosition, 1);
+}
+
 TEST_F(EngineTest, GridArrangesOnlyActiveChildren) {
     SceneObject& grid = engine.create("Grid");
     auto& g = grid.add<GridLayout>();

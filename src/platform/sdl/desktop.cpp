@@ -38,7 +38,7 @@ private:
     void waitForEvents(double until);
     void handle(const SDL_Event& e);
     void handleWindow(const SDL_WindowEvent& w);
-    void pushPointer(PointerEvent::Kind kind, Vec2 outputPixels);
+    void pushPointer(PointerEvent::Kind kind, Vec2 outputPixels, float wheel = 0);
     Vec2 windowToOutput(int x, int y) const;
     void setPaused(bool paused);
     void applySleepTimeout();
@@ -172,6 +172,15 @@ void Desktop::handle(const SDL_Event& e) {
             if (e.motion.which != SDL_TOUCH_MOUSEID)
                 pushPointer(PointerEvent::Kind::Move, windowToOutput(e.motion.x, e.motion.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            float notches = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            pushPointer(PointerEvent::Kind::Wheel, windowToOutput(x, y), notches);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
@@ -221,10 +230,10 @@ Vec2 Desktop::windowToOutput(int x, int y) const {
     return {(x + 0.5f) * ow / std::max(ww, 1), (y + 0.5f) * oh / std::max(wh, 1)};
 }
 
-void Desktop::pushPointer(PointerEvent::Kind kind, Vec2 outputPixels) {
+void Desktop::pushPointer(PointerEvent::Kind kind, Vec2 outputPixels, float wheel) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    engine_.input().push({kind, Letterbox::fit(w, h).toReference(outputPixels)});
+    engine_.input().push({kind, Letterbox::fit(w, h).toReference(outputPixels), wheel});
 }
 
 void Desktop::setPaused(bool paused) {
