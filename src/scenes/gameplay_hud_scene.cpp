@@ -53,15 +53,12 @@ SceneObject& offer(Engine& e, SceneObject& canvas, const char* name, const char*
     kit::label(e, box, "Text", text, {0, -20, 0}, 46, {760, 130});
     Ref<UIManager_qm> h(hud);
     Ref<SceneObject> self(o);
-    Button& watch =
-        kit::button(e, box, "Watch", "WATCH", {0, -180, 0}, {460, 130}, kit::kGreen, [h, self, code] {
-            if (self) self->setActive(false);
-            if (h) h->ShowBannerAd();
-            if (auto* panel = Engine::current().findObjectOfType<GamePlayPanel_qm>())
-                panel->OnClickRewardAd(code);
-        });
-    kit::image(e, watch.sceneObject(), "Ad", kit::uiPicture("ad"), {160, 0, 0}, {70, 70});
-    watch.sceneObject().getInChildren<Text>(true)->sceneObject().setLocalPosition({-30, 0, 0});
+    kit::videoButton(e, box, "Watch", "WATCH", {0, -180, 0}, {460, 130}, [h, self, code] {
+        if (self) self->setActive(false);
+        if (h) h->ShowBannerAd();
+        if (auto* panel = Engine::current().findObjectOfType<GamePlayPanel_qm>())
+            panel->OnClickRewardAd(code);
+    });
     kit::iconButton(e, box, "Close", "close", {380, 340, 0}, 100, kPink, [h, self] {
         if (self) self->setActive(false);
         if (h) h->ShowBannerAd();
@@ -239,11 +236,9 @@ SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hu
     amount.outlineColor = Color::rgb(120, 70, 20);
     amount.outlineWidth = 4;
     reward.doublerewardtext = Ref<Text>(amount);
-    Button& claim = kit::button(e, panelObj, "Claim", "CLAIM", {0, -230, 0}, {560, 140}, kit::kGreen, [r] {
+    Button& claim = kit::videoButton(e, panelObj, "Claim", "CLAIM", {0, -230, 0}, {560, 140}, [r] {
         if (r) r->CollectAdRewardClick();
     });
-    kit::image(e, claim.sceneObject(), "Ad", kit::uiPicture("ad"), {190, 0, 0}, {80, 80});
-    claim.sceneObject().getInChildren<Text>(true)->sceneObject().setLocalPosition({-30, 0, 0});
     reward.doublerewardbutton = Ref<SceneObject>(claim.sceneObject());
     kit::button(e, panelObj, "Collect", "Collect 50", {0, -390, 0}, {480, 100}, kViolet, [r] {
         if (r) r->CollectRewardClick();

@@ -80,10 +80,7 @@ void buildGameplay(Engine& e) {
     kit::services(e);
     kit::adsManager(e);
     kit::camera(e, kit::kNight);
-    SceneObject& bg = e.create("Background");
-    auto& backdrop = bg.add<SpriteRenderer>();
-    backdrop.size = {5.625f, 10};
-    backdrop.sortingOrder = -10;
+    SpriteRenderer& backdrop = kit::backdrop(e, "Background");
 
     e.create("GameManager").add<GameManager>();
     SceneObject& boardObj = e.create("Board");

@@ -33,11 +33,7 @@ void buildLoading(Engine& e) {
     kit::services(e);
     kit::camera(e, kit::kNight);
     // A world backdrop that always shows the third picture of its list.
-    SceneObject& backdrop = e.create("Backdrop");
-    auto& sr = backdrop.add<SpriteRenderer>();
-    sr.size = {5.625f, 10};
-    sr.sortingOrder = -10;
-    backdrop.add<bgChanger>().bg1 = kit::backgrounds();
+    kit::backdrop(e, "Backdrop").sceneObject().add<bgChanger>().bg1 = kit::backgrounds();
 
     SceneObject& canvas = kit::canvas(e, "Canvas");
     SceneObject& glow = e.create("Glow", &canvas);

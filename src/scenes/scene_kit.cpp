@@ -4,6 +4,7 @@
 #include "ads/ads_manager_wrapper.hpp"
 #include "ads/rewarded_inter_panel.hpp"
 #include "platform/audio.hpp"
+#include "progress/background_appliers.hpp"
 #include "progress/do_not_destroy_on_load.hpp"
 #include "progress/prefmanager.hpp"
 #include "progress/sound_manager.hpp"
@@ -214,6 +215,56 @@ SceneObject& card(Engine& e, SceneObject& parent, const char* name, const std::s
     t.outlineColor = Color::rgb(60, 36, 110);
     t.outlineWidth = 4;
     return o;
+}
+
+SceneObject& screenBackground(Engine& e, SceneObject& canvas) {
+    SceneObject& o = e.create("Background", &canvas);
+    auto& img = o.add<Image>();
+    img.size = kScreen;
+    img.raycastTarget = false;
+    SceneObject& layer = e.create("Layer", &canvas);
+    auto& glow = layer.add<Image>();
+    glow.sprite = picture("backgrounds/bg_layer", 540, 960);
+    glow.size = kScreen;
+    glow.raycastTarget = false;
+    auto& applier = o.add<bgmenu>();
+    applier.gameplaybg = backgrounds();
+    applier.background = Ref<Image>(img);
+    applier.layer = Ref<SceneObject>(layer);
+    return o;
+}
+
+ProgressBar progressBar(Engine& e, SceneObject& parent, Vec3 at, float width) {
+    SceneObject& o = e.create("Progress", &parent);
+    o.setLocalPosition(at);
+    panel(o, {width + 16, 56}, Color{0, 0, 0, 0.4f}, 28).raycastTarget = false;
+    SceneObject& fillObj = e.create("Fill", &o);
+    auto& fill = fillObj.add<Image>();
+    fill.sprite = roundRect(20);
+    fill.type = Image::Type::Filled;
+    fill.fillMethod = Image::FillMethod::Horizontal;
+    fill.fillAmount = 0;
+    fill.size = {width, 40};
+    fill.color = kGreen;
+    fill.raycastTarget = false;
+    Text& percent = label(e, o, "Percent", "0%", {0, -70, 0}, 46, {300, 70});
+    return {fill, percent};
+}
+
+SpriteRenderer& backdrop(Engine& e, const char* name) {
+    auto& sr = e.create(name).add<SpriteRenderer>();
+    sr.size = {5.625f, 10};  // the camera's whole view
+    sr.sortingOrder = -10;
+    return sr;
+}
+
+Button& videoButton(Engine& e, SceneObject& parent, const char* name, const char* text, Vec3 at, Vec2 size,
+                    std::function<void()> onClick) {
+    Button& b = button(e, parent, name, text, at, size, kGreen, std::move(onClick));
+    float icon = size.y * 0.58f;
+    image(e, b.sceneObject(), "Ad", uiPicture("ad"), {size.x / 2 - icon, 0, 0}, {icon, icon});
+    b.sceneObject().getInChildren<Text>(true)->sceneObject().setLocalPosition({-30, 0, 0});
+    return b;
 }
 
 }  // namespace qm::kit

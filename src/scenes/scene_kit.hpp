@@ -57,6 +57,11 @@ public:
 
 // A dark pill with a coin and a number; returns the number's label.
 Text& coinCounter(Engine& e, SceneObject& parent, const char* name, Vec3 at);
+// A green button whose label sits beside the video badge: pressing it asks for an ad.
+Button& videoButton(Engine& e, SceneObject& parent, const char* name, const char* text, Vec3 at, Vec2 size,
+                    std::function<void()> onClick);
+// A world sprite filling the camera's view behind everything, for a scene's background picture.
+SpriteRenderer& backdrop(Engine& e, const char* name);
 // A full-screen dim layer that swallows presses, for dialogs.
 SceneObject& dimmer(Engine& e, SceneObject& parent, const char* name, float alpha = 0.72f);
 // A card with a title strip, for dialogs and panels.

@@ -56,13 +56,20 @@ SceneObject& itemGrid(Engine& e, SceneObject& panel, Vec2 size, float y) {
 
 Text& balance(Engine& e, SceneObject& panel) { return kit::coinCounter(e, panel, "Balance", {0, 500, 0}); }
 
-SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
-    SceneObject& panel = e.create("Backgrounds", &card);
-    auto& shop = panel.add<bgshopmanager_qm>();
+// What both item shops share: the frames, the balance label and the prices.
+template <class Shop>
+Shop& itemShop(Engine& e, SceneObject& panel, const std::vector<int>& prices) {
+    auto& shop = panel.add<Shop>();
     shop.selected = frameSprite(true);
     shop.Unselected = frameSprite(false);
     shop.CoinsValue = Ref<Text>(balance(e, panel));
-    shop.Prices = kBackgroundPrices;
+    shop.Prices = prices;
+    return shop;
+}
+
+SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
+    SceneObject& panel = e.create("Backgrounds", &card);
+    auto& shop = itemShop<bgshopmanager_qm>(e, panel, kBackgroundPrices);
     SceneObject& grid = itemGrid(e, panel, {960, 1180}, -160);
     std::vector<Sprite> pictures = kit::backgrounds();
     Ref<bgshopmanager_qm> s(shop);
@@ -85,11 +92,7 @@ SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
 
 SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
     SceneObject& panel = e.create("Bottles", &card);
-    auto& shop = panel.add<bottleshopmanager_qm>();
-    shop.selected = frameSprite(true);
-    shop.Unselected = frameSprite(false);
-    shop.CoinsValue = Ref<Text>(balance(e, panel));
-    shop.Prices = kSkinPrices;
+    auto& shop = itemShop<bottleshopmanager_qm>(e, panel, kSkinPrices);
     SceneObject& grid = itemGrid(e, panel, {960, 1180}, -160);
     const auto& skins = shippedSkins(e.assets());
     Ref<bottleshopmanager_qm> s(shop);
@@ -122,11 +125,9 @@ SceneObject& coinsPanel(Engine& e, SceneObject& card, MainMenuManager_qm& menu) 
     kit::label(e, offer, "Text", "Watch a short video", {0, -40, 0}, 56, {800, 80});
     kit::label(e, offer, "Amount", "+100 coins", {0, -120, 0}, 64, {800, 90}, Color::rgb(255, 209, 102));
     Ref<GamePlayPanel_qm> ads(menu.sceneObject().get<GamePlayPanel_qm>());
-    Button& watch = kit::button(e, offer, "Watch", "WATCH", {0, -240, 0}, {420, 120}, kit::kGreen, [ads] {
+    kit::videoButton(e, offer, "Watch", "WATCH", {0, -240, 0}, {420, 120}, [ads] {
         if (ads) ads->OnClickRewardAd(1);
     });
-    kit::image(e, watch.sceneObject(), "Ad", kit::uiPicture("ad"), {150, 0, 0}, {70, 70});
-    watch.sceneObject().getInChildren<Text>(true)->sceneObject().setLocalPosition({-30, 0, 0});
     kit::label(e, panel, "More", "Finish levels for 50 coins each,\nor stop the reward bar for up to 250!",
                {0, -420, 0}, 42, {900, 140}, Color::rgb(220, 205, 255));
     return panel;
