@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the debug preset (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
-# test under the sanitizers; ends with ctest's summary.
+# test under the sanitizers, then fuzzes each parser briefly (QM_FUZZ_SECONDS each, default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,3 +9,4 @@ cmake --build --preset debug
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --preset debug "$@"
+bash scripts/fuzz.sh "${QM_FUZZ_SECONDS:-10}"
