@@ -107,6 +107,9 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
     };
     std::string missingObject = write("missing.txt", "frames 1\nclick Nowhere/Button\n");
     std::string good = write("good.txt", "frames 1\nscreenshot " + (dir / "shot.png").string() + "\n");
+    std::string noScene = write("noscene.txt", "frames 1\nload NoSuchScene\nframes 1\n");
+    std::string forever = write("forever.txt", "frames 1\nwait inf\n");
+    fs::create_directories(dir / "folder");
     std::string bin = QM_GAME_BINARY;
     struct Case {
         std::string args;
@@ -122,6 +125,11 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
         {"--headless --seed x --script " + good, 2,
          "quillmere: --seed needs a non-negative integer, not 'x'"},
         {"--headless --bogus 1", 2, "quillmere: unknown option --bogus"},
+        {"--headless --script " + noScene, 3, noScene + ":2: no scene named 'NoSuchScene'"},
+        {"--headless --script " + forever, 2, forever + ":2: the seconds must be a finite number, not 'inf'"},
+        {"--headless --script " + (dir / "folder").string(), 2,
+         "quillmere: script '" + (dir / "folder").string() + "' is a directory"},
+        {"--headless", 2, "quillmere: --headless needs --script FILE"},
     };
     for (const Case& c : cases) {
         std::string cmd = bin + " " + c.args + " > " + (dir / "out.txt").string() + " 2>&1";
@@ -135,6 +143,19 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
     std::string png = slurp(dir / "shot.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+    fs::remove_all(dir);
+}
+
+TEST(DriverTest, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
+    fs::path dir = tempDir();
+    fs::path script = dir / "bytes.txt", dump = dir / "bytes.json";
+    std::ofstream(script) << "set-string k \xff\xfe ok\nframes 1\ndump " << dump.string() << "\n";
+    std::string cmd = std::string(QM_GAME_BINARY) + " --headless --scene MainMenu --script " +
+                      script.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(dir / "out.txt");
+    nlohmann::json d = nlohmann::json::parse(slurp(dump));
+    EXPECT_EQ(d["store"]["k"], "\xEF\xBF\xBD\xEF\xBF\xBD ok");
     fs::remove_all(dir);
 }
 

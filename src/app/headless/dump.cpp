@@ -18,6 +18,10 @@ double shortDouble(float v) {
     return std::strtod(buf, nullptr);
 }
 
+std::string dumpText(const nlohmann::json& dump) {
+    return dump.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 namespace {
 
 using nlohmann::json;

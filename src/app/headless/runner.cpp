@@ -100,7 +100,7 @@ void HeadlessRunner::runOne(const Command& c) {
             frames(c.number);
             break;
         case Kind::Wait:
-            frames(static_cast<long long>(std::ceil(c.x * 60.0 - 1e-6)));
+            frames(c.number);
             break;
         case Kind::Tap:
             tap({c.x, c.y});
@@ -131,6 +131,7 @@ void HeadlessRunner::runOne(const Command& c) {
             e.store().setString(c.path, c.text);
             break;
         case Kind::Load:
+            if (!e.scenes().has(c.path)) throw ScriptError(c.line, "no scene named '" + c.path + "'");
             e.scenes().load(c.path);
             break;
         case Kind::Pause:
@@ -143,7 +144,7 @@ void HeadlessRunner::runOne(const Command& c) {
             screenshot(c.path);
             break;
         case Kind::Dump:
-            writeFile(c.path, dumpState(e, log_).dump(1) + "\n", c.line);
+            writeFile(c.path, dumpText(dumpState(e, log_)), c.line);
             break;
         case Kind::AdFill:
             e.adNetwork().setFill(c.path, c.flag);

@@ -26,7 +26,7 @@ struct Options {
     std::filesystem::path assets;
 };
 
-inline constexpr double kStep = 1.0 / 60.0;
+inline constexpr double kStep = 1.0 / kFramesPerSecond;
 
 class HeadlessRunner {
 public:

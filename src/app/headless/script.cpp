@@ -3,16 +3,19 @@
 #include "app/headless/script.hpp"
 
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <sstream>
 
 #include "platform/reflect.hpp"
+#include "puzzle/data_file.hpp"
 
 namespace qm::headless {
 namespace {
 
 using Kind = Command::Kind;
+
+const std::string kDay = std::to_string(kMaxRunFrames) + " frames (a simulated day)";
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
@@ -29,12 +32,21 @@ long long toInt(const std::string& s, int line, const char* what) {
     return v;
 }
 
-float toFloat(const std::string& s, int line, const char* what) {
-    float v = 0;
+// A finite number no larger than `limit` in size: out-of-range and non-finite numbers would
+// make frame counts and positions undefined.
+double toNumber(const std::string& s, int line, const char* what, double limit) {
+    double v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !(v == v))
-        throw ScriptError(line, std::string(what) + " must be a number, not '" + s + "'");
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
+        throw ScriptError(line, std::string(what) + " must be a finite number, not '" + s + "'");
+    if (std::fabs(v) > limit)
+        throw ScriptError(line, std::string(what) + " must be within " + std::to_string(std::lround(limit)) +
+                                    ", not '" + s + "'");
     return v;
+}
+
+float toCoordinate(const std::string& s, int line, const char* what) {
+    return static_cast<float>(toNumber(s, line, what, kMaxCoordinate));
 }
 
 bool onOff(const std::string& s, int line) {
@@ -77,6 +89,8 @@ void parseCall(Command& c, const std::vector<std::string>& w) {
     if (!op) throw ScriptError(c.line, c.text + " has no operation '" + c.operation + "'");
     c.hasNumber = w.size() == 4;
     if (c.hasNumber) c.number = toInt(w[3], c.line, "the argument");
+    if (c.number < INT32_MIN || c.number > INT32_MAX)
+        throw ScriptError(c.line, "the argument does not fit in 32 bits");
     if (op->arg == OpArg::Int && !c.hasNumber)
         throw ScriptError(c.line, c.text + "." + c.operation + " takes an integer argument");
     if (op->arg == OpArg::None && c.hasNumber)
@@ -115,16 +129,18 @@ Command parseLine(const std::string& raw, int line) {
             expectArgs(w, 1, 1, line, "frames N");
             c.number = toInt(w[1], line, "the frame count");
             if (c.number < 0) throw ScriptError(line, "the frame count must not be negative");
+            if (c.number > kMaxRunFrames) throw ScriptError(line, "the frame count must be at most " + kDay);
             break;
         case Kind::Wait:
             expectArgs(w, 1, 1, line, "wait SECONDS");
-            c.x = toFloat(w[1], line, "the seconds");
+            c.x = static_cast<float>(toNumber(w[1], line, "the seconds", kMaxRunSeconds));
             if (c.x < 0) throw ScriptError(line, "the seconds must not be negative");
+            c.number = framesFor(c.x);
             break;
         case Kind::Tap:
             expectArgs(w, 2, 2, line, "tap X Y");
-            c.x = toFloat(w[1], line, "X");
-            c.y = toFloat(w[2], line, "Y");
+            c.x = toCoordinate(w[1], line, "X");
+            c.y = toCoordinate(w[2], line, "Y");
             break;
         case Kind::TapObject:
             expectArgs(w, 1, 1, line, "tap-object PATH");
@@ -191,24 +207,48 @@ Command parseLine(const std::string& raw, int line) {
 
 }  // namespace
 
+long long framesFor(double seconds) {
+    return static_cast<long long>(std::ceil(seconds * kFramesPerSecond - 1e-6));
+}
+
+static long long framesTaken(const Command& c) {
+    switch (c.kind) {
+        case Kind::Frames:
+        case Kind::Wait:
+            return c.number;
+        case Kind::Tap:
+        case Kind::TapObject:
+        case Kind::Click:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 std::vector<Command> parseScript(const std::string& text) {
     std::vector<Command> out;
     std::istringstream in(text);
     int line = 0;
+    long long total = 0;
     for (std::string raw; std::getline(in, raw);) {
         ++line;
         if (words(raw.substr(0, raw.find('#'))).empty()) continue;
         out.push_back(parseLine(raw, line));
+        total += framesTaken(out.back());  // each term is at most a day, so this cannot overflow
+        if (total > kMaxRunFrames) throw ScriptError(line, "the script runs for more than " + kDay);
     }
     return out;
 }
 
 std::vector<Command> loadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read script '" + file.string() + "'");
-    std::ostringstream all;
-    all << in.rdbuf();
-    return parseScript(all.str());
+    std::string text, error;
+    if (!readDataFile(file, text, error)) {
+        std::error_code ec;
+        if (error == "cannot be read" || !std::filesystem::exists(file, ec))
+            throw std::runtime_error("cannot read script '" + file.string() + "'");
+        throw std::runtime_error("script '" + file.string() + "' " + error);
+    }
+    return parseScript(text);
 }
 
 }  // namespace qm::headless

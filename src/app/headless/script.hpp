@@ -33,11 +33,21 @@ struct Command {
     std::string path;       // object path, file, key, scene or unit
     std::string text;       // component class, string value
     std::string operation;  // call: operation name
-    long long number = 0;   // frames, int value, INT argument
+    long long number = 0;   // frames (wait: the frames its seconds take), int value, INT argument
     bool hasNumber = false;
     float x = 0, y = 0;  // tap position, wait seconds in x
     bool flag = false;   // on|off
 };
+
+// One run may last at most a simulated day, and positions lie within this many pixels of the
+// origin: beyond them a number is a mistake, not a test.
+inline constexpr int kFramesPerSecond = 60;
+inline constexpr long long kMaxRunFrames = 24LL * 60 * 60 * kFramesPerSecond;
+inline constexpr double kMaxRunSeconds = 24.0 * 60 * 60;
+inline constexpr double kMaxCoordinate = 100000;
+
+// The frames `wait SECONDS` runs: enough to cover the seconds.
+long long framesFor(double seconds);
 
 struct ScriptError : std::runtime_error {
     int line;
@@ -46,6 +56,8 @@ struct ScriptError : std::runtime_error {
 
 // Throws ScriptError naming the first bad line.
 std::vector<Command> parseScript(const std::string& text);
+// Throws std::runtime_error naming the file when it is missing, a directory, unreadable or
+// larger than 16 MB; ScriptError for a bad line.
 std::vector<Command> loadScript(const std::filesystem::path& file);
 
 }  // namespace qm::headless
