@@ -27,6 +27,7 @@ struct Attempt {
     int skipped = 0;
     bool ok = false;
     bool unusable = false;  // the file is there but is not a healthy database of ours
+    bool readOnly = false;  // the file is there but can only be read
     std::string problem;
 
     void close() {
@@ -67,7 +68,43 @@ std::optional<Store::Value> readValue(sqlite3_stmt* row) {
     return std::nullopt;
 }
 
-Attempt attempt(const std::string& file) {
+// The table and the two write statements. On failure the attempt is closed with its problem.
+int prepareWrites(Attempt& a) {
+    const char* step = "create table";
+    int rc = sqlite3_exec(a.db,
+                          "CREATE TABLE IF NOT EXISTS kv ("
+                          "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value"
+                          ") WITHOUT ROWID",
+                          nullptr, nullptr, nullptr);
+    // A table named kv that these statements do not fit is some other program's file.
+    if (rc == SQLITE_OK) {
+        step = "prepare";
+        rc = sqlite3_prepare_v2(a.db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                                &a.upsert, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(a.db, "DELETE FROM kv WHERE key = ?1", -1, &a.erase, nullptr);
+    if (rc == SQLITE_OK) return rc;
+    a.problem = std::string(step) + ": " + sqlite3_errmsg(a.db);
+    a.unusable = isCorruption(rc) || (rc == SQLITE_ERROR && std::string(step) == "prepare");
+    a.close();
+    return rc;
+}
+
+// Runs one statement that returns a single text value.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) out = columnText(stmt, 0);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// ReadOnly opens `file` as a URI and prepares no write statements.
+enum class Mode { ReadWrite, ReadOnly };
+
+Attempt attempt(const std::string& file, Mode mode = Mode::ReadWrite) {
     Attempt a;
     auto fail = [&](int rc, const char* step, bool unusable = false) {
         a.problem = std::string(step) + ": " + (a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc));
@@ -75,24 +112,31 @@ Attempt attempt(const std::string& file) {
         a.close();
         return std::move(a);
     };
+    const bool writable = mode == Mode::ReadWrite;
 
-    int rc = sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags =
+        writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(file.c_str(), &a.db, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
+    // SQLite falls back to reading when the file cannot be written; the journal could not
+    // be made beside it either, so this file takes the read-only way.
+    if (writable && sqlite3_db_readonly(a.db, "main") == 1) {
+        a.readOnly = true;
+        a.problem = "open: the file cannot be written";
+        a.close();
+        return a;
+    }
     sqlite3_busy_timeout(a.db, 2000);
     // Until the file proves healthy, closing must not checkpoint or delete its journal:
     // a file we move aside keeps every byte the player had.
     sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // The first read of the file happens here, so a file that is not a database fails here.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(a.db, "PRAGMA quick_check(1)", -1, &check, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    if (rc != SQLITE_ROW) {
-        sqlite3_finalize(check);
-        return fail(rc, "quick check");
-    }
-    const std::string verdict = columnText(check, 0);
-    sqlite3_finalize(check);
+    std::string verdict;
+    rc = queryText(a.db, "PRAGMA quick_check(1)", verdict);
+    // The file could be opened but its journal cannot be made: a folder that is read-only.
+    if (writable && (rc & 0xff) == SQLITE_CANTOPEN) a.readOnly = true;
+    if (rc != SQLITE_ROW) return fail(rc, "quick check");
     if (verdict != "ok") {
         a.problem = "quick check: " + verdict;
         a.unusable = true;
@@ -100,18 +144,16 @@ Attempt attempt(const std::string& file) {
         return a;
     }
 
-    rc = sqlite3_exec(a.db,
-                      "CREATE TABLE IF NOT EXISTS kv ("
-                      "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value"
-                      ") WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "create table");
-    // A table named kv that these statements do not fit is some other program's file.
-    rc = sqlite3_prepare_v2(a.db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                            &a.upsert, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "prepare", rc == SQLITE_ERROR);
-    rc = sqlite3_prepare_v2(a.db, "DELETE FROM kv WHERE key = ?1", -1, &a.erase, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "prepare", rc == SQLITE_ERROR);
+    if (writable && (rc = prepareWrites(a)) != SQLITE_OK) return a;
+    if (!writable) {  // a database without our table reads as an empty store
+        std::string tables;
+        rc = queryText(a.db, "SELECT count(*) FROM sqlite_master WHERE name = 'kv'", tables);
+        if (rc != SQLITE_ROW) return fail(rc, "load");
+        if (tables == "0") {
+            a.ok = true;
+            return a;
+        }
+    }
 
     sqlite3_stmt* rows = nullptr;
     rc = sqlite3_prepare_v2(a.db, "SELECT key, type, value FROM kv", -1, &rows, nullptr);
@@ -124,6 +166,10 @@ Attempt attempt(const std::string& file) {
     }
     sqlite3_finalize(rows);
     if (rc != SQLITE_DONE) return fail(rc, "load");
+    if (!writable) {
+        a.ok = true;
+        return a;
+    }
 
     if ((rc = sqlite3_exec(a.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)))
         return fail(rc, "journal mode");
@@ -137,32 +183,65 @@ Attempt attempt(const std::string& file) {
     return a;
 }
 
-// Keeps the player's bytes: the file (and its journal) move to the first unused
-// ".corrupt-<n>" name; the shared-memory index is only a cache, so it is deleted.
+fs::path withSuffix(fs::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+bool nonEmptyFile(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return !ec && size > 0;
+}
+
+// A file URI for SQLite: the characters that end or escape a path in a URI are escaped.
+std::string fileUri(const std::string& file, const char* query) {
+    std::string uri = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(c >> 4) & 0xf];
+            uri += hex[c & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+// Reads a file that cannot be written. With no journal beside it, "immutable" needs no
+// side files at all; a journal with content must be read too, which needs its index.
+Attempt attemptReadOnly(const fs::path& path, const std::string& file) {
+    const bool journal = nonEmptyFile(withSuffix(path, "-wal"));
+    return attempt(fileUri(file, journal ? "mode=ro" : "immutable=1"), Mode::ReadOnly);
+}
+
+// Keeps the player's bytes: the file and its journals move to the first ".corrupt-<n>"
+// name that none of them uses yet; the shared-memory index is only a cache, so it goes.
 fs::path setAside(const fs::path& path) {
+    static constexpr const char* kCompanions[] = {"-wal", "-journal"};
     fs::path aside;
     std::error_code ec;
+    auto taken = [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
     for (int n = 1;; ++n) {
-        aside = path;
-        aside += ".corrupt-" + std::to_string(n);
-        if (!fs::exists(fs::symlink_status(aside, ec))) break;
+        aside = withSuffix(path, (".corrupt-" + std::to_string(n)).c_str());
+        bool used = taken(aside);
+        for (const char* companion : kCompanions) used = used || taken(withSuffix(aside, companion));
+        if (!used) break;
     }
     fs::rename(path, aside, ec);
     if (ec)
         throw std::runtime_error("store: cannot move unreadable database " + path.string() +
                                  " aside: " + ec.message());
-    for (const char* companion : {"-wal", "-journal"}) {
-        fs::path from = path, to = aside;
-        from += companion;
-        to += companion;
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        fs::rename(from, to, ec);
+    for (const char* companion : kCompanions) {
+        const fs::path from = withSuffix(path, companion);
+        if (!taken(from)) continue;
+        fs::rename(from, withSuffix(aside, companion), ec);
         // A stale journal must never be replayed into the fresh database.
         if (ec) fs::remove(from, ec);
     }
-    fs::path shm = path;
-    shm += "-shm";
-    fs::remove(shm, ec);
+    fs::remove(withSuffix(path, "-shm"), ec);
     return aside;
 }
 
@@ -184,18 +263,34 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
     std::string file = path.string();
     if (!file.empty() && file.front() == ':') file = "./" + file;
 
+    std::unique_ptr<Store> store(new Store());
+    auto notice = [&](const std::string& line) {
+        store->notices_.push_back(oneLine("store: " + line));
+        debugLog(store->notices_.back());
+    };
     Attempt a = attempt(file);
-    if (a.unusable) {
+    if (a.readOnly) {
+        store->readOnly_ = true;
+        a = attemptReadOnly(path, file);
+        if (!a.ok && !a.unusable)
+            throw std::runtime_error("store: cannot read database " + path.string() + ": " + a.problem);
+        if (a.unusable)  // nothing can be moved aside on a read-only medium
+            notice(path.string() + " is not a usable database (" + a.problem +
+                   ") and cannot be moved aside; starting empty, progress will not be saved");
+        else
+            notice(path.string() + " is read-only; progress will not be saved");
+        a.close();  // every value is in memory now
+    } else if (a.unusable) {
         const fs::path aside = setAside(path);
-        debugLog(oneLine("store: " + path.string() + " was not a usable database (" + a.problem +
-                         "); moved it to " + aside.string() + " and started empty"));
+        notice(path.string() + " was not a usable database (" + a.problem + "); moved it to " +
+               aside.string() + " and started empty");
         a = attempt(file);
     }
-    if (!a.ok) throw std::runtime_error("store: cannot open database " + path.string() + ": " + a.problem);
+    if (!a.ok && !store->readOnly_)
+        throw std::runtime_error("store: cannot open database " + path.string() + ": " + a.problem);
     if (a.skipped > 0)
         debugLog("store: skipped " + std::to_string(a.skipped) + " unreadable rows in " + path.string());
 
-    std::unique_ptr<Store> store(new Store());
     store->path_ = path;
     store->values_ = std::move(a.values);
     store->db_ = a.db;
@@ -250,6 +345,7 @@ void Store::setString(const std::string& key, const std::string& value) { write(
 void Store::write(const std::string& key, const Value& value) {
     // Memory first: if the disk refuses, the value still holds for the rest of this run.
     values_[key] = value;
+    if (unsaved()) return;
     // Bound as static: key and value outlive the step, and the reset below drops them.
     sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (const int* i = std::get_if<int>(&value)) {
@@ -268,6 +364,7 @@ void Store::write(const std::string& key, const Value& value) {
 
 void Store::deleteKey(const std::string& key) {
     values_.erase(key);
+    if (unsaved()) return;
     sqlite3_bind_text64(erase_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     const int rc = sqlite3_step(erase_);
     if (rc != SQLITE_DONE) logWriteFailure(db_, rc, "delete", key);
@@ -277,14 +374,24 @@ void Store::deleteKey(const std::string& key) {
 
 void Store::deleteAll() {
     values_.clear();
+    if (unsaved()) return;
     const int rc = sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         debugLog(std::string("store: could not delete all values (") + sqlite3_errmsg(db_) +
                  "); cleared in memory only");
 }
 
+bool Store::unsaved() {
+    if (!readOnly_) return false;
+    if (!unsavedReported_)
+        debugLog(oneLine("store: " + path_.string() +
+                         " is read-only; this run's changes are kept in memory only"));
+    unsavedReported_ = true;
+    return true;
+}
+
 void Store::save() {
-    if (path_.empty()) return;
+    if (path_.empty() || readOnly_) return;
     // TRUNCATE also shrinks the WAL back to nothing, so the main file alone holds everything.
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) debugLog(std::string("store: checkpoint failed (") + sqlite3_errmsg(db_) + ")");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,8 +20,11 @@ public:
     using Value = std::variant<int, std::string>;
 
     // Opens (or creates) the database at path. A file that is not a database, or is torn,
-    // is renamed aside (path + ".corrupt-<n>"), one debug line says so, and the store
-    // starts empty. Throws std::runtime_error only when no database can be made at path.
+    // is renamed aside (path + ".corrupt-<n>") with its journal, one debug line says so, and
+    // the store starts empty. A file that can only be read (a read-only medium) opens
+    // read-only: its values load, changes last for this run only, one debug line warns at
+    // open and one more at the first change. Throws std::runtime_error only when no
+    // database can be made or read at path.
     static std::unique_ptr<Store> open(const std::filesystem::path& path);
     // A store that keeps nothing beyond its own lifetime (tests, benchmarks).
     static std::unique_ptr<Store> inMemory();
@@ -44,13 +48,21 @@ public:
 
     const std::map<std::string, Value>& all() const { return values_; }
     const std::filesystem::path& path() const { return path_; }  // empty for in-memory
+    // Nothing reaches the file: it could only be read when opened.
+    bool readOnly() const { return readOnly_; }
+    // What opening had to do that the player should hear of (a file moved aside, progress
+    // that will not be saved), one line each as also logged; empty when all went well.
+    const std::vector<std::string>& notices() const { return notices_; }
 
 private:
     Store() = default;
     void write(const std::string& key, const Value& value);
+    bool unsaved();  // true when read-only; says so once
 
     std::map<std::string, Value> values_;
     std::filesystem::path path_;
+    std::vector<std::string> notices_;
+    bool readOnly_ = false, unsavedReported_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
