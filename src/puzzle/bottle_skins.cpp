@@ -1,17 +1,27 @@
 // Reading the skin file and building each skin's bottle template.
 #include "puzzle/bottle_skins.hpp"
 
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.hpp"
 #include "puzzle/bottle_controller.hpp"
+#include "puzzle/data_file.hpp"
 
 namespace qm {
 namespace {
 
 using nlohmann::json;
+
+// A JSON number as a float; one beyond float range is refused, since converting it is undefined.
+float floatOf(const json& v, const std::string& where) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        throw SkinError(where + ": the number " + v.dump() + " is out of range");
+    return static_cast<float>(d);
+}
 
 struct Reader {
     const json& j;
@@ -24,13 +34,13 @@ struct Reader {
     float number(const char* key) const {
         const json& v = at(key);
         if (!v.is_number()) throw SkinError(where + ": \"" + key + "\" must be a number");
-        return v.get<float>();
+        return floatOf(v, where);
     }
     Vec2 vec2(const char* key) const {
         const json& v = at(key);
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             throw SkinError(where + ": \"" + key + "\" must be two numbers");
-        return {v[0].get<float>(), v[1].get<float>()};
+        return {floatOf(v[0], where), floatOf(v[1], where)};
     }
     template <std::size_t N>
     std::array<float, N> floats(const char* key) const {
@@ -40,7 +50,7 @@ struct Reader {
         std::array<float, N> out{};
         for (std::size_t i = 0; i < N; ++i) {
             if (!v[i].is_number()) throw SkinError(where + ": \"" + key + "\" must hold numbers");
-            out[i] = v[i].get<float>();
+            out[i] = floatOf(v[i], where);
         }
         return out;
     }
@@ -67,7 +77,11 @@ struct Reader {
         for (const json& k : v) {
             if (!k.is_array() || k.size() != 4)
                 throw SkinError(where + ": a keyframe of \"" + key + "\" must be [time, value, in, out]");
-            c.keys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+            for (const json& part : k)
+                if (!part.is_number())
+                    throw SkinError(where + ": a keyframe of \"" + key + "\" must hold numbers");
+            c.keys.push_back(
+                {floatOf(k[0], where), floatOf(k[1], where), floatOf(k[2], where), floatOf(k[3], where)});
         }
         return c;
     }
@@ -114,11 +128,14 @@ Animation& addCapPop(SceneObject& cap) {
 }  // namespace
 
 std::vector<BottleSkin> loadSkins(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SkinError("cannot read skins '" + file.string() + "'");
+    std::string text, error;
+    if (!readDataFile(file, text, error)) {
+        if (error == "cannot be read") throw SkinError("cannot read skins '" + file.string() + "'");
+        throw SkinError("skins '" + file.string() + "' " + error);
+    }
     json doc;
     try {
-        doc = json::parse(in);
+        doc = json::parse(text);
     } catch (const json::exception& e) {
         throw SkinError("skins '" + file.string() + "' is not valid JSON: " + e.what());
     }

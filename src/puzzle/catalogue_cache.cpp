@@ -3,8 +3,6 @@
 
 #include <map>
 
-#include "platform/log.hpp"
-
 namespace qm {
 namespace {
 
@@ -18,13 +16,19 @@ std::map<std::string, std::shared_ptr<const levelseditor>>& loaded() {
     return m;
 }
 
-std::shared_ptr<const levelseditor> loadCached(const std::filesystem::path& file, std::size_t paletteSize) {
+// Returns the catalogue and whether this call loaded it.
+std::pair<std::shared_ptr<const levelseditor>, bool> loadCached(const std::filesystem::path& file,
+                                                                std::size_t paletteSize) {
     std::string key = file.string() + "#" + std::to_string(paletteSize);
     auto& m = loaded();
-    if (auto it = m.find(key); it != m.end()) return it->second;
+    if (auto it = m.find(key); it != m.end()) return {it->second, false};
     auto cat = std::make_shared<const levelseditor>(loadCatalogue(file, paletteSize));
     m[key] = cat;
-    return cat;
+    return {cat, true};
+}
+
+std::filesystem::path fileOf(const std::filesystem::path& assets, const std::filesystem::path& override) {
+    return override.empty() ? assets / "levels.json" : override;
 }
 
 }  // namespace
@@ -32,15 +36,18 @@ std::shared_ptr<const levelseditor> loadCached(const std::filesystem::path& file
 std::shared_ptr<const levelseditor> gameCatalogue(const std::filesystem::path& assets,
                                                   const std::filesystem::path& override,
                                                   std::size_t paletteSize) {
-    if (!override.empty()) {
-        try {
-            return loadCached(override, paletteSize);
-        } catch (const std::exception& e) {
-            debugLog("Level catalogue '" + override.string() + "' refused: " + e.what() +
-                     "; playing the shipped levels");
-        }
-    }
-    return loadCached(assets / "levels.json", paletteSize);
+    return loadCached(fileOf(assets, override), paletteSize).first;
+}
+
+std::shared_ptr<const levelseditor> startCatalogue(const std::filesystem::path& assets,
+                                                   const std::filesystem::path& override,
+                                                   std::size_t paletteSize, std::ostream& warnings) {
+    auto [catalogue, fresh] = loadCached(fileOf(assets, override), paletteSize);
+    if (fresh && !override.empty())
+        for (const std::string& line : levelsThatNeverComplete(*catalogue))
+            warnings << "quillmere: warning: level catalogue '" << oneLineText(override.string())
+                     << "': " << line << "\n";
+    return catalogue;
 }
 
 std::vector<std::string> colourListOf(const std::shared_ptr<const levelseditor>& catalogue) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,19 @@
 
 namespace qm {
 
-// The catalogue named by `override` when it loads, else the shipped one under `assets`.
-// A file the game cannot show is refused with one log line naming the level and the fault.
+// The catalogue named by `override`, else the shipped one under `assets`. A file the game
+// cannot show is a CatalogueError naming the file and the level (loadCatalogue).
+// NOTE: a refused `override` is never replaced by the shipped levels; the player named it.
 std::shared_ptr<const levelseditor> gameCatalogue(const std::filesystem::path& assets,
                                                   const std::filesystem::path& override,
                                                   std::size_t paletteSize);
+
+// The same, for start-up: loads the catalogue into the cache before any scene needs it, and the
+// first time an `override` loads writes one warning line to `warnings` for each of its levels
+// that can never be completed (the shipped catalogue's levels are checked by the level tools).
+std::shared_ptr<const levelseditor> startCatalogue(const std::filesystem::path& assets,
+                                                   const std::filesystem::path& override,
+                                                   std::size_t paletteSize, std::ostream& warnings);
 
 // Every distinct colour of the catalogue as text, in order of first appearance.
 std::vector<std::string> colourListOf(const std::shared_ptr<const levelseditor>& catalogue);

@@ -11,12 +11,13 @@
 #include "puzzle/level_catalogue.hpp"
 
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unordered_set>
 
+#include "puzzle/data_file.hpp"
 #include "puzzle/rules.hpp"
 
 namespace qm {
@@ -41,12 +42,18 @@ const json& field(const json& record, const char* name, const std::string& where
     return *it;
 }
 
+// A number too large for a float (1e39, or 1e400, which reads as infinity) is refused before the
+// conversion, which would be undefined behaviour.
 Color readColour(const json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 4) fail(where, "a colour must be 4 numbers");
     float parts[4];
     for (std::size_t i = 0; i < 4; ++i) {
         if (!value[i].is_number()) fail(where, "a colour must be 4 numbers");
-        parts[i] = value[i].get<float>();
+        const double part = value[i].get<double>();
+        if (!std::isfinite(part) || std::fabs(part) > std::numeric_limits<float>::max())
+            fail(where,
+                 "colour component " + std::to_string(i + 1) + " is out of range (" + value[i].dump() + ")");
+        parts[i] = static_cast<float>(part);
     }
     return {parts[0], parts[1], parts[2], parts[3]};
 }
@@ -60,8 +67,12 @@ std::string readText(const json& record, const char* name, const std::string& wh
 int readFillingBottles(const json& record, const std::string& where) {
     const json& value = field(record, "FillingBottles", where);
     if (!value.is_number_integer()) fail(where, "\"FillingBottles\" must be an integer");
+    // Above the range of long long the number is unsigned; reading it as signed would wrap.
+    const bool tooLarge =
+        value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max());
     const auto n = value.get<long long>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+    if (tooLarge || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
         fail(where, "\"FillingBottles\" is out of range");
     return static_cast<int>(n);
 }
@@ -173,17 +184,94 @@ std::size_t tableIndex(std::vector<Color>& table, const Color& colour) {
     return table.size() - 1;
 }
 
+// Length of the valid UTF-8 sequence at the start of `t`, 0 if it is not one (overlong forms,
+// surrogates and code points above U+10FFFF are not valid).
+std::size_t utf8Length(std::string_view t) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    if (n == 0 || t.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    const unsigned second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return n;
+}
+
+// Seals a level's colours can make: one per four layers of a colour identity.
+struct SealCount {
+    int seals = 0;
+    std::string shortColour;  // a colour whose layers do not come in fours, if any
+};
+
+SealCount sealsOf(const leveldata& level) {
+    std::map<std::string, int> layers;
+    for (const TotalBottles& bottle : level.TotalNumberofBottles)
+        for (const Color& colour : bottle.ColorsInBottle) ++layers[rules::colourText(colour)];
+    SealCount out;
+    for (const auto& [text, n] : layers) {
+        out.seals += n / rules::kCapacity;
+        if (n % rules::kCapacity != 0 && out.shortColour.empty())
+            out.shortColour = text + " has " + std::to_string(n) + " layers";
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string oneLineText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(text.substr(i));
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (n == 0)
+            out += "\xEF\xBF\xBD";  // U+FFFD
+        else if (c < 0x20 || c == 0x7F)
+            out += ' ';
+        else
+            out.append(text.substr(i, n));
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
+std::vector<std::string> levelsThatNeverComplete(const levelseditor& catalogue) {
+    std::vector<std::string> out;
+    for (std::size_t l = 0; l < catalogue.Levels.size(); ++l) {
+        const leveldata& level = catalogue.Levels[l];
+        const std::string where = levelWhere(l + 1) + ": can never be completed: ";
+        const SealCount made = sealsOf(level);
+        if (level.TotalNumberofBottles.empty())
+            out.push_back(where + "it has no bottles");
+        else if (level.FillingBottles < 1)
+            out.push_back(where + "\"FillingBottles\" is " + std::to_string(level.FillingBottles) +
+                          " (the first seal already passes it)");
+        else if (level.FillingBottles > made.seals)
+            out.push_back(where + "it needs " + std::to_string(level.FillingBottles) +
+                          " seals and its colours make at most " + std::to_string(made.seals) +
+                          (made.shortColour.empty() ? "" : " (" + made.shortColour + ")"));
+    }
+    return out;
+}
 
 levelseditor parseCatalogue(std::string_view jsonText, std::size_t paletteSize) {
     json root;
     try {
         root = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a number beyond double's range is out_of_range here
         fail("catalogue", std::string("not valid JSON (") + e.what() + ")");
     }
     if (!root.is_object() || !root.contains("Levels") || !root["Levels"].is_array())
         fail("catalogue", "\"Levels\" must be an array");
+    // The level builder indexes the list by the stored level number.
+    if (root["Levels"].empty()) fail("catalogue", "\"Levels\" is empty");
     const bool compact = root.contains("Colours");
     const std::vector<Color> table = compact ? readColourTable(root) : std::vector<Color>{};
     levelseditor catalogue;
@@ -196,11 +284,16 @@ levelseditor parseCatalogue(std::string_view jsonText, std::size_t paletteSize) 
 }
 
 levelseditor loadCatalogue(const std::filesystem::path& file, std::size_t paletteSize) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) throw CatalogueError("catalogue: cannot read " + file.string());
-    return parseCatalogue(text.str(), paletteSize);
+    const std::string name = "level catalogue '" + file.string() + "'";
+    std::string text, error;
+    if (!readDataFile(file, text, error)) throw CatalogueError(name + " " + error);
+    try {
+        return parseCatalogue(text, paletteSize);
+    } catch (const CatalogueError& e) {
+        std::string_view what = e.what();
+        if (what.starts_with("catalogue: ")) what.remove_prefix(11);
+        throw CatalogueError(name + ": " + std::string(what));
+    }
 }
 
 std::vector<std::string> colourList(const levelseditor& catalogue) {

@@ -30,10 +30,14 @@ struct levelseditor {
     std::vector<leveldata> Levels;
 };
 
-// A catalogue the game cannot show; the message names the level ("level 12: ...").
+// `text` as one line of valid UTF-8: invalid bytes become U+FFFD, control characters spaces.
+std::string oneLineText(std::string_view text);
+
+// A catalogue the game cannot show; the message names the level ("level 12: ..."). The message
+// is always one line of valid UTF-8, whatever bytes the catalogue or its file name held.
 class CatalogueError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CatalogueError(std::string_view what) : std::runtime_error(oneLineText(what)) {}
 };
 
 // The board has two grids of eight slots.
@@ -43,8 +47,14 @@ inline constexpr std::size_t kMaxBottlesPerLevel = 16;
 // on, with at most `paletteSize` colour identities. Throws CatalogueError.
 levelseditor parseCatalogue(std::string_view jsonText, std::size_t paletteSize);
 
-// The same for a file; an unreadable file is a CatalogueError too.
+// The same for a file, with messages naming it: "level catalogue 'FILE': level 2: ...". An
+// unreadable file, a directory or a file above kMaxDataFileBytes (data_file.hpp) is refused too.
 levelseditor loadCatalogue(const std::filesystem::path& file, std::size_t paletteSize);
+
+// The levels that load but can never be completed, one line each ("level 3: ..."): no bottles,
+// a FillingBottles below 1, or more seals than the level's colours can make (a colour seals once
+// per four layers). The game plays them; a seal count that is never reached simply never ends.
+std::vector<std::string> levelsThatNeverComplete(const levelseditor& catalogue);
 
 // The colour list: every distinct colour text of the catalogue in order of first appearance
 // (levels in order, bottles in order, layers bottom first).

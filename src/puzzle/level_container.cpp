@@ -53,9 +53,12 @@ void LevelContainer_qm::start() {
 }
 
 // NOTE: a stored level outside the catalogue wraps around it rather than reading past it;
-// the label still shows the stored number.
+// the label still shows the stored number. The loader refuses an empty catalogue; one built by
+// hand without levels plays a single empty level rather than dividing by zero.
 const ::qm::leveldata& LevelContainer_qm::currentLevel() const {
+    static const ::qm::leveldata kNoLevel{};
     const auto& levels = leveldata->Levels;
+    if (levels.empty()) return kNoLevel;
     std::size_t index = levelvalue < 1 ? 0 : static_cast<std::size_t>(levelvalue - 1) % levels.size();
     return levels[index];
 }

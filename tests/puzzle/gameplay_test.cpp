@@ -157,6 +157,12 @@ TEST_F(Gameplay, HintTakesTheFirstLegalPourInBoardOrder) {
     settle();
     EXPECT_EQ(layers(1), (std::vector<Color>{shown(kBlue), shown(kBlue)}));
 
+    open(2, "puzzle/helps.json");  // [red, blue], [red], [], [blue]
+    board().OnHintClick();
+    EXPECT_EQ(bottle(0).otherbottlecontrollerref.get(), &bottle(2));  // the empty bottle comes first
+    settle();
+    EXPECT_EQ(layers(2), (std::vector<Color>{shown(kBlue)}));
+
     open(4);  // a stuck board
     log.take();
     board().OnHintClick();
@@ -185,6 +191,22 @@ TEST_F(Gameplay, ExtraTubesGoToTheGridWithFewerBottles) {
     EXPECT_TRUE(slotActive(board(), 1, 0));
     board().Addcube();
     EXPECT_TRUE(slotActive(board(), 1, 1));
+}
+
+TEST_F(Gameplay, BothGridsWidenWhenTheThirteenthBottleArrives) {
+    open(1, "puzzle/helps.json");  // 11 bottles
+    auto spacing = [&](std::size_t grid) { return board().Grids[grid]->get<GridLayout>()->spacing; };
+    const Vec2 authored[] = {spacing(0), spacing(1)};
+    const Vec2 wide{5, 0};
+    ASSERT_FALSE(authored[0] == wide || authored[1] == wide);
+    board().Addcube();
+    ASSERT_EQ(board().bottleassigningvalue, 12);
+    EXPECT_EQ(spacing(0), authored[0]);
+    EXPECT_EQ(spacing(1), authored[1]);
+    board().Addcube();
+    ASSERT_EQ(board().bottleassigningvalue, 13);
+    EXPECT_EQ(spacing(0), wide);
+    EXPECT_EQ(spacing(1), wide);
 }
 
 TEST_F(Gameplay, SoundSwitchSilencesEffectsButNotMusic) {
@@ -246,16 +268,27 @@ TEST_F(Gameplay, AHintThatTakesTheLiftedBottleEndsTheSelection) {
     EXPECT_EQ(bottle(0).otherbottlecontrollerref.get(), &bottle(1));
 }
 
-TEST_F(Gameplay, ACatalogueTheGameCannotShowFallsBackToTheShippedOne) {
-    open(1, "gameplay/bad_layers.json");
-    bool named = false;
-    for (const std::string& line : log.lines())
-        named =
-            named || (line.find("level 2") != std::string::npos && line.find("shipped") != std::string::npos);
-    EXPECT_TRUE(named);
-    EXPECT_GE(board().leveldata->Levels.size(), 1000u);  // the shipped catalogue
-    EXPECT_EQ(board().TotalBottles,
-              static_cast<int>(board().leveldata->Levels[0].TotalNumberofBottles.size()));
+// NOTE: a catalogue the player named is never swapped for the shipped levels.
+TEST_F(Gameplay, ACatalogueTheGameCannotShowStopsTheSceneNamingTheFileAndTheLevel) {
+    try {
+        open(1, "gameplay/bad_layers.json");
+        ADD_FAILURE() << "the scene opened";
+    } catch (const CatalogueError& e) {
+        EXPECT_EQ(std::string(e.what()), "level catalogue '" + std::string(QM_TEST_DATA) +
+                                             "/gameplay/bad_layers.json': level 2: bottle 1 has 5 layers "
+                                             "(at most 4)");
+    }
+}
+
+// The loader refuses an empty catalogue; a board handed one anyway builds nothing rather than
+// dividing by its size.
+TEST_F(Gameplay, ABoardWithNoLevelsBuildsAnEmptyBoard) {
+    open(2);
+    LevelContainer_qm& b = board();
+    b.leveldata = std::make_shared<const levelseditor>();
+    b.levelvalue = 3;
+    EXPECT_TRUE(b.currentLevel().TotalNumberofBottles.empty());
+    EXPECT_EQ(b.currentLevel().FillingBottles, 0);
 }
 
 TEST_F(Gameplay, TheColourListFileIsWrittenOnlyIntoAnEmptyFile) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <locale>
 #include <string>
 #include <vector>
 
+#include "puzzle/data_file.hpp"
 #include "puzzle/level_catalogue.hpp"
 
 namespace qm {
@@ -158,37 +161,120 @@ TEST(Catalogue, CompactFormReadsBackTheSameRecords) {
     }
 }
 
-TEST(Catalogue, RefusesWhatTheGameCannotShowNamingTheLevel) {
+// Each message names the file, then the level (or the whole file) and the fault.
+TEST(Catalogue, RefusesWhatTheGameCannotShowNamingTheFileAndTheLevel) {
     const struct {
         const char* file;
         std::size_t palette;
-        const char* message;
+        const char* message;  // after "level catalogue 'PATH'"
     } cases[] = {
-        {"not_json.json", 12, "catalogue: not valid JSON"},
-        {"no_levels.json", 12, "catalogue: \"Levels\" must be an array"},
-        {"missing_filling.json", 12, "level 2: missing \"FillingBottles\""},
-        {"filling_text.json", 12, "level 1: \"FillingBottles\" must be an integer"},
-        {"colour_three_numbers.json", 12, "level 1: bottle 2 layer 1: a colour must be 4 numbers"},
-        {"colour_not_numbers.json", 12, "level 1: bottle 1 layer 2: a colour must be 4 numbers"},
-        {"seventeen_bottles.json", 12, "level 2: 17 bottles (at most 16)"},
-        {"five_layers.json", 12, "level 3: bottle 2 has 5 layers (at most 4)"},
-        {"name_not_text.json", 12, "level 1: bottle 1: \"Name\" must be text"},
+        {"not_json.json", 12, ": not valid JSON"},
+        {"no_levels.json", 12, ": \"Levels\" must be an array"},
+        {"empty_levels.json", 12, ": \"Levels\" is empty"},
+        {"compact_empty_levels.json", 12, ": \"Levels\" is empty"},
+        {"missing_filling.json", 12, ": level 2: missing \"FillingBottles\""},
+        {"filling_text.json", 12, ": level 1: \"FillingBottles\" must be an integer"},
+        {"filling_fraction.json", 12, ": level 2: \"FillingBottles\" must be an integer"},
+        {"filling_beyond_int.json", 12, ": level 1: \"FillingBottles\" is out of range"},
+        {"colour_three_numbers.json", 12, ": level 1: bottle 2 layer 1: a colour must be 4 numbers"},
+        {"colour_five_numbers.json", 12, ": level 1: bottle 1 layer 2: a colour must be 4 numbers"},
+        {"colour_not_numbers.json", 12, ": level 1: bottle 1 layer 2: a colour must be 4 numbers"},
+        {"colour_beyond_float.json", 12,
+         ": level 1: bottle 2 layer 1: colour component 3 is out of range (1e+308)"},
+        {"colour_infinite.json", 12, ": not valid JSON ([json.exception.out_of_range.406] number overflow"},
+        {"compact_colour_beyond_float.json", 12,
+         ": colour table entry 1: colour component 4 is out of range (3.5e+38)"},
+        {"seventeen_bottles.json", 12, ": level 2: 17 bottles (at most 16)"},
+        {"five_layers.json", 12, ": level 3: bottle 2 has 5 layers (at most 4)"},
+        {"name_not_text.json", 12, ": level 1: bottle 1: \"Name\" must be text"},
         {"three_colours.json", 2,
-         "level 2: colour 3 of the catalogue (RGBA(0.000, 0.000, 1.000, 1.000)) is more"},
+         ": level 2: colour 3 of the catalogue (RGBA(0.000, 0.000, 1.000, 1.000)) is more"},
         {"compact_bad_index.json", 12,
-         "level 1: bottle 1 layer 2: colour index 5 is not in the colour table"},
-        {"compact_too_many_layers.json", 12, "level 2: bottle 2 has 5 layers (at most 4)"},
-        {"no_such_file.json", 12, "catalogue: cannot read"},
+         ": level 1: bottle 1 layer 2: colour index 5 is not in the colour table"},
+        {"compact_fraction_index.json", 12,
+         ": level 2: bottle 1 layer 1: colour index 1.5 is not in the colour table"},
+        {"compact_too_many_layers.json", 12, ": level 2: bottle 2 has 5 layers (at most 4)"},
+        {"no_such_file.json", 12, " cannot be read"},
+        {".", 12, " is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        const std::string path = kData + "bad/" + c.file;
         try {
-            loadCatalogue(kData + "bad/" + c.file, c.palette);
+            loadCatalogue(path, c.palette);
             ADD_FAILURE() << "loaded";
         } catch (const CatalogueError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+            const std::string expected = "level catalogue '" + path + "'" + c.message;
+            EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
         }
     }
+}
+
+// The parser itself, which the level tools call on text, says "catalogue" for the whole file.
+TEST(Catalogue, ParsingTextRefusesAnEmptyLevelList) {
+    try {
+        parseCatalogue("{\"Colours\": [], \"Levels\": []}", 12);
+        ADD_FAILURE() << "parsed";
+    } catch (const CatalogueError& e) {
+        EXPECT_STREQ(e.what(), "catalogue: \"Levels\" is empty");
+    }
+}
+
+// A 100 MB catalogue took seconds and gigabytes; a file above the limit is refused unread (the
+// file here is sparse, so it costs no disk).
+TEST(Catalogue, RefusesAFileAboveTheSizeLimitUnread) {
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "huge_catalogue.json";
+    std::ofstream(file) << "{\"Levels\": [";
+    std::filesystem::resize_file(file, kMaxDataFileBytes + 1);
+    try {
+        loadCatalogue(file, 12);
+        ADD_FAILURE() << "loaded";
+    } catch (const CatalogueError& e) {
+        EXPECT_EQ(std::string(e.what()), "level catalogue '" + file.string() + "' is " +
+                                             std::to_string(kMaxDataFileBytes + 1) + " bytes (at most " +
+                                             std::to_string(kMaxDataFileBytes) + ")");
+    }
+    std::filesystem::remove(file);
+}
+
+// The parser's own message quotes the bytes it stopped at; the refusal still prints as UTF-8.
+TEST(Catalogue, ARefusalWithBytesThatAreNotUtf8IsValidUtf8OnOneLine) {
+    try {
+        loadCatalogue(kData + "bad/name_not_utf8.json", 12);
+        ADD_FAILURE() << "loaded";
+    } catch (const CatalogueError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("last read: '\"caf\xEF\xBF\xBD "), std::string::npos) << what;
+        EXPECT_EQ(oneLineText(what), what);
+    }
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xB7", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xB7"},
+        {"a\xFF-", "a\xEF\xBF\xBD-"},
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"beyond \xF4\x90\x80\x80", "beyond \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"two\nlines\r\x01", "two lines  "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(oneLineText(c.in), c.out) << c.in;
+}
+
+// Loadable levels that can never end are reported one line each, and still load.
+TEST(Catalogue, LevelsThatCanNeverCompleteAreNamedWithTheReason) {
+    const levelseditor catalogue = loadCatalogue(kData + "never_completes.json", 12);
+    const std::vector<std::string> expected = {
+        "level 2: can never be completed: \"FillingBottles\" is 0 (the first seal already passes it)",
+        "level 3: can never be completed: it needs 2 seals and its colours make at most 1 "
+        "(RGBA(0.000, 0.000, 1.000, 1.000) has 3 layers)",
+        "level 4: can never be completed: it has no bottles",
+        "level 6: can never be completed: \"FillingBottles\" is -1 (the first seal already passes it)",
+        "level 7: can never be completed: it needs 3 seals and its colours make at most 2",
+    };
+    EXPECT_EQ(levelsThatNeverComplete(catalogue), expected);
+    EXPECT_TRUE(levelsThatNeverComplete(loadCatalogue(QM_ASSETS_DIR "/levels.json", 1000)).empty());
 }
 
 TEST(Catalogue, PaletteLimitCountsIdentitiesNotLayers) {

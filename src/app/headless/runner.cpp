@@ -3,12 +3,15 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 
 #include "app/headless/dump.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "platform/ui.hpp"
+#include "puzzle/catalogue_cache.hpp"
 #include "scenes/game_scenes.hpp"
+#include "scenes/scene_data.hpp"
 
 namespace qm::headless {
 namespace {
@@ -37,6 +40,9 @@ void HeadlessRunner::validateFiles(const Options& o) {
     if (!o.levels.empty()) requireReadable(o.levels, "level catalogue");
     if (!o.assets.empty() && !std::filesystem::is_directory(o.assets))
         throw std::runtime_error("assets folder '" + o.assets.string() + "' not found");
+    // The catalogue is loaded (and cached for the scenes) now, so a bad one stops the start.
+    const std::filesystem::path assets = o.assets.empty() ? "assets" : o.assets;
+    startCatalogue(assets, o.levels, shippedPalette(assets).size(), std::cerr);
 }
 
 HeadlessRunner::HeadlessRunner(const Options& o) : assets_(o.assets.empty() ? "assets" : o.assets) {

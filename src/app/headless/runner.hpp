@@ -32,7 +32,8 @@ class HeadlessRunner {
 public:
     // Throws std::runtime_error with a one-line message for a bad file or scene.
     explicit HeadlessRunner(const Options& options);
-    // The files named on the command line exist and can be read (throws otherwise).
+    // The files named on the command line exist and can be read, and the level catalogue loads
+    // (throws otherwise, with one line naming the file and the level).
     static void validateFiles(const Options& options);
     ~HeadlessRunner();
 
