@@ -1,4 +1,5 @@
-// The first fifty shipped levels, played through taps with the solver's moves, all complete.
+// Every shipped level, played through taps with the solver's moves, completes and unlocks the
+// next one. The levels are split into shards, each its own test, so ctest plays them side by side.
 #include "gameplay_fixture.hpp"
 #include "levels/board.hpp"
 #include "levels/solver.hpp"
@@ -8,7 +9,9 @@
 namespace qm::testing {
 namespace {
 
-class ShippedLevels : public Gameplay {
+constexpr int kShards = 16;
+
+class ShippedLevels : public Gameplay, public ::testing::WithParamInterface<int> {
 protected:
     void openShipped(int level) {
         engine.reset();
@@ -25,17 +28,12 @@ protected:
     void waitFor(Bottlecontroller& a, Bottlecontroller& b) {
         for (int i = 0; i < 60 * 10 && (a.inPour() || b.inPour()); ++i) frames(1);
     }
-};
-
-TEST_F(ShippedLevels, TheFirstFiftyCompleteWithTheSolversMovesThroughTaps) {
-    auto catalogue = gameCatalogue(QM_ASSETS_DIR, {}, shippedPalette(QM_ASSETS_DIR).size());
-    ASSERT_GE(catalogue->Levels.size(), 50u);
-    for (int level = 1; level <= 50; ++level) {
+    void play(int level, const leveldata& record) {
         SCOPED_TRACE("level " + std::to_string(level));
-        auto solution =
-            levels::solve(levels::boardOfLevel(catalogue->Levels[static_cast<std::size_t>(level - 1)]));
+        const levels::SolveResult solution = levels::solve(levels::boardOfLevel(record));
         ASSERT_EQ(solution.status, levels::SolveStatus::Solved);
         openShipped(level);
+        ASSERT_EQ(bottles().size(), record.TotalNumberofBottles.size());
         if (board().tutorial->activeSelf()) board().tutorial->setActive(false);
         for (const levels::Move& m : solution.moves) {
             Bottlecontroller& from = bottle(m.from);
@@ -49,7 +47,18 @@ TEST_F(ShippedLevels, TheFirstFiftyCompleteWithTheSolversMovesThroughTaps) {
         EXPECT_EQ(board().CurrentfilledBottles, board().TotalFillingBottles);
         EXPECT_EQ(engine->store().getInt("unlock"), level + 1);
     }
+};
+
+TEST_P(ShippedLevels, CompleteWithTheSolversMovesThroughTapsAndUnlockTheNext) {
+    auto catalogue = gameCatalogue(QM_ASSETS_DIR, {}, shippedPalette(QM_ASSETS_DIR).size());
+    const std::size_t count = catalogue->Levels.size();
+    ASSERT_GE(count, 1000u);
+    const std::size_t shard = static_cast<std::size_t>(GetParam());
+    for (std::size_t l = count * shard / kShards; l < count * (shard + 1) / kShards; ++l)
+        play(static_cast<int>(l + 1), catalogue->Levels[l]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, ShippedLevels, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace qm::testing

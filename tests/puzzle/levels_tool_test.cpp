@@ -2,10 +2,13 @@
 // through the rules module, the duplicate key, the generator, the band table, the palette and the
 // shipped catalogue.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -148,6 +151,41 @@ TEST(Solver, ShortestMatchesBreadthFirstSearch) {
     }
 }
 
+// A full bottle of one colour poured into an empty one seals it: the one pour that completes
+// `aaaa / -`, though it only moves a bottle whole.
+TEST(Solver, FullOneColourBottleIntoAnEmptyOneIsAPour) {
+    const Board board = parseBoard("aaaa\n-\n");
+    for (bool shortest : {false, true}) {
+        SolveOptions options;
+        options.shortest = shortest;
+        options.fill = 1;
+        const SolveResult r = solve(board, options);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << "shortest " << shortest;
+        EXPECT_EQ(r.moves, (std::vector<Move>{{0, 1}}));
+    }
+}
+
+// With fewer seals to make than the board's colours allow, the shortest proof still agrees with
+// breadth-first search: the bound for whole boards must not be used there.
+TEST(Solver, ShortestAtAFillBelowTheSealableColoursMatchesBreadthFirstSearch) {
+    const std::uint64_t seed = 7;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Rng rng(seed);
+    for (int trial = 0; trial < 24; ++trial) {
+        const Board board = randomBoard(rng, 3 + rng.below(2), 1 + rng.below(2));
+        for (int fill = 1; fill < sealableCount(board); ++fill) {
+            SCOPED_TRACE("fill " + std::to_string(fill) + "\n" + formatBoard(board));
+            SolveOptions options;
+            options.shortest = true;
+            options.fill = fill;
+            const SolveResult r = solve(board, options);
+            const int expected = fewestPoursByBreadthFirst(board, fill);
+            EXPECT_EQ(r.status == SolveStatus::Solved ? static_cast<int>(r.moves.size()) : -1, expected);
+            if (r.status == SolveStatus::Solved) EXPECT_GE(sealsAfter(board, r.moves), fill);
+        }
+    }
+}
+
 // The same board with colours renamed and bottles reordered.
 Board disguised(const Board& board, Rng& rng) {
     std::vector<int> rename(kMaxColours);
@@ -181,6 +219,14 @@ TEST(Duplicates, RenamedAndReorderedBoardIsTheSameOtherwiseNot) {
     const Board a = parseBoard("abab\nbaab\n-\n"), b = parseBoard("abba\nabab\n-\n");
     EXPECT_EQ(firstDuplicate({a, b, disguised(a, rng)}, sameAs), 3);
     EXPECT_EQ(sameAs, 1);
+    EXPECT_EQ(firstDuplicate({a, b}, sameAs), 0);
+}
+
+// The order of layers inside a bottle is part of the board: these two are different levels.
+TEST(Duplicates, BoardsDifferingOnlyInLayerOrderAreNotDuplicates) {
+    const Board a = parseBoard("abab\naabb\n-\n-\n"), b = parseBoard("abba\naabb\n-\n-\n");
+    EXPECT_NE(canonicalKey(a), canonicalKey(b));
+    int sameAs = 0;
     EXPECT_EQ(firstDuplicate({a, b}, sameAs), 0);
 }
 
@@ -260,6 +306,78 @@ TEST(Palette, ShippedPaletteKeepsItsSeparations) {
     const auto report = paletteReport(palette);
     EXPECT_GE(report[0], kNormalSeparation);
     for (std::size_t v = 1; v < 4; ++v) EXPECT_GE(report[v], kDichromatSeparation) << visionName(kVisions[v]);
+}
+
+struct ToolRun {
+    int code = -1;
+    std::string output;  // stdout and stderr
+};
+
+// Runs quillmere-levels with `args` (shell words), `input` on stdin.
+ToolRun runTool(const std::string& args, const std::string& input = "") {
+    const std::string in = ::testing::TempDir() + "levels_tool_stdin.txt";
+    std::ofstream(in, std::ios::trunc) << input;
+    const std::string command = std::string(QM_LEVELS_BINARY) + " " + args + " <" + in + " 2>&1";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The codes the README's level tools section lists, from its table's rows.
+std::set<int> readmeExitCodes() {
+    const std::string readme = readFile(std::string(QM_README));
+    const std::size_t from = readme.find("## Level tools");
+    const std::size_t to = readme.find("\n## ", from + 1);
+    const std::string section = readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    std::set<int> codes;
+    const std::regex row(R"(\n\| (\d+) \|)");
+    for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it)
+        codes.insert(std::stoi((*it)[1]));
+    return codes;
+}
+
+TEST(LevelsTool, EveryExitCodeTheReadmeListsHappensWhenItSays) {
+    const std::string notJson = ::testing::TempDir() + "levels_tool_not_json.json";
+    std::ofstream(notJson, std::ios::trunc) << "{\"Levels\": [";
+    const struct {
+        std::string args, input;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"--help", "", 0, "Exit status"},
+        {"solve", "aaaa\n-\n", 0, "1 -> 2"},
+        {"solve " + kData + "unsolvable.txt", "", 1, "unsolvable"},
+        {"validate " + notJson, "", 1, "does not load"},
+        {"solve --bogus", "", 2, "unknown option --bogus"},
+        {"solve --fill x", "abab\nbaba\n-\n", 2, "--fill needs a whole number"},
+        {"solve " + kData + "no_such_board.txt", "", 2, "cannot read"},
+        {"frobnicate", "", 2, "unknown command"},
+        {"solve --limit 5", "abcd\nbcda\ncdab\ndabc\n-\n-\n", 3, "gave up after 5 states"},
+    };
+    std::set<int> seen;
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(c.args, c.input);
+        EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+        seen.insert(c.code);
+    }
+    const std::set<int> listed = readmeExitCodes();
+    EXPECT_EQ(listed, seen) << "the README's exit codes and the codes checked here differ";
+}
+
+TEST(LevelsTool, HelpOnEveryCommandPrintsItsUsageAndSucceeds) {
+    for (const char* command : {"generate", "solve", "validate", "colors", "palette", "boards"})
+        for (const char* flag : {"--help", "-h"}) {
+            const ToolRun run = runTool(std::string(command) + " --out /nonexistent/x " + flag);
+            EXPECT_EQ(run.code, 0) << command << " " << flag << "\n" << run.output;
+            EXPECT_EQ(run.output.rfind("Usage:\n  quillmere-levels " + std::string(command) + " ", 0), 0u)
+                << run.output;
+        }
 }
 
 TEST(ShippedCatalogue, LoadsAndKeepsTheLevelRules) {

@@ -25,35 +25,49 @@
 namespace qm::levels {
 namespace {
 
-constexpr const char* kHelp = R"help(quillmere-levels: make and check Quillmere's level catalogue and palette.
+// One entry per sub-command: its usage lines, printed by --help and by "COMMAND --help".
+struct CommandHelp {
+    const char* name;
+    const char* usage;
+};
 
-Usage:
-  quillmere-levels generate [--seed N] [--count N] [--out FILE] [--palette FILE] [--jobs N]
+constexpr CommandHelp kCommands[] = {
+    {"generate",
+     R"help(  quillmere-levels generate [--seed N] [--count N] [--out FILE] [--palette FILE] [--jobs N]
       Generates the catalogue (default 1000 levels, seed 1) in the compact form, every level
       proven solvable without an extra tube; the same seed and count give the same file, whatever
       --jobs. Colour identities are the palette's colours. Writes to stdout without --out.
-  quillmere-levels solve [--shortest] [--fill N] [FILE|-]
+)help"},
+    {"solve", R"help(  quillmere-levels solve [--shortest] [--fill N] [--limit N] [FILE|-]
       Solves a board in the text form below (stdin without FILE or with '-'). Prints the pours,
       one "3 -> 7" a line (bottles numbered from 1 in file order), or "unsolvable" when it proves
       there is none. --shortest proves the fewest pours. --fill: seals that complete the board
-      (default: one per four layers of a colour).
-  quillmere-levels validate [--palette FILE] FILE
+      (default: one per four layers of a colour). --limit: the states it may store before it
+      gives up (default 10000000; exit 3).
+)help"},
+    {"validate", R"help(  quillmere-levels validate [--palette FILE] FILE
       Checks that every level loads, can be completed without an extra tube, and is no other
       level with colours renamed and bottles reordered; prints medians per band of 50 levels
       (colours, bottles, shortest solution, difficulty = states the shortest proof expanded, dead
       ends) and whether they rise band over band. Exits 1 naming the first bad level.
-  quillmere-levels colors [--palette FILE] [FILE]
+)help"},
+    {"colors", R"help(  quillmere-levels colors [--palette FILE] [FILE]
       Prints the colour-list file of the catalogue (default the shipped one) on stdout: one
       "RGBA(r, g, b, a)" line per colour identity in order of first appearance. The palette report
       (smallest CIEDE2000 difference between two palette colours in normal vision and simulated
       protanopia, deuteranopia and tritanopia) goes to stderr.
-  quillmere-levels palette [--seed N] [--size N] [--out FILE]
+)help"},
+    {"palette", R"help(  quillmere-levels palette [--seed N] [--size N] [--out FILE]
       Searches the palette again and writes it (default assets/palette.json).
-  quillmere-levels boards --out DIR [--colours N] [--empties N] [--count N] [--seed N]
+)help"},
+    {"boards", R"help(  quillmere-levels boards --out DIR [--colours N] [--empties N] [--count N] [--seed N]
       Writes random solvable boards, drawn as the generator draws them, in the text form to
       DIR/board_01.txt, ... (defaults: 14 colours, 2 empty bottles, 20 boards, seed 1). The
       benchmarks' boards are made with it.
+)help"},
+};
 
+constexpr const char* kBoardForm = R"help(
 Board text form:
   One bottle a line, layers bottom first as letters, one letter per colour (case counts; spaces
   ignored). '-' is an empty bottle. Blank lines and lines starting with '#' are skipped. Up to 16
@@ -61,9 +75,36 @@ Board text form:
       abab
       baba
       -
-
-Exit status: 0 done, 1 unsolvable board or a bad catalogue, 2 bad arguments or unreadable input.
 )help";
+
+constexpr const char* kExitStatus = R"help(
+Exit status: 0 done (or help shown), 1 unsolvable board or a bad catalogue, 2 bad arguments or
+unreadable input, 3 the solver gave up within its state limit.
+)help";
+
+// Exit codes; the README lists them.
+enum Exit { kDone = 0, kRefused = 1, kBadArguments = 2, kGaveUp = 3 };  // kRefused: unsolvable or bad
+
+void printHelp(std::ostream& out) {
+    out << "quillmere-levels: make and check Quillmere's level catalogue and palette.\n\nUsage:\n"
+           "  quillmere-levels COMMAND --help   the usage of one command\n";
+    for (const CommandHelp& c : kCommands) out << c.usage;
+    out << kBoardForm << kExitStatus;
+}
+
+// "COMMAND --help" (or -h) anywhere among the command's arguments: its usage, and exit 0.
+bool printedCommandHelp(int argc, char** argv, const std::string& command) {
+    bool asked = false;
+    for (int i = 2; i < argc; ++i)
+        asked = asked || std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h";
+    if (!asked) return false;
+    for (const CommandHelp& c : kCommands)
+        if (command == c.name) {
+            std::cout << "Usage:\n" << c.usage << (command == "solve" ? kBoardForm : "") << kExitStatus;
+            return true;
+        }
+    return false;
+}
 
 const std::string kAssets = QM_ASSETS_DIR;
 
@@ -158,7 +199,7 @@ int runGenerate(const Args& args) {
     for (const GeneratedLevel& l : levels) boards.push_back(l.board);
     writeOut(text(args, "--out", ""), writeCompactCatalogue(catalogueOf(boards, identities, options.seed)));
     std::cerr << "generated " << levels.size() << " levels, seed " << options.seed << "\n";
-    return 0;
+    return kDone;
 }
 
 int runSolve(const Args& args) {
@@ -167,19 +208,21 @@ int runSolve(const Args& args) {
     SolveOptions options;
     options.shortest = args.options.count("--shortest") > 0;
     options.fill = static_cast<int>(number(args, "--fill", -1));
+    options.stateLimit = static_cast<std::size_t>(number(args, "--limit", 10'000'000));
+    if (options.stateLimit < 1) throw UsageError("--limit must be at least 1");
     const SolveResult r = solve(board, options);
     if (r.status == SolveStatus::Unsolvable) {
         std::cout << "unsolvable\n";
-        return 1;
+        return kRefused;
     }
     if (r.status == SolveStatus::GaveUp) {
-        std::cerr << "gave up after " << r.stats.stored << " states\n";
-        return 2;
+        std::cerr << "gave up after " << r.stats.stored << " states (the limit)\n";
+        return kGaveUp;
     }
     std::cout << formatMoves(r.moves);
     std::cerr << r.moves.size() << " pours" << (options.shortest ? ", proven shortest" : "") << "; "
               << r.stats.expanded << " states expanded\n";
-    return 0;
+    return kDone;
 }
 
 int runValidate(const Args& args) {
@@ -190,16 +233,16 @@ int runValidate(const Args& args) {
         catalogue = loadLevels(args.files[0], loadPalette(args));
     } catch (const CatalogueError& e) {
         std::cout << "does not load: " << e.what() << "\n";
-        return 1;
+        return kRefused;
     }
     const Validation v = validateCatalogue(catalogue);
     printBandTable(v.facts, std::cout);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%zu levels checked in %.1f s\n", catalogue.Levels.size(), seconds);
     for (const Problem& p : v.problems) std::cout << p.what << "\n";
-    if (v.problems.empty()) return 0;
+    if (v.problems.empty()) return kDone;
     std::cout << "first bad level: " << v.problems.front().level << "\n";
-    return 1;
+    return kRefused;
 }
 
 int runColors(const Args& args) {
@@ -213,7 +256,7 @@ int runColors(const Args& args) {
     for (std::size_t v = 0; v < 4; ++v)
         std::fprintf(stderr, "  %-13s %6.2f (needs %.0f)\n", visionName(kVisions[v]), report[v],
                      v == 0 ? kNormalSeparation : kDichromatSeparation);
-    return 0;
+    return kDone;
 }
 
 int runPalette(const Args& args) {
@@ -226,7 +269,7 @@ int runPalette(const Args& args) {
     const auto report = paletteReport(palette);
     std::fprintf(stderr, "palette of %zu: normal %.2f, protanopia %.2f, deuteranopia %.2f, tritanopia %.2f\n",
                  palette.size(), report[0], report[1], report[2], report[3]);
-    return 0;
+    return kDone;
 }
 
 int runBoards(const Args& args) {
@@ -246,19 +289,20 @@ int runBoards(const Args& args) {
         writeOut(dir + name, "# " + std::to_string(colours) + " colours, " + std::to_string(empties) +
                                  " empty bottles\n" + formatBoard(board));
     }
-    return 0;
+    return kDone;
 }
 
 int run(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "--help";
     if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kHelp;
-        return 0;
+        printHelp(std::cout);
+        return kDone;
     }
+    if (printedCommandHelp(argc, argv, command)) return kDone;
     if (command == "generate")
         return runGenerate(
             parseArgs(argc, argv, 2, {"--seed", "--count", "--out", "--palette", "--jobs"}, {}));
-    if (command == "solve") return runSolve(parseArgs(argc, argv, 2, {"--fill"}, {"--shortest"}));
+    if (command == "solve") return runSolve(parseArgs(argc, argv, 2, {"--fill", "--limit"}, {"--shortest"}));
     if (command == "validate") return runValidate(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "colors") return runColors(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "palette") return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out"}, {}));
@@ -279,5 +323,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "quillmere-levels: " << e.what() << "\n";
     }
-    return 2;
+    return qm::levels::kBadArguments;
 }
