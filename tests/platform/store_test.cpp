@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "platform/log.hpp"
@@ -213,8 +214,8 @@ void writeRealDatabase(const fs::path& file) {
 struct Damage {
     const char* name;
     std::function<void(const fs::path&)> apply;
-    int earlierAsides;     // ".corrupt-<n>" files already there from before
-    std::string staleWal;  // a journal left beside the file, if any
+    int earlierAsides;                    // ".corrupt-<n>" files already there from before
+    std::optional<std::string> staleWal;  // a journal left beside the file (it may be empty)
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
@@ -233,7 +234,7 @@ TEST_P(CorruptFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
     TempDir tmp;
     const fs::path file = tmp / "save.db";
     damage.apply(file);
-    if (!damage.staleWal.empty()) writeBytes(withSuffix(file, "-wal"), damage.staleWal);
+    if (damage.staleWal) writeBytes(withSuffix(file, "-wal"), *damage.staleWal);
     for (int n = 1; n <= damage.earlierAsides; ++n)
         writeBytes(withSuffix(file, ".corrupt-" + std::to_string(n)), "earlier " + std::to_string(n));
     const std::string original = readBytes(file);
@@ -243,8 +244,9 @@ TEST_P(CorruptFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
         auto store = Store::open(file);
         EXPECT_TRUE(store->all().empty());
         EXPECT_EQ(readBytes(aside), original);
-        if (!damage.staleWal.empty()) {
-            EXPECT_EQ(readBytes(withSuffix(aside, "-wal")), damage.staleWal);
+        if (damage.staleWal) {
+            EXPECT_TRUE(fs::exists(withSuffix(aside, "-wal")));
+            EXPECT_EQ(readBytes(withSuffix(aside, "-wal")), *damage.staleWal);
         }
         for (int n = 1; n <= damage.earlierAsides; ++n)
             EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-" + std::to_string(n))),
@@ -267,8 +269,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GarbageText",
                [](const fs::path& f) { writeBytes(f, "level=3\ncoins=1200\nthis was never SQLite\n"); }, 0,
                "a journal that belongs to nothing"},
-        Damage{"GarbageWithEarlierAsides", [](const fs::path& f) { writeBytes(f, "junk"); }, 2, ""},
+        Damage{"GarbageWithEarlierAsides", [](const fs::path& f) { writeBytes(f, "junk"); }, 2, {}},
         Damage{"TornMidFile",
+               [](const fs::path& f) {
+                   writeRealDatabase(f);
+                   fs::resize_file(f, fs::file_size(f) / 2);
+               },
+               0,
+               {}},
+        // A checkpoint that truncated the journal leaves it empty beside the file.
+        Damage{"TornWithAnEmptyJournal",
                [](const fs::path& f) {
                    writeRealDatabase(f);
                    fs::resize_file(f, fs::file_size(f) / 2);
@@ -279,15 +289,31 @@ INSTANTIATE_TEST_SUITE_P(
                    writeRealDatabase(f);
                    overwrite(f, static_cast<std::streamoff>(fs::file_size(f) / 2), std::string(4096, '\xa5'));
                },
-               0, ""},
+               0,
+               {}},
         // Reading every row never visits the free list; only the integrity check sees this.
         Damage{"BrokenFreeList",
                [](const fs::path& f) {
                    writeRealDatabase(f);
                    overwrite(f, 32, std::string("\x00\x00\x7f\x00\x00\x00\x00\x01", 8));
                },
-               0, ""}),
+               0,
+               {}}),
     [](const testing::TestParamInfo<Damage>& c) { return std::string(c.param.name); });
+
+// A journal set aside earlier whose file is gone (removed by hand) is not overwritten.
+TEST(StoreTest, SettingAsideNeverOverwritesAnEarlierJournal) {
+    TempDir tmp;
+    const fs::path file = tmp / "save.db";
+    writeBytes(file, "junk");
+    writeBytes(withSuffix(file, "-wal"), "this file's journal");
+    writeBytes(withSuffix(file, ".corrupt-1-wal"), "an earlier journal");
+    LogCapture log;
+    EXPECT_TRUE(Store::open(file)->all().empty());
+    EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-1-wal")), "an earlier journal");
+    EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-2")), "junk");
+    EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-2-wal")), "this file's journal");
+}
 
 TEST(StoreTest, UnreadableRowsAreSkipped) {
     TempDir tmp;
