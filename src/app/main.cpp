@@ -11,6 +11,7 @@
 #include "platform/log.hpp"
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/mixer_audio.hpp"
+#include "platform/store_notice.hpp"
 #include "scenes/game_scenes.hpp"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,8 @@ int runWindow(Args& a) {
     std::string scene = a.options.scene.empty() ? std::string(qm::kLaunchScene) : a.options.scene;
     if (!engine.scenes().has(scene)) throw std::runtime_error("no scene named '" + scene + "'");
     engine.loadSceneNow(scene);
+    // The warning is on stderr already; the player sees it on screen too.
+    if (engine.store().readOnly()) qm::showStoreNotice(engine, "Progress will not be saved", 8);
     qm::sdl::DesktopOptions d;
     d.width = a.width;
     d.height = a.height;

@@ -31,7 +31,10 @@ std::unique_ptr<Store> openStore(const std::filesystem::path& p) {
             throw std::runtime_error("store '" + p.string() + "' is not a file");
         requireReadable(p, "store");
     }
-    return Store::open(p);
+    auto store = Store::open(p);
+    // The log is captured here, so a repair or an unsaved run is told on stderr too.
+    for (const std::string& notice : store->notices()) std::cerr << "quillmere: " << notice << "\n";
+    return store;
 }
 
 }  // namespace
