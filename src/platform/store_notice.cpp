@@ -17,7 +17,7 @@ void showStoreNotice(Engine& engine, const std::string& text, double seconds) {
     backing.sprite = Sprite::roundRect(24);
     backing.type = Image::Type::Sliced;
     backing.size = {900, 84};
-    backing.color = Color{0, 0, 0, 0.7f};
+    backing.color = Color{0, 0, 0, 0.85f};
     backing.raycastTarget = false;
 
     auto& line = engine.create("Text", &band).add<Text>();
