@@ -12,10 +12,30 @@
 
 namespace {
 
-const qm::TypeInfo kProbe{"Probe",
-                          {{"value", [](const qm::Component&, qm::FieldSink& sink) { sink.put(0); }}},
-                          {{"Run", qm::OpArg::None, [](qm::Component&, int) {}},
-                           {"Set", qm::OpArg::Int, [](qm::Component&, int) {}}}};
+// A field of type T, settable from text as the driver's `set` sets one.
+template <class T>
+qm::FieldInfo probeField(const char* name) {
+    qm::FieldInfo f;
+    f.name = name;
+    f.write = [](const qm::Component&, qm::FieldSink& sink) { sink.put(0); };
+    f.assign = [](qm::Component*, std::string_view text) {
+        T value{};
+        return qm::parseFieldText(text, value);
+    };
+    return f;
+}
+
+qm::TypeInfo probeType() {
+    qm::TypeInfo t;
+    t.name = "Probe";
+    t.fields = {probeField<float>("value"),     probeField<int>("count"), probeField<qm::Color>("tint"),
+                probeField<qm::Vec2>("offset"), probeField<bool>("on"),   probeField<std::string>("label")};
+    t.ops = {{"Run", qm::OpArg::None, [](qm::Component&, int) {}},
+             {"Set", qm::OpArg::Int, [](qm::Component&, int) {}}};
+    return t;
+}
+
+const qm::TypeInfo kProbe = probeType();
 const bool kRegistered = qm::TypeRegistry::add(kProbe);
 
 }  // namespace
