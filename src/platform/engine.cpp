@@ -136,7 +136,11 @@ SceneObject& Engine::instantiate(const Prefab& prefab, SceneObject* parent) {
 SceneObject* Engine::find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);
-    for (const auto& r : roots_) {
+    if (SceneObject* r = SceneObject::pick(roots_, head); r && r->name != head) {  // `Name#N`
+        if (slash == std::string_view::npos) return r;
+        return r->find(path.substr(slash + 1));
+    }
+    for (const auto& r : roots_) {  // a plain name: the first root of that name that has the path
         if (r->markedForDestroy_ || r->name != head) continue;
         if (slash == std::string_view::npos) return r.get();
         if (auto* found = r->find(path.substr(slash + 1))) return found;

@@ -1,6 +1,8 @@
 // Type descriptions of components: the plain-value fields the state dump lists and the
 // public operations that timed calls, scene controls and the script driver call by name.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,9 +50,59 @@ void putField(FieldSink& sink, const T& v) {
     }
 }
 
+// Reads a field's value from text: a number, true or false, three or four numbers for a colour
+// (0 to 1, alpha 1 when left out), two or three for a vector, the text itself for a string.
+// Returns why the text does not fit the field's type, or an empty string when it does.
+// Reads `min` to `max` (at most 4) finite numbers within float range, separated by spaces or commas.
+std::string parseNumbers(std::string_view text, double* out, std::size_t min, std::size_t max);
+template <class T>
+std::string parseFieldText(std::string_view text, T& v) {
+    double n[4] = {0, 0, 0, 1};
+    std::string error;
+    if constexpr (std::is_same_v<T, std::string>) {
+        v = std::string(text);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (text != "true" && text != "false" && text != "1" && text != "0") return "expected true or false";
+        v = text == "true" || text == "1";
+    } else if constexpr (std::is_same_v<T, int> || (std::is_enum_v<T> && !std::is_convertible_v<T, int>)) {
+        // Scoped enumerations only: an unscoped one may not hold every int.
+        if (!(error = parseNumbers(text, n, 1, 1)).empty()) return error;
+        if (n[0] != static_cast<double>(static_cast<long long>(n[0])) || n[0] < INT32_MIN || n[0] > INT32_MAX)
+            return "expected an integer of 32 bits";
+        v = static_cast<T>(static_cast<int>(n[0]));
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        if (!(error = parseNumbers(text, n, 1, 1)).empty()) return error;
+        v = static_cast<T>(n[0]);
+    } else if constexpr (std::is_same_v<T, Color>) {
+        if (!(error = parseNumbers(text, n, 3, 4)).empty()) return error;
+        v = Color{float(n[0]), float(n[1]), float(n[2]), float(n[3])};
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+        if (!(error = parseNumbers(text, n, 2, 2)).empty()) return error;
+        v = Vec2{float(n[0]), float(n[1])};
+    } else if constexpr (std::is_same_v<T, Vec3>) {
+        if (!(error = parseNumbers(text, n, 3, 3)).empty()) return error;
+        v = Vec3{float(n[0]), float(n[1]), float(n[2])};
+    } else {
+        return "this kind of field cannot be set";  // lists
+    }
+    return {};
+}
+
+// The plain value a field holds: an atomic flag is set as the flag.
+template <class M>
+struct Settable {
+    using type = M;
+};
+template <class X>
+struct Settable<std::atomic<X>> {
+    using type = X;
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(const Component&, FieldSink&)> write;
+    // Sets the field from text (see parseFieldText); with no component it only checks the text.
+    std::function<std::string(Component*, std::string_view)> assign;
 };
 
 enum class OpArg { None, Int };
@@ -65,6 +117,11 @@ struct TypeInfo {
     std::string name;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    const FieldInfo* findField(std::string_view field) const {
+        for (const auto& f : fields)
+            if (f.name == field) return &f;
+        return nullptr;
+    }
     const OpInfo* findOp(std::string_view op) const {
         for (const auto& o : ops)
             if (o.name == op) return &o;
@@ -89,9 +146,20 @@ public:
 
     template <class M, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(const char* name, M B::*member) {
-        info_.fields.push_back({name, [member](const Component& c, FieldSink& s) {
-                                    putField(s, static_cast<const T&>(c).*member);
-                                }});
+        info_.fields.push_back(
+            {name,
+             [member](const Component& c, FieldSink& s) { putField(s, static_cast<const T&>(c).*member); },
+             [member](Component* c, std::string_view text) -> std::string {
+                 using V = typename Settable<M>::type;
+                 if constexpr (std::is_assignable_v<M&, V>) {
+                     V value{};
+                     std::string error = parseFieldText(text, value);
+                     if (error.empty() && c) static_cast<T&>(*c).*member = std::move(value);
+                     return error;
+                 } else {
+                     return "this kind of field cannot be set";
+                 }
+             }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*f)()) {

@@ -2,6 +2,7 @@
 #include "platform/scene_object.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/engine.hpp"
 
@@ -34,17 +35,35 @@ SceneObject& SceneObject::createChild(std::string childName) {
     return engine_->create(std::move(childName), this);
 }
 
+std::string SceneObject::pathSegment(const std::string& name, int nth) {
+    return nth <= 1 ? name : name + "#" + std::to_string(nth);
+}
+
+SceneObject* SceneObject::pick(const std::vector<std::unique_ptr<SceneObject>>& siblings,
+                               std::string_view segment) {
+    auto hash = segment.rfind('#');
+    int nth = 0;
+    if (hash != std::string_view::npos && hash > 0) {
+        auto [end, ec] = std::from_chars(segment.data() + hash + 1, segment.data() + segment.size(), nth);
+        if (ec != std::errc() || end != segment.data() + segment.size() || nth < 2) nth = 0;
+    }
+    if (nth >= 2) {  // the nth of that name, counting every sibling
+        std::string_view base = segment.substr(0, hash);
+        int seen = 0;
+        for (const auto& s : siblings)
+            if (s->name == base && ++seen == nth) return s->markedForDestroy_ ? nullptr : s.get();
+    }
+    // A plain name, or an object whose own name has a '#': the first of that name.
+    for (const auto& s : siblings)
+        if (s->name == segment && !s->markedForDestroy_) return s.get();
+    return nullptr;
+}
+
 SceneObject* SceneObject::find(std::string_view path) const {
     const SceneObject* node = this;
     while (!path.empty()) {
         auto slash = path.find('/');
-        std::string_view head = path.substr(0, slash);
-        const SceneObject* next = nullptr;
-        for (const auto& ch : node->children_)
-            if (ch->name == head && !ch->markedForDestroy_) {
-                next = ch.get();
-                break;
-            }
+        const SceneObject* next = pick(node->children_, path.substr(0, slash));
         if (!next) return nullptr;
         node = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);

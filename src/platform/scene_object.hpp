@@ -38,8 +38,13 @@ public:
     SceneObject& root();
     // A child made here, active, at the origin of this object.
     SceneObject& createChild(std::string childName);
-    // Finds a descendant by names joined with '/'.
+    // Finds a descendant by names joined with '/'. Same-named siblings are told apart in a
+    // path as `Name`, `Name#2`, `Name#3`, ... in their order.
     SceneObject* find(std::string_view path) const;
+    static std::string pathSegment(const std::string& name, int nth);  // nth from 1
+    // The live sibling one path segment names, or none.
+    static SceneObject* pick(const std::vector<std::unique_ptr<SceneObject>>& siblings,
+                             std::string_view segment);
     // Moves this object under another parent (or to the scene root), keeping its world
     // position unless told otherwise.
     void setParent(SceneObject* newParent, bool keepWorldPosition = true);

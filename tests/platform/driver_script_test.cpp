@@ -1,11 +1,13 @@
-// The headless script's check of numbers and files: what would run for ever, for no time at
-// all, or with undefined frame counts is refused at load, naming the line.
+// The headless script's check: numbers that would run for ever, for no time at all or with
+// undefined frame counts, bad files, the values of set, drag and wheel lines, and the paths
+// that tell same-named siblings apart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/headless/script.hpp"
+#include "platform/engine.hpp"
 
 namespace qm::headless {
 namespace {
@@ -95,6 +97,81 @@ TEST(ScriptFileTest, ADirectoryOrAHugeFileIsRefusedNamingTheFile) {
         }
     }
     fs::remove_all(dir);
+}
+
+TEST(ScriptSetTest, SetLinesAreCheckedAgainstTheFieldAndItsType) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } refused[] = {
+        {"set Canvas/Play Nobody.size 1 2\n", "no component class 'Nobody'"},
+        {"set Canvas/Play Image.sise 1 2\n", "Image has no field 'sise'"},
+        {"set Canvas/Play Image.color 1 2\n", "Image.color: expected 3 or 4 numbers"},
+        {"set Canvas/Play Image.fillAmount nan\n", "Image.fillAmount: 'nan' is not a finite number"},
+        {"set Canvas/Play Image.fillAmount 1e39\n", "Image.fillAmount: '1e39' is not a finite number"},
+        {"set Canvas/Play Button.interactable maybe\n", "Button.interactable: expected true or false"},
+        {"set Canvas/Play Canvas.sortingOrder 1.5\n", "Canvas.sortingOrder: expected an integer of 32 bits"},
+        {"set Line LineRenderer.positions 1 2 3\n",
+         "LineRenderer.positions: this kind of field cannot be set"},
+        {"set Canvas/Play Image.size\n", "usage: set PATH Class.field VALUE"},
+        {"set Canvas/Play Imagesize 1\n", "expected Class.field, not 'Imagesize'"},
+    };
+    for (const Case& c : refused) {
+        try {
+            parseScript(c.script);
+            ADD_FAILURE() << "accepted: " << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.line, 1);
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(ScriptSetTest, DragAndWheelArgumentsAreChecked) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } refused[] = {
+        {"drag 1 2 3\n", "usage: drag X1 Y1 X2 Y2 [FRAMES]"},
+        {"drag 1 2 3 4 0\n", "a drag takes at least 1 frame"},
+        {"drag 1 2 inf 4\n", "X2 must be a finite number, not 'inf'"},
+        {"drag 1 2 3 4 5184000\n", "the frame count must be below 5184000 frames (a simulated day)"},
+        {"wheel 1 2\n", "usage: wheel X Y NOTCHES"},
+        {"wheel 1 2 nan\n", "the notches must be a finite number, not 'nan'"},
+        {"wheel 1 2 1e9\n", "the notches must be within 1000, not '1e9'"},
+    };
+    for (const Case& c : refused) {
+        try {
+            parseScript(c.script);
+            ADD_FAILURE() << "accepted: " << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    auto ok = parseScript("drag 1 2 3 4\nwheel 5 6 -1.5\n");
+    ASSERT_EQ(ok.size(), 2u);
+    EXPECT_EQ(ok[0].number, kDefaultDragFrames);
+    EXPECT_EQ(ok[1].notches, -1.5f);
+}
+
+TEST(ScriptPathTest, SameNamedSiblingsAreNumberedAndFoundByThoseNames) {
+    Engine engine;
+    SceneObject& a1 = engine.create("A");
+    SceneObject& a2 = engine.create("A");
+    SceneObject& b1 = engine.create("B", &a2);
+    SceneObject& b2 = engine.create("B", &a2);
+    SceneObject& b3 = engine.create("B", &a2);
+    SceneObject& literal = engine.create("C#2", &a1);
+    struct Case {
+        const char* path;
+        const SceneObject* found;
+    } cases[] = {
+        {"A", &a1},           {"A#2", &a2},         {"A#3", nullptr},     {"A#2/B", &b1},
+        {"A#2/B#2", &b2},     {"A#2/B#3", &b3},     {"A/B", &b1},  // a plain root name tries every root of
+                                                                   // that name, as before
+        {"A#2/B#4", nullptr}, {"A#2/B#1", nullptr}, {"A#2/B#x", nullptr}, {"A/C#2", &literal},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine.find(c.path), c.found) << c.path;
 }
 
 }  // namespace

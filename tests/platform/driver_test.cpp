@@ -130,6 +130,9 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
         {"--headless --script " + (dir / "folder").string(), 2,
          "quillmere: script '" + (dir / "folder").string() + "' is a directory"},
         {"--headless", 2, "quillmere: --headless needs --script FILE"},
+        // The window refuses the same file before it opens.
+        {"--levels " + (dir / "nolevels.json").string(), 1,
+         "quillmere: cannot read level catalogue '" + (dir / "nolevels.json").string() + "'"},
     };
     for (const Case& c : cases) {
         std::string cmd = bin + " " + c.args + " > " + (dir / "out.txt").string() + " 2>&1";

@@ -75,6 +75,22 @@ void HeadlessRunner::tap(Vec2 screen) {
     frames(1);
 }
 
+void HeadlessRunner::drag(Vec2 from, Vec2 to, long long moveFrames) {
+    engine_->input().push({PointerEvent::Kind::Down, from});
+    frames(1);
+    for (long long i = 1; i <= moveFrames; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(moveFrames);
+        Vec2 at{lerpf(from.x, to.x, t), lerpf(from.y, to.y, t)};
+        engine_->input().push({i == moveFrames ? PointerEvent::Kind::Up : PointerEvent::Kind::Move, at});
+        frames(1);
+    }
+}
+
+void HeadlessRunner::wheel(Vec2 at, float notches) {
+    engine_->input().push({PointerEvent::Kind::Wheel, at, notches});
+    frames(1);
+}
+
 void HeadlessRunner::screenshot(const std::filesystem::path& file) {
     if (!renderer_) renderer_ = std::make_unique<sdl::OffscreenRenderer>(assets_);
     std::string error;
@@ -94,6 +110,17 @@ static Vec2 screenPositionOf(SceneObject& o, int line) {
     Camera* cam = Camera::main();
     if (!col || !cam) throw ScriptError(line, "'" + o.path() + "' has no collider or UI rectangle to tap");
     return cam->worldToScreen(col->worldCenter());
+}
+
+// The field was checked with the script; only the object and its component remain to be found.
+static void setField(SceneObject& o, const Command& c) {
+    for (const auto& comp : o.components())
+        if (comp->typeName() == c.text) {
+            std::string error = comp->typeInfo().findField(c.operation)->assign(comp.get(), c.value);
+            if (!error.empty()) throw ScriptError(c.line, c.text + "." + c.operation + ": " + error);
+            return;
+        }
+    throw ScriptError(c.line, "'" + c.path + "' has no " + c.text);
 }
 
 static void writeFile(const std::filesystem::path& file, const std::string& text, int line) {
@@ -133,6 +160,15 @@ void HeadlessRunner::runOne(const Command& c) {
             target->typeInfo().findOp(c.operation)->call(*target, static_cast<int>(c.number));
             break;
         }
+        case Kind::Set:
+            setField(object(c), c);
+            break;
+        case Kind::Drag:
+            drag({c.x, c.y}, {c.x2, c.y2}, c.number);
+            break;
+        case Kind::Wheel:
+            wheel({c.x, c.y}, c.notches);
+            break;
         case Kind::SetInt:
             e.store().setInt(c.path, static_cast<int>(c.number));
             break;

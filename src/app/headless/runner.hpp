@@ -41,6 +41,10 @@ public:
     LogCapture& log() { return log_; }
     void frames(long long n);
     void tap(Vec2 screen);
+    // A press at `from`, then over `moveFrames` frames the pointer moves to `to` and is released
+    // there: a swipe, which scrolls lists.
+    void drag(Vec2 from, Vec2 to, long long moveFrames);
+    void wheel(Vec2 at, float notches);  // then one frame
     // Runs checked commands; a runtime failure (a missing object) throws ScriptError.
     void run(const std::vector<Command>& commands);
     void screenshot(const std::filesystem::path& file);

@@ -75,14 +75,19 @@ std::string restAfter(const std::string& line, int skip) {
     return line.substr(pos, end - pos + 1);
 }
 
+// Splits `Class.member`; `what` names the member in the message ("Class.Operation").
+void splitMember(Command& c, const std::string& word, const char* what) {
+    auto dot = word.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == word.size())
+        throw ScriptError(c.line, std::string("expected ") + what + ", not '" + word + "'");
+    c.text = word.substr(0, dot);
+    c.operation = word.substr(dot + 1);
+}
+
 void parseCall(Command& c, const std::vector<std::string>& w) {
     expectArgs(w, 2, 3, c.line, "call PATH Class.Operation [INT]");
     c.path = w[1];
-    auto dot = w[2].find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == w[2].size())
-        throw ScriptError(c.line, "expected Class.Operation, not '" + w[2] + "'");
-    c.text = w[2].substr(0, dot);
-    c.operation = w[2].substr(dot + 1);
+    splitMember(c, w[2], "Class.Operation");
     const TypeInfo* type = TypeRegistry::find(c.text);
     if (!type) throw ScriptError(c.line, "no component class '" + c.text + "'");
     const OpInfo* op = type->findOp(c.operation);
@@ -95,6 +100,32 @@ void parseCall(Command& c, const std::vector<std::string>& w) {
         throw ScriptError(c.line, c.text + "." + c.operation + " takes an integer argument");
     if (op->arg == OpArg::None && c.hasNumber)
         throw ScriptError(c.line, c.text + "." + c.operation + " takes no argument");
+}
+
+void parseSet(Command& c, const std::vector<std::string>& w, const std::string& text) {
+    if (w.size() < 4) throw ScriptError(c.line, "usage: set PATH Class.field VALUE");
+    c.path = w[1];
+    splitMember(c, w[2], "Class.field");
+    const TypeInfo* type = TypeRegistry::find(c.text);
+    if (!type) throw ScriptError(c.line, "no component class '" + c.text + "'");
+    const FieldInfo* field = type->findField(c.operation);
+    if (!field) throw ScriptError(c.line, c.text + " has no field '" + c.operation + "'");
+    c.value = restAfter(text, 3);
+    if (!field->assign) throw ScriptError(c.line, c.text + "." + c.operation + " cannot be set");
+    std::string error = field->assign(nullptr, c.value);
+    if (!error.empty()) throw ScriptError(c.line, c.text + "." + c.operation + ": " + error);
+}
+
+void parseDrag(Command& c, const std::vector<std::string>& w) {
+    expectArgs(w, 4, 5, c.line, "drag X1 Y1 X2 Y2 [FRAMES]");
+    c.x = toCoordinate(w[1], c.line, "X1");
+    c.y = toCoordinate(w[2], c.line, "Y1");
+    c.x2 = toCoordinate(w[3], c.line, "X2");
+    c.y2 = toCoordinate(w[4], c.line, "Y2");
+    c.number = kDefaultDragFrames;
+    if (w.size() == 6) c.number = toInt(w[5], c.line, "the frame count");
+    if (c.number < 1) throw ScriptError(c.line, "a drag takes at least 1 frame");
+    if (c.number >= kMaxRunFrames) throw ScriptError(c.line, "the frame count must be below " + kDay);
 }
 
 Command parseLine(const std::string& raw, int line) {
@@ -120,7 +151,10 @@ Command parseLine(const std::string& raw, int line) {
                                                       {"ad-fill", Kind::AdFill},
                                                       {"ad-finish", Kind::AdFinish},
                                                       {"ad-close", Kind::AdClose},
-                                                      {"net-ready", Kind::NetReady}};
+                                                      {"net-ready", Kind::NetReady},
+                                                      {"drag", Kind::Drag},
+                                                      {"wheel", Kind::Wheel},
+                                                      {"set", Kind::Set}};
     auto it = kinds.find(verb);
     if (it == kinds.end()) throw ScriptError(line, "unknown command '" + verb + "'");
     c.kind = it->second;
@@ -201,6 +235,18 @@ Command parseLine(const std::string& raw, int line) {
             c.path = w[1];
             c.flag = onOff(w[2], line);
             break;
+        case Kind::Drag:
+            parseDrag(c, w);
+            break;
+        case Kind::Wheel:
+            expectArgs(w, 3, 3, line, "wheel X Y NOTCHES");
+            c.x = toCoordinate(w[1], line, "X");
+            c.y = toCoordinate(w[2], line, "Y");
+            c.notches = static_cast<float>(toNumber(w[3], line, "the notches", kMaxNotches));
+            break;
+        case Kind::Set:
+            parseSet(c, w, text);
+            break;
     }
     return c;
 }
@@ -216,9 +262,12 @@ static long long framesTaken(const Command& c) {
         case Kind::Frames:
         case Kind::Wait:
             return c.number;
+        case Kind::Drag:
+            return c.number + 1;  // the press, then the move
         case Kind::Tap:
         case Kind::TapObject:
         case Kind::Click:
+        case Kind::Wheel:
             return 1;
         default:
             return 0;

@@ -26,17 +26,23 @@ struct Command {
         AdFill,
         AdFinish,
         AdClose,
-        NetReady
+        NetReady,
+        Drag,
+        Wheel,
+        Set
     };
     Kind kind = Kind::Frames;
     int line = 0;
     std::string path;       // object path, file, key, scene or unit
     std::string text;       // component class, string value
-    std::string operation;  // call: operation name
-    long long number = 0;   // frames (wait: the frames its seconds take), int value, INT argument
+    std::string operation;  // call: operation name; set: field name
+    std::string value;      // set: the value's text
+    long long number = 0;   // frames (wait: the frames its seconds take; drag: of the move), int value
     bool hasNumber = false;
-    float x = 0, y = 0;  // tap position, wait seconds in x
-    bool flag = false;   // on|off
+    float x = 0, y = 0;    // tap, drag and wheel position; wait seconds in x
+    float x2 = 0, y2 = 0;  // drag: where it ends
+    float notches = 0;     // wheel
+    bool flag = false;     // on|off
 };
 
 // One run may last at most a simulated day, and positions lie within this many pixels of the
@@ -45,6 +51,8 @@ inline constexpr int kFramesPerSecond = 60;
 inline constexpr long long kMaxRunFrames = 24LL * 60 * 60 * kFramesPerSecond;
 inline constexpr double kMaxRunSeconds = 24.0 * 60 * 60;
 inline constexpr double kMaxCoordinate = 100000;
+inline constexpr double kMaxNotches = 1000;
+inline constexpr long long kDefaultDragFrames = 10;
 
 // The frames `wait SECONDS` runs: enough to cover the seconds.
 long long framesFor(double seconds);
