@@ -20,12 +20,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quillmere [--store FILE] [--levels FILE] [--scene NAME] [--seed N] [--assets DIR] [--size WxH]\n"
-    "       quillmere --headless [--store FILE] [--levels FILE] [--scene NAME] [--seed N] --script FILE\n";
+    "       quillmere --headless [--store FILE] [--levels FILE] [--scene NAME] [--seed N] [--size WxH]\n"
+    "                 --script FILE\n";
 
 struct Args {
     bool headless = false;
-    qm::headless::Options options;
-    int width = 540, height = 960;
+    qm::headless::Options options;  // headless: the shape of a 1080x1920 window unless --size
+    int width = 540, height = 960;  // the desktop window's size in screen points
 };
 
 fs::path defaultAssets() {
@@ -71,9 +72,12 @@ std::optional<std::string> parse(int argc, char** argv, Args& a) {
                 return "--seed needs a non-negative integer, not '" + val + "'";
             }
         } else if (k == "--size") {
-            if (std::sscanf(val.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 100 ||
-                a.height < 100)
-                return "--size needs WIDTHxHEIGHT, not '" + val + "'";
+            int used = 0;  // the whole value, and a shape a picture can be made of
+            if (std::sscanf(val.c_str(), "%dx%d%n", &a.width, &a.height, &used) != 2 ||
+                used != static_cast<int>(val.size()) || a.width < 100 || a.height < 100 || a.width > 8192 ||
+                a.height > 8192)
+                return "--size needs WIDTHxHEIGHT (100 to 8192 each), not '" + val + "'";
+            a.options.width = a.width, a.options.height = a.height;
         } else {
             return "unknown option " + k;
         }

@@ -187,6 +187,7 @@ FullScreenAdView& showFullScreenAdView(Engine& e, const FullScreenAdLook& look) 
         auto& backdrop = root.add<Image>();  // catches every press, so the game beneath gets none
         backdrop.size = {kReferenceWidth, kReferenceHeight};
         backdrop.color = Color{kNight.r * 0.6f, kNight.g * 0.6f, kNight.b * 0.6f, 1};
+        root.add<ScreenFill>();  // the whole window at any shape
 
         SceneObject& card = node(e, root, "Card", {0, 10});
         panel(card, {940, 1360}, kCream, 48);
@@ -235,9 +236,10 @@ FullScreenAdView& showFullScreenAdView(Engine& e, const FullScreenAdLook& look) 
 
 namespace {
 
-Vec2 anchorCentre(AdPosition p, Vec2 size) {
-    float left = -kReferenceWidth / 2 + size.x / 2, right = -left;
-    float top = kReferenceHeight / 2 - size.y / 2, bottom = -top;
+// At the edges of the screen as it is, whatever its shape.
+Vec2 anchorCentre(AdPosition p, Vec2 size, Vec2 screen) {
+    float left = -screen.x / 2 + size.x / 2, right = -left;
+    float top = screen.y / 2 - size.y / 2, bottom = -top;
     switch (p) {
         case AdPosition::Top:
             return {0, top};
@@ -292,7 +294,7 @@ SceneObject& showBannerView(Engine& e, const HouseAd& ad, Vec2 s, AdPosition pos
     SceneObject* made = nullptr;
     e.buildScope([&] {
         SceneObject& root = keptRoot(e, "AdBanner", kBannerSorting);
-        Vec2 at = anchorCentre(position, s);
+        Vec2 at = anchorCentre(position, s, e.input().screen().size());
         root.setLocalPosition({at.x, at.y, 0});
         panel(root, s, kCream, std::min(28.0f, s.y / 5)).raycastTarget =
             true;  // a tap on a banner stays on it

@@ -1,14 +1,32 @@
-// Pointer input. Positions are screen pixels of the 1080x1920 reference screen, origin at
-// the top left, y downward; front ends map their window or touch coordinates onto it.
+// Pointer input and the screen it lands on. Positions are reference pixels, origin at the top
+// left, y downward; front ends map their window or touch coordinates onto them.
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "platform/math.hpp"
 
 namespace qm {
 
+// The screen the scenes are designed on. Its width is also the shorter side of every screen.
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
+
+// The window's shape and its one mapping to reference pixels: the window scaled uniformly so
+// that its shorter side is kReferenceWidth. 540x960 and 1080x1920 are the designed screen
+// itself; 1080x2400 and 720x1600 are both 1080x2400 reference pixels.
+struct ScreenShape {
+    int width = 1080, height = 1920;  // the window, in its own pixels
+
+    float shortSide() const { return static_cast<float>(std::max(std::min(width, height), 1)); }
+    float scale() const { return shortSide() / kReferenceWidth; }  // window pixels per reference pixel
+    Vec2 size() const { return toReference({float(width), float(height)}); }  // in reference pixels
+    Vec2 toReference(Vec2 window) const {
+        return {window.x * kReferenceWidth / shortSide(), window.y * kReferenceWidth / shortSide()};
+    }
+    Vec2 toWindow(Vec2 reference) const { return reference * scale(); }
+    friend bool operator==(ScreenShape, ScreenShape) = default;
+};
 
 struct PointerEvent {
     enum class Kind { Down, Up, Move, Wheel } kind;
@@ -29,8 +47,12 @@ public:
     bool overUI() const { return overUI_; }
     float wheel() const { return wheel_; }  // notches turned this frame
     void setOverUI(bool v) { overUI_ = v; }
+    // The screen positions lie on; front ends set it from their window (or --size).
+    const ScreenShape& screen() const { return screen_; }
+    void setScreen(ScreenShape s) { screen_ = s; }
 
 private:
+    ScreenShape screen_;
     std::vector<PointerEvent> queued_;
     bool down_ = false, up_ = false, held_ = false, overUI_ = false;
     float wheel_ = 0;

@@ -67,6 +67,7 @@ LoadingScreenView& OverlayLoadingScreen::buildView() {
         auto& backdrop = root.add<Image>();  // catches presses, so the old scene gets none
         backdrop.size = {kReferenceWidth, kReferenceHeight};
         backdrop.color = look.backdrop;
+        root.add<ScreenFill>();  // the whole window at any shape
         view->remember(backdrop);
 
         SceneObject& title = e.create("Title", &root);

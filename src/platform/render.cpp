@@ -56,17 +56,22 @@ QM_REGISTER(Camera);
 
 Camera* Camera::main() { return Engine::current().findObjectOfType<Camera>(); }
 
+// The camera's position shows at the screen's centre.
 Vec3 Camera::screenToWorld(Vec2 screen) const {
     Vec3 c = sceneObject().position();
+    Vec2 half = engine().input().screen().size() * 0.5f;
     float ppu = pixelsPerUnit();
-    return {c.x + (screen.x - kRefHalfHeight * 9 / 16) / ppu, c.y + (kRefHalfHeight - screen.y) / ppu, 0};
+    return {c.x + (screen.x - half.x) / ppu, c.y + (half.y - screen.y) / ppu, 0};
 }
 
 Vec2 Camera::worldToScreen(Vec3 world) const {
     Vec3 c = sceneObject().position();
+    Vec2 half = engine().input().screen().size() * 0.5f;
     float ppu = pixelsPerUnit();
-    return {kRefHalfHeight * 9 / 16 + (world.x - c.x) * ppu, kRefHalfHeight - (world.y - c.y) * ppu};
+    return {half.x + (world.x - c.x) * ppu, half.y - (world.y - c.y) * ppu};
 }
+
+Vec2 Camera::visibleSize() const { return engine().input().screen().size() * (1 / pixelsPerUnit()); }
 
 void BoxCollider2D::describe(TypeBuilder<BoxCollider2D>& t) {
     t.field("offset", &BoxCollider2D::offset).field("size", &BoxCollider2D::size);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/component.hpp"
+#include "platform/input.hpp"
 #include "platform/math.hpp"
 
 namespace qm {
@@ -88,8 +89,9 @@ public:
     void setPosition(int i, Vec3 p);
 };
 
-// Orthographic and portrait: orthographicSize is half the visible height in world units,
-// and the visible width follows the 1080x1920 reference aspect.
+// Orthographic, centred on the screen. orthographicSize is half the height of the designed
+// 1080x1920 screen in world units: it fixes the pixels per unit, so the world keeps its size
+// on every window shape and a longer screen shows more of it.
 class Camera : public Component {
     QM_COMPONENT(Camera)
 public:
@@ -99,10 +101,8 @@ public:
     static Camera* main();
     Vec3 screenToWorld(Vec2 screen) const;  // reference pixels, y down
     Vec2 worldToScreen(Vec3 world) const;
-    float pixelsPerUnit() const { return kRefHalfHeight / orthographicSize; }
-
-private:
-    static constexpr float kRefHalfHeight = 960;
+    float pixelsPerUnit() const { return kReferenceHeight / 2 / orthographicSize; }
+    Vec2 visibleSize() const;  // world units across the whole screen
 };
 
 class BoxCollider2D : public Component {

@@ -54,7 +54,8 @@ Rect UIElement::screenRect() const {
     Vec3 p = sceneObject().position();
     Vec3 s = sceneObject().lossyScale();
     float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
-    return {kReferenceWidth / 2 + p.x - w / 2, kReferenceHeight / 2 - p.y - h / 2, w, h};
+    Vec2 screen = engine().input().screen().size();
+    return {screen.x / 2 + p.x - w / 2, screen.y / 2 - p.y - h / 2, w, h};
 }
 
 Canvas* UIElement::canvas() const {
@@ -124,6 +125,39 @@ void ScrollView::onLayout() {
     float h = range + size.y;
     Vec3 p = c->localPosition();
     c->setLocalPosition({p.x, size.y / 2 - h / 2 + (1 - normalizedPosition) * range, p.z});
+}
+
+void ScreenFill::describe(TypeBuilder<ScreenFill>& t) { t.field("keepAspect", &ScreenFill::keepAspect); }
+QM_REGISTER(ScreenFill);
+
+void ScreenFill::awake() {
+    engine().registerLayout(*this);
+    onLayout();
+}
+
+// The smallest size that covers `area`: the area itself, or with keepAspect the picture's
+// proportions scaled up until both sides reach it.
+static Vec2 covering(Vec2 area, const Sprite& picture, bool keepAspect) {
+    if (!keepAspect || !picture || picture.width <= 0 || picture.height <= 0) return area;
+    // One side stays exactly the area's, so a picture of the screen's own shape fits it exactly.
+    if (area.x * picture.height > area.y * picture.width)
+        return {area.x, area.x * picture.height / picture.width};
+    return {area.y * picture.width / picture.height, area.y};
+}
+
+void ScreenFill::onLayout() {
+    SceneObject& o = sceneObject();
+    Vec3 s = o.lossyScale();
+    float sx = std::max(std::fabs(s.x), 1e-6f), sy = std::max(std::fabs(s.y), 1e-6f);
+    if (auto* img = o.get<Image>(); img && img->canvas()) {
+        Vec2 c = covering(engine().input().screen().size(), img->sprite, keepAspect);
+        img->size = {c.x / sx, c.y / sy};
+    }
+    if (auto* sr = o.get<SpriteRenderer>())
+        if (Camera* cam = Camera::main()) {
+            Vec2 c = covering(cam->visibleSize(), sr->sprite, keepAspect);
+            sr->size = {c.x / sx, c.y / sy};
+        }
 }
 
 void GridLayout::awake() { engine().registerLayout(*this); }

@@ -109,6 +109,18 @@ public:
     void dragBy(float pixels);
 };
 
+// Keeps its object's image (on a canvas) or sprite (in the world, seen by the main camera)
+// over the whole screen at every window shape, for backdrops and dim layers. With keepAspect
+// a picture keeps its proportions and what spills past the screen's edges is cut off.
+class ScreenFill : public Component {
+    QM_COMPONENT(ScreenFill)
+public:
+    bool keepAspect = false;
+
+    void awake() override;
+    void onLayout() override;
+};
+
 // Arranges the active children in rows of `constraintCount` cells, centred on the object,
 // in the units of its own space (pixels on a canvas, world units elsewhere).
 class GridLayout : public Component {

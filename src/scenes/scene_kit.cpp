@@ -198,8 +198,9 @@ Text& coinCounter(Engine& e, SceneObject& parent, const char* name, Vec3 at) {
 SceneObject& dimmer(Engine& e, SceneObject& parent, const char* name, float alpha) {
     SceneObject& o = e.create(name, &parent);
     auto& dim = o.add<Image>();
-    dim.size = {kScreen.x * 1.5f, kScreen.y * 1.5f};  // past the edges of any letterbox
+    dim.size = kScreen;
     dim.color = Color{0.04f, 0.02f, 0.1f, alpha};
+    o.add<ScreenFill>();  // the whole window at any shape
     return o;
 }
 
@@ -222,11 +223,13 @@ SceneObject& screenBackground(Engine& e, SceneObject& canvas) {
     auto& img = o.add<Image>();
     img.size = kScreen;
     img.raycastTarget = false;
+    o.add<ScreenFill>().keepAspect = true;  // a longer screen crops the picture's sides
     SceneObject& layer = e.create("Layer", &canvas);
     auto& glow = layer.add<Image>();
     glow.sprite = picture("backgrounds/bg_layer", 540, 960);
     glow.size = kScreen;
     glow.raycastTarget = false;
+    layer.add<ScreenFill>().keepAspect = true;
     auto& applier = o.add<bgmenu>();
     applier.gameplaybg = backgrounds();
     applier.background = Ref<Image>(img);
@@ -252,9 +255,11 @@ ProgressBar progressBar(Engine& e, SceneObject& parent, Vec3 at, float width) {
 }
 
 SpriteRenderer& backdrop(Engine& e, const char* name) {
-    auto& sr = e.create(name).add<SpriteRenderer>();
-    sr.size = {5.625f, 10};  // the camera's whole view
+    SceneObject& o = e.create(name);
+    auto& sr = o.add<SpriteRenderer>();
+    sr.size = {5.625f, 10};  // the camera's whole view on the designed screen
     sr.sortingOrder = -10;
+    o.add<ScreenFill>().keepAspect = true;  // and on any other, cropping the picture's sides
     return sr;
 }
 

@@ -41,7 +41,7 @@ Sprite picture(const std::string& name, float width, float height);
 Sprite uiPicture(const char* name, float size = 128);  // ui/<name>, square
 std::vector<Sprite> backgrounds();                     // the eight, in shop order
 inline constexpr Color kWhite{1, 1, 1, 1};
-inline constexpr Vec2 kScreen{1080, 1920};
+inline constexpr Vec2 kScreen{1080, 1920};  // the designed screen; ScreenFill covers any other
 
 Image& image(Engine& e, SceneObject& parent, const char* name, const Sprite& sprite, Vec3 at, Vec2 size,
              Color tint = kWhite);

@@ -77,8 +77,8 @@ json screenOf(const SceneObject& o, const Camera* camera) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (p->get<Canvas>()) {
             Vec3 w = o.position();
-            return json::array(
-                {shortDouble(kReferenceWidth / 2 + w.x), shortDouble(kReferenceHeight / 2 - w.y)});
+            Vec2 screen = o.engine().input().screen().size();
+            return json::array({shortDouble(screen.x / 2 + w.x), shortDouble(screen.y / 2 - w.y)});
         }
     if (!camera) return nullptr;
     Vec2 s = camera->worldToScreen(o.position());
@@ -126,6 +126,11 @@ json adCalls(Engine& engine) {
 
 }  // namespace
 
+// The window in its own pixels, and its pixels per reference pixel.
+static json viewOf(const ScreenShape& s) {
+    return {{"width", s.width}, {"height", s.height}, {"scale", shortDouble(s.scale())}};
+}
+
 json dumpState(Engine& engine, LogCapture& log) {
     const Camera* camera = Camera::main();
     json objects = json::array();
@@ -133,6 +138,7 @@ json dumpState(Engine& engine, LogCapture& log) {
     return {{"scene", engine.scenes().activeName()},
             {"frame", engine.time().frameCount},
             {"time", std::round(engine.time().time * 1e6) / 1e6},
+            {"view", viewOf(engine.input().screen())},
             {"objects", std::move(objects)},
             {"store", storeState(engine.store())},
             {"log", log.take()},

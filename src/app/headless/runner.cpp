@@ -1,6 +1,7 @@
 // Runs a checked script against the real scenes, one fixed step per frame.
 #include "app/headless/runner.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -57,6 +58,7 @@ HeadlessRunner::HeadlessRunner(const Options& o) : assets_(o.assets.empty() ? "a
     cfg.seed = o.seed;
     cfg.dataFolder = o.store.empty() ? std::filesystem::temp_directory_path() : o.store.parent_path();
     engine_ = std::make_unique<Engine>(std::move(cfg));
+    engine_->input().setScreen({o.width, o.height});
     registerGameScenes(engine_->scenes());
     std::string scene = o.scene.empty() ? std::string(kLaunchScene) : o.scene;
     if (!engine_->scenes().has(scene)) throw std::runtime_error("no scene named '" + scene + "'");
@@ -91,10 +93,13 @@ void HeadlessRunner::wheel(Vec2 at, float notches) {
     frames(1);
 }
 
+// At half the window's size: 540x960 for the default 1080x1920.
 void HeadlessRunner::screenshot(const std::filesystem::path& file) {
     if (!renderer_) renderer_ = std::make_unique<sdl::OffscreenRenderer>(assets_);
+    const ScreenShape& shape = engine_->input().screen();
     std::string error;
-    if (!renderer_->savePng(*engine_, file, 540, 960, &error))
+    if (!renderer_->savePng(*engine_, file, std::max(shape.width / 2, 1), std::max(shape.height / 2, 1),
+                            &error))
         throw std::runtime_error("screenshot '" + file.string() + "' failed: " + error);
 }
 

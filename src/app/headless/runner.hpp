@@ -24,6 +24,7 @@ struct Options {
     unsigned seed = 1;
     std::filesystem::path script;
     std::filesystem::path assets;
+    int width = 1080, height = 1920;  // the window's shape the scenes lay out for (--size)
 };
 
 inline constexpr double kStep = 1.0 / kFramesPerSecond;

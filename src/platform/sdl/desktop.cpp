@@ -40,6 +40,7 @@ private:
     void handleWindow(const SDL_WindowEvent& w);
     void pushPointer(PointerEvent::Kind kind, Vec2 outputPixels, float wheel = 0);
     Vec2 windowToOutput(int x, int y) const;
+    void followWindowShape();
     void setPaused(bool paused);
     void applySleepTimeout();
     void drawIfChanged();
@@ -86,6 +87,7 @@ bool Desktop::open() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) debugLog(std::string("renderer: ") + info.name);
     frames_ = std::make_unique<FrameRenderer>(renderer_, options_.assets);
+    followWindowShape();
     previousDraw_ = std::exchange(engine_.onDraw, [this] { drawIfChanged(); });
     previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
         if (SDL_OpenURL(address.c_str()) != 0) debugLog("cannot open " + address + ": " + SDL_GetError());
@@ -117,6 +119,7 @@ void Desktop::run() {
         }
         if (t < nextTick) continue;
         applySleepTimeout();
+        followWindowShape();
         engine_.tick(std::min(t - lastTick, kMaxDelta));  // draws at step 5, when it must
         lastTick = t;
         if (presentDue_) SDL_RenderPresent(renderer_);
@@ -230,10 +233,17 @@ Vec2 Desktop::windowToOutput(int x, int y) const {
     return {(x + 0.5f) * ow / std::max(ww, 1), (y + 0.5f) * oh / std::max(wh, 1)};
 }
 
-void Desktop::pushPointer(PointerEvent::Kind kind, Vec2 outputPixels, float wheel) {
+// The engine's screen is the window's output itself, so the scenes lay out for its shape and
+// a resize takes effect from the next frame.
+void Desktop::followWindowShape() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    engine_.input().push({kind, Letterbox::fit(w, h).toReference(outputPixels), wheel});
+    if (w > 0 && h > 0) engine_.input().setScreen({w, h});
+}
+
+void Desktop::pushPointer(PointerEvent::Kind kind, Vec2 outputPixels, float wheel) {
+    followWindowShape();
+    engine_.input().push({kind, engine_.input().screen().toReference(outputPixels), wheel});
 }
 
 void Desktop::setPaused(bool paused) {

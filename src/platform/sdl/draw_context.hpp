@@ -79,8 +79,8 @@ void drawPolyline(SDL_Renderer* r, const std::vector<LinePoint>& points);
 
 struct DrawContext {
     SDL_Renderer* renderer;
-    Letterbox box;
-    SDL_Rect viewport;  // the reference screen on the output
+    ScreenMap map;      // reference pixels onto the output
+    SDL_Rect viewport;  // the whole output
     TextureCache& textures;
     TextCache& texts;
     bool software;  // SDL's software renderer: it samples turned triangles unfiltered

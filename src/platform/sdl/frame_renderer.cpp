@@ -1,5 +1,5 @@
-// FrameRenderer: clears to the camera's colour inside the letterbox, then runs the world
-// and canvas passes. OffscreenRenderer wraps it around a software renderer and a surface.
+// FrameRenderer: clears to the camera's colour, then runs the world and canvas passes.
+// OffscreenRenderer wraps it around a software renderer and a surface.
 #include "platform/sdl/frame_renderer.hpp"
 
 #include <SDL.h>
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
@@ -18,19 +19,19 @@
 namespace qm::sdl {
 
 namespace {
-const SDL_Color kBars{10, 10, 16, 255};
 const Color kNoCamera = Color::rgb(30, 30, 46);
 }  // namespace
 
-Letterbox Letterbox::fit(int outputWidth, int outputHeight) {
-    Letterbox b;
-    b.scale = std::max(std::min(outputWidth / kReferenceWidth, outputHeight / kReferenceHeight), 1e-4f);
-    b.width = static_cast<int>(std::lround(kReferenceWidth * b.scale));
-    b.height = static_cast<int>(std::lround(kReferenceHeight * b.scale));
-    // Whole-pixel corners keep the screen's edges and the text on pixel boundaries.
-    b.x = std::floor((outputWidth - b.width) / 2.0f);
-    b.y = std::floor((outputHeight - b.height) / 2.0f);
-    return b;
+ScreenMap ScreenMap::of(Vec2 screen, int outputWidth, int outputHeight) {
+    ScreenMap m;
+    m.width = outputWidth;
+    m.height = outputHeight;
+    m.scale = std::max(static_cast<float>(std::min(outputWidth, outputHeight)), 1.0f) / kReferenceWidth;
+    // Whole-pixel corners keep the text on pixel boundaries; for the window's own shape both
+    // offsets are 0, and for a rounded picture size at most a pixel.
+    m.x = std::floor((outputWidth - screen.x * m.scale) / 2 + 0.5f);
+    m.y = std::floor((outputHeight - screen.y * m.scale) / 2 + 0.5f);
+    return m;
 }
 
 struct FrameRenderer::Impl {
@@ -65,20 +66,18 @@ std::uint64_t FrameRenderer::signature(Engine& engine, int width, int height) co
 
 void FrameRenderer::draw(Engine& engine, int width, int height) {
     SDL_Renderer* r = impl_->renderer;
-    Letterbox box = Letterbox::fit(width, height);
-    SDL_Rect viewport{static_cast<int>(box.x), static_cast<int>(box.y), box.width, box.height};
+    ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
+    SDL_Rect viewport{0, 0, width, height};
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, 255);
-    SDL_RenderClear(r);
     Camera* cam = engine.findObjectOfType<Camera>();
     SDL_Color bg = toSdl(cam ? cam->backgroundColor : kNoCamera);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(r, &viewport);
+    SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(r, &viewport);
 
-    DrawContext ctx{r, box, viewport, impl_->textures, impl_->texts, impl_->software};
+    DrawContext ctx{r, map, viewport, impl_->textures, impl_->texts, impl_->software};
     drawWorld(engine, ctx);
     drawCanvases(engine, ctx);
     SDL_RenderSetClipRect(r, nullptr);
@@ -143,6 +142,22 @@ bool OffscreenRenderer::savePng(Engine& engine, const std::filesystem::path& fil
     if (why.empty()) return true;
     if (error) *error = why;
     return false;
+}
+
+Pixels readPng(const std::filesystem::path& file) {
+    Pixels out;
+    SDL_Surface* raw = IMG_Load(file.string().c_str());
+    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (!s) return out;
+    auto row = static_cast<std::size_t>(s->w) * 4;
+    out.rgba.resize(row * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out.rgba[row * static_cast<std::size_t>(y)],
+                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, row);
+    out.width = s->w, out.height = s->h;
+    SDL_FreeSurface(s);
+    return out;
 }
 
 }  // namespace qm::sdl

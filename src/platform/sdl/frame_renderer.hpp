@@ -1,11 +1,12 @@
 // The SDL back end's picture of a frame: FrameRenderer draws the engine's scene (world, then
-// canvases) onto an SDL renderer of any size, letterboxing the 1080x1920 reference screen;
+// canvases) onto an SDL renderer of any size, reference pixels scaled uniformly onto it;
 // OffscreenRenderer does the same in software, with no display, and writes a PNG.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.hpp"
 
@@ -17,13 +18,15 @@ class Engine;
 
 namespace qm::sdl {
 
-// Where the reference screen lands on an output of some size: scaled to fit, centred.
-struct Letterbox {
+// Where the engine's screen (`screen`, in reference pixels) lands on an output of some size:
+// the output's shorter side is the reference screen's 1080, and the screen sits centred on
+// it. The window, and a picture of the window's shape, are covered exactly with no bands.
+struct ScreenMap {
     float scale = 1;            // output pixels per reference pixel
-    float x = 0, y = 0;         // output position of the reference screen's top-left corner
-    int width = 0, height = 0;  // the reference screen's extent in output pixels
+    float x = 0, y = 0;         // output position of the screen's top-left corner
+    int width = 0, height = 0;  // the output's size
 
-    static Letterbox fit(int outputWidth, int outputHeight);
+    static ScreenMap of(Vec2 screen, int outputWidth, int outputHeight);
     Vec2 toOutput(Vec2 reference) const { return {x + reference.x * scale, y + reference.y * scale}; }
     Vec2 toReference(Vec2 output) const { return {(output.x - x) / scale, (output.y - y) / scale}; }
 };
@@ -65,5 +68,13 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// A picture's pixels, 8-bit RGBA row by row from the top.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+// Reads a PNG back, to compare pictures; width 0 when it cannot be read.
+Pixels readPng(const std::filesystem::path& file);
 
 }  // namespace qm::sdl

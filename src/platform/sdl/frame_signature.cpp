@@ -78,7 +78,7 @@ void hashElement(const UIElement& e, Hasher& h) {
 
 std::uint64_t frameSignature(Engine& engine, int width, int height) {
     Hasher h;
-    h.add(width).add(height);
+    h.add(width).add(height).add(engine.input().screen().size());
     hashWorld(engine, h);
     for (UIElement* e : ui::drawOrder(engine)) hashElement(*e, h);
     return h.value;

@@ -20,15 +20,16 @@ Affine elementAffine(const UIElement& e, const DrawContext& ctx) {
     const SceneObject& o = e.sceneObject();
     Vec3 p = o.position();
     Vec3 s = o.lossyScale();
-    Vec2 centre{kReferenceWidth / 2 + p.x, kReferenceHeight / 2 - p.y};
-    return Affine::of(ctx.box.toOutput(centre), o.rotation(), s.x, s.y, ctx.box.scale);
+    Vec2 screen = e.engine().input().screen().size();
+    Vec2 centre{screen.x / 2 + p.x, screen.y / 2 - p.y};
+    return Affine::of(ctx.map.toOutput(centre), o.rotation(), s.x, s.y, ctx.map.scale);
 }
 
-SDL_Rect outputRect(const Rect& r, const Letterbox& box) {
-    int x0 = static_cast<int>(std::floor(box.x + r.x * box.scale));
-    int y0 = static_cast<int>(std::floor(box.y + r.y * box.scale));
-    int x1 = static_cast<int>(std::ceil(box.x + (r.x + r.w) * box.scale));
-    int y1 = static_cast<int>(std::ceil(box.y + (r.y + r.h) * box.scale));
+SDL_Rect outputRect(const Rect& r, const ScreenMap& map) {
+    int x0 = static_cast<int>(std::floor(map.x + r.x * map.scale));
+    int y0 = static_cast<int>(std::floor(map.y + r.y * map.scale));
+    int x1 = static_cast<int>(std::ceil(map.x + (r.x + r.w) * map.scale));
+    int y1 = static_cast<int>(std::ceil(map.y + (r.y + r.h) * map.scale));
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -36,7 +37,7 @@ SDL_Rect clipFor(const UIElement& e, const DrawContext& ctx) {
     SDL_Rect clip = ctx.viewport;
     for (SceneObject* o = e.sceneObject().parent(); o; o = o->parent())
         if (auto* sv = o->get<ScrollView>(); sv && sv->enabled()) {
-            SDL_Rect list = outputRect(sv->screenRect(), ctx.box);
+            SDL_Rect list = outputRect(sv->screenRect(), ctx.map);
             if (!SDL_IntersectRect(&clip, &list, &clip)) return {0, 0, 0, 0};
         }
     return clip;
@@ -49,7 +50,7 @@ bool culled(const UIElement& e, const SDL_Rect& clip, const DrawContext& ctx) {
         clip.h == ctx.viewport.h)
         return false;
     Rect r = e.screenRect();
-    SDL_Rect out = outputRect({r.x - r.w / 2, r.y - r.h / 2, r.w * 2, r.h * 2}, ctx.box);
+    SDL_Rect out = outputRect({r.x - r.w / 2, r.y - r.h / 2, r.w * 2, r.h * 2}, ctx.map);
     return !SDL_HasIntersection(&out, &clip);
 }
 
@@ -113,20 +114,20 @@ void drawImage(const Image& img, Color tint, DrawContext& ctx) {
 void drawText(const Text& text, Color tint, DrawContext& ctx) {
     Color colour = sdl::tint(text.color, tint);
     SDL_Color c = toSdl(colour);
-    int px = static_cast<int>(std::lround(text.fontSize * ctx.box.scale));
+    int px = static_cast<int>(std::lround(text.fontSize * ctx.map.scale));
     if (c.a == 0 || text.text.empty() || px <= 0) return;
     TextStyle style;
     style.pixelSize = px;
     style.color = c;
     style.outline = toSdl(sdl::tint(text.outlineColor, tint));
     if (text.outlineWidth > 0 && style.outline.a > 0)
-        style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.box.scale)));
+        style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.map.scale)));
     style.align = static_cast<int>(text.alignment);
-    style.wrapPx = static_cast<int>(text.size.x * ctx.box.scale);
+    style.wrapPx = static_cast<int>(text.size.x * ctx.map.scale);
     Tex t = ctx.texts.get(text.text, style);
     if (!t.texture) return;
     // Rendered at output size, so one texture pixel is one output pixel at scale 1.
-    float tw = t.w / ctx.box.scale, th = t.h / ctx.box.scale, pad = style.outlinePx / ctx.box.scale;
+    float tw = t.w / ctx.map.scale, th = t.h / ctx.map.scale, pad = style.outlinePx / ctx.map.scale;
     float half = text.size.x / 2;
     float x0 = text.alignment == Text::Align::Left    ? -half - pad
                : text.alignment == Text::Align::Right ? half - tw + pad

@@ -31,7 +31,7 @@ std::vector<WorldItem> collectWorld(Engine& engine) {
     return items;
 }
 
-float unitPixels(const Camera& cam, const DrawContext& ctx) { return cam.pixelsPerUnit() * ctx.box.scale; }
+float unitPixels(const Camera& cam, const DrawContext& ctx) { return cam.pixelsPerUnit() * ctx.map.scale; }
 
 void drawSprite(const SpriteRenderer& s, const Camera& cam, DrawContext& ctx) {
     SpritePaint paint(ctx, spriteToOutput(s, cam, ctx), s.drawSize());
@@ -49,14 +49,14 @@ void drawLine(const LineRenderer& l, const Camera& cam, DrawContext& ctx) {
 Affine spriteToOutput(const SpriteRenderer& s, const Camera& cam, const DrawContext& ctx) {
     const SceneObject& o = s.sceneObject();
     Vec3 scale = o.lossyScale();
-    Vec2 at = ctx.box.toOutput(cam.worldToScreen(o.position()));
+    Vec2 at = ctx.map.toOutput(cam.worldToScreen(o.position()));
     Affine a = Affine::of(at, o.rotation(), scale.x, scale.y, unitPixels(cam, ctx));
     Vec2 size = s.drawSize(), pivot = s.sprite.pivot;
     a.origin = a.map({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
     return a;
 }
 
-Vec2 LinePaint::toOutput(Vec3 world) const { return ctx_.box.toOutput(cam_.worldToScreen(world)); }
+Vec2 LinePaint::toOutput(Vec3 world) const { return ctx_.map.toOutput(cam_.worldToScreen(world)); }
 
 float LinePaint::unitPixels() const { return sdl::unitPixels(cam_, ctx_); }
 
