@@ -96,14 +96,18 @@ void AdScript::RequestRewardedVideo() {
     rewardedAd->load(rewardedAd_ID, consentRequest(personalisedAdsAllowed()));
 }
 
+// NOTE: these ads are the game's own full-screen ads too: they set the manager's AdShown, so
+// the resume after them shows no app-open ad.
 void AdScript::ShowInterstitial() {
     if (!interstitial_Ad || !interstitial_Ad->isLoaded()) return;
+    markAdShown();
     interstitial_Ad->show();
     RequestInterstitial();  // the shown object is kept until its close, then destroyed
 }
 
 void AdScript::ShowRewardedVideo() {
     if (!rewardedAd || !rewardedAd->isLoaded()) return;
+    markAdShown();
     rewardedAd->show();
 }
 

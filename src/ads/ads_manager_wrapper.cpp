@@ -29,6 +29,17 @@ QM_REGISTER(AdsManagerWrapper);
 void AdsManagerWrapper::awake() {
     if (!claimInstance(Instance, *this)) return;
     engine().keepAcrossLoads(sceneObject());
+    // NOTE: every full-screen ad of the game counts, the package's included, so the resume
+    // after it shows no app-open ad straight after it.
+    Ref<AdsManagerWrapper> self(this);
+    netShown_ = engine().services().crossNetwork().shown.subscribe(
+        [self](CrossNetworkAds::Kind, CrossNetworkAds::Network) {
+            if (self) self->AdShown = true;
+        });
+}
+
+void AdsManagerWrapper::onDestroy() {
+    if (netShown_) engine().services().crossNetwork().shown.unsubscribe(netShown_);
 }
 
 void AdsManagerWrapper::initialize(bool /*agree*/) {

@@ -38,6 +38,7 @@ public:
     bool TopBannerCalled = false;
 
     void awake() override;
+    void onDestroy() override;
 
     void initialize(bool agree);
     void ShowInterstitial();
@@ -58,6 +59,8 @@ public:
 private:
     void onInitializationComplete(const AdapterStatusMap& statuses);
     Routine LoadAdsInTurn();  // the start-up loads, 0.2 s apart
+
+    Subscription netShown_;  // the cross-network package's ads set AdShown too
 };
 
 }  // namespace qm

@@ -1,6 +1,8 @@
 // The simulated cross-network package and its scripted double.
 #include "platform/cross_network.hpp"
 
+#include <utility>
+
 #include "platform/ad_sdk_overlay.hpp"
 #include "platform/engine.hpp"
 #include "platform/main_loop_queue.hpp"
@@ -33,10 +35,12 @@ char networkLetter(CrossNetworkAds::Network network) {
 
 namespace {
 AdCall showCall(CrossNetworkAds::Kind kind, CrossNetworkAds::Network resolved, std::string_view placement,
-                bool ready) {
+                bool ready, bool shown) {
     return {"NetShow" + std::string(crossKindName(kind)),
             std::string(placement),
-            {{"network", std::string(1, networkLetter(resolved))}, {"ready", ready ? "1" : "0"}}};
+            {{"network", std::string(1, networkLetter(resolved))},
+             {"ready", ready ? "1" : "0"},
+             {"shown", shown ? "1" : "0"}}};
 }
 }  // namespace
 
@@ -63,12 +67,18 @@ bool SimulatedCrossNetworkAds::isReady(Kind, Network network, std::string_view) 
     return engine_->adNetwork().networkReady(networkLetter(resolve(network)));
 }
 
-void SimulatedCrossNetworkAds::show(Kind kind, Network network, std::string_view placement) {
+void SimulatedCrossNetworkAds::doShow(Kind kind, Network network, std::string_view placement,
+                                      ShowCallbacks callbacks) {
     Network n = resolve(network);
     bool ready = isReady(kind, n, placement);
     AdNetworkControls& controls = engine_->adNetwork();
-    controls.record(showCall(kind, n, placement, ready));
-    if (!ready || controls.adOnScreen()) return;
+    bool refused = ready && controls.adOnScreen();
+    controls.record(showCall(kind, n, placement, ready, ready && !refused));
+    if (!ready) return;
+    if (refused) {
+        if (callbacks.failed) queue_->post(std::move(callbacks.failed));
+        return;
+    }
 
     const AdNetworkConfig& cfg = config();
     FullScreenAdLook look{cfg.houseAd(nextHouseAd_++), std::string("Network ") + networkLetter(n),
@@ -78,8 +88,12 @@ void SimulatedCrossNetworkAds::show(Kind kind, Network network, std::string_view
     if (kind == Kind::Rewarded) {
         view.earnedLine = "Reward earned!";
         std::string where(placement);
-        view.onEnd = [this, n, where] {
-            queue_->post([this, n, where] { rewardedCompleted.fire(n, where); });
+        // The view ends once, so this show's reward is handed over once.
+        view.onEnd = [this, n, where, rewarded = std::move(callbacks.rewarded)]() mutable {
+            queue_->post([this, n, where, rewarded = std::move(rewarded)] {
+                rewardedCompleted.fire(n, where);
+                if (rewarded) rewarded();
+            });
         };
     }
     bool pause = cfg.pauseGameWhileShown && !engine_->applicationPaused();
@@ -87,6 +101,7 @@ void SimulatedCrossNetworkAds::show(Kind kind, Network network, std::string_view
         if (pause) queue_->post([this] { engine_->setApplicationPaused(false); });
     };
     if (pause) queue_->post([this] { engine_->setApplicationPaused(true); });
+    shown.fire(kind, n);
 }
 
 // ---------------------------------------------------------------- scripted
@@ -96,12 +111,22 @@ bool ScriptedCrossNetworkAds::isReady(Kind kind, Network network, std::string_vi
     return it != ready_.end() && it->second;
 }
 
-void ScriptedCrossNetworkAds::show(Kind kind, Network network, std::string_view placement) {
-    calls_.push_back(showCall(kind, resolve(network), placement, isReady(kind, network, placement)));
+void ScriptedCrossNetworkAds::doShow(Kind kind, Network network, std::string_view placement,
+                                     ShowCallbacks callbacks) {
+    bool ready = isReady(kind, network, placement);
+    calls_.push_back(showCall(kind, resolve(network), placement, ready, ready && !refuse_));
+    if (!ready) return;
+    if (refuse_) {
+        if (callbacks.failed) callbacks.failed();
+        return;
+    }
+    if (kind == Kind::Rewarded) pendingReward_ = std::move(callbacks.rewarded);
+    shown.fire(kind, resolve(network));
 }
 
 void ScriptedCrossNetworkAds::completeRewarded(Network network, const std::string& placement) {
     rewardedCompleted.fire(resolve(network), placement);
+    if (auto reward = std::exchange(pendingReward_, {})) reward();
 }
 
 }  // namespace qm

@@ -28,9 +28,11 @@ std::string line(const AdCall& c) {
 class TracingNet : public ScriptedCrossNetworkAds {
 public:
     std::function<void()> traced;
-    void show(Kind kind, Network network, std::string_view placement) override {
+
+protected:
+    void doShow(Kind kind, Network network, std::string_view placement, ShowCallbacks callbacks) override {
         if (traced) traced();
-        ScriptedCrossNetworkAds::show(kind, network, placement);
+        ScriptedCrossNetworkAds::doShow(kind, network, placement, std::move(callbacks));
         if (traced) traced();
     }
 };
