@@ -3,11 +3,8 @@
 
 #include "ads/ads_manager_wrapper.hpp"
 #include "platform/engine.hpp"
-#include "progress/keys.hpp"
-#include "progress/prefmanager.hpp"
 #include "progress/sound_manager.hpp"
 #include "screens/level_complete_reward.hpp"
-#include "screens/ui_manager.hpp"
 
 namespace qm {
 
@@ -30,77 +27,76 @@ QM_REGISTER(GamePlayPanel_qm);
 
 using Network = CrossNetworkAds::Network;
 
-// NOTE: one subscription while enabled, withdrawn on disable and destroy, so a panel enabled
-// twice still pays one grant per completed ad, and no handler outlives its panel.
-void GamePlayPanel_qm::onEnable() {
-    unsubscribe();
-    Ref<GamePlayPanel_qm> self(this);
-    completed_ = net().rewardedCompleted.subscribe([self](Network n, const std::string& placement) {
-        if (self) self->RewardedAdCompletedHandler(n, placement);
-    });
-}
-
-void GamePlayPanel_qm::onDisable() { unsubscribe(); }
-void GamePlayPanel_qm::onDestroy() { unsubscribe(); }
-
 CrossNetworkAds& GamePlayPanel_qm::net() const { return engine().services().crossNetwork(); }
-
-void GamePlayPanel_qm::unsubscribe() {
-    if (completed_) net().rewardedCompleted.unsubscribe(completed_);
-}
 
 void GamePlayPanel_qm::update() { skipButtonCheck(); }
 
+// A full-screen ad sends the game to the background; the return means it has closed.
+void GamePlayPanel_qm::onApplicationPause(bool paused) {
+    if (!paused) claimOnScreen_ = 0;
+}
+
+RewardGrant GamePlayPanel_qm::grantFor(int n) {
+    RewardGrant g{n, 0, Ref<GamePlayPanel_qm>(this), {}, {}};
+    if (n == LevelBonus)
+        if (auto* panel = engine().findObjectOfType<levelcompeletedoublereward>()) {
+            g.amount = panel->bandReward();
+            g.rewardPanel = Ref<levelcompeletedoublereward>(panel);
+            g.showingPaid = panel->showingMark();
+        }
+    return g;
+}
+
+// NOTE: the grant is fixed when the ad is asked for and paid through the store whether or
+// not this panel is still there when the reward arrives (see RewardGrant). The same offer
+// claimed again while its ad is up asks for no second ad.
 void GamePlayPanel_qm::OnClickRewardAd(int n) {
+    if (n != 0 && n == claimOnScreen_) return;
     if (SoundManager* s = SoundManager::instance.get()) s->PlaySound();
     rewardedvalue = n;
     Ref<GamePlayPanel_qm> self(this);
-    auto grant = [self] {
-        if (self) self->RewardedGrant();
+    auto settle = [self, n] {
+        if (self && self->claimOnScreen_ == n) self->claimOnScreen_ = 0;
+    };
+    auto pay = [settle, grant = grantFor(n).once()] {
+        settle();
+        grant();
     };
     if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) {
-        if (ads->IsRewardedInterAvailable()) return ads->ShowRewardedInterStitial(grant);
-        if (ads->IsRewardedVideoAvailable()) return ads->ShowRewardedVideo(grant);
+        if (ads->IsRewardedInterAvailable()) {
+            claimOnScreen_ = n;
+            return ads->ShowRewardedInterStitial(pay);
+        }
+        if (ads->IsRewardedVideoAvailable()) {
+            claimOnScreen_ = n;
+            return ads->ShowRewardedVideo(pay);
+        }
     }
-    netBRewarded();
+    claimOnScreen_ = n;  // before the show: a refusal may answer at once
+    if (!showPackageRewarded(Network::B, pay)) claimOnScreen_ = 0;
 }
 
-// The code is read when the reward arrives: the latest request wins.
-void GamePlayPanel_qm::RewardedGrant() {
-    UIManager_qm* hud = UIManager_qm::instance.get();
-    switch (rewardedvalue) {
-        case Coins:
-            writeInt(keys::coinsvalue.name, readInt(keys::coinsvalue) + kCoinsGrant);
-            break;
-        case Tube:
-            writeInt(keys::tubepref.name, readInt(keys::tubepref) + 1);
-            if (hud) hud->Setaddtubeandhintvalue();
-            break;
-        case Hint:
-            writeInt(keys::hintpref.name, readInt(keys::hintpref) + 1);
-            if (hud) hud->Setaddtubeandhintvalue();
-            break;
-        case Skip:
-            if (hud) hud->SkipLevel();
-            break;
-        case LevelBonus:
-            if (auto* panel = engine().findObjectOfType<levelcompeletedoublereward>())
-                panel->assigndoublereward();
-            break;
-        default:
-            break;
-    }
-}
+// Pays the latest request's code now.
+void GamePlayPanel_qm::RewardedGrant() { grantFor(rewardedvalue).pay(); }
 
 void GamePlayPanel_qm::RewardedAdCompletedHandler(Network, const std::string&) { RewardedGrant(); }
 
-void GamePlayPanel_qm::netBRewarded() {
-    if (net().isRewardedReady(Network::B)) net().showRewarded(Network::B);
+bool GamePlayPanel_qm::showPackageRewarded(Network network, std::function<void()> pay) {
+    if (!net().isRewardedReady(network)) return false;
+    Ref<GamePlayPanel_qm> self(this);
+    int code = rewardedvalue;
+    // A refusal (another ad is on screen) pays nothing and leaves the offer open again.
+    auto failed = [self, code] {
+        if (self && self->claimOnScreen_ == code) self->claimOnScreen_ = 0;
+    };
+    net().showRewarded(network, {std::move(pay), failed});
+    return true;
 }
 
-void GamePlayPanel_qm::netARewarded() {
-    if (net().isRewardedReady(Network::A)) net().showRewarded(Network::A);
-}
+// The package's own rewarded ads pay the latest request's code, fixed at the show.
+void GamePlayPanel_qm::netBRewarded() { showPackageRewarded(Network::B, grantFor(rewardedvalue).once()); }
+
+void GamePlayPanel_qm::netARewarded() { showPackageRewarded(Network::A, grantFor(rewardedvalue).once()); }
 
 void GamePlayPanel_qm::rewarded_netB_netA() {
     if (net().isRewardedReady(Network::A))
@@ -131,9 +127,7 @@ void GamePlayPanel_qm::ShowIntersititial() {
     if (net().isInterstitialReady()) net().showInterstitial();
 }
 
-void GamePlayPanel_qm::ShowReward() {
-    if (net().isRewardedReady()) net().showRewarded();
-}
+void GamePlayPanel_qm::ShowReward() { showPackageRewarded(Network::Default, grantFor(rewardedvalue).once()); }
 
 void GamePlayPanel_qm::ShowInterstitialReward() {
     if (net().isRewardedInterstitialReady()) net().showRewardedInterstitial();

@@ -2,11 +2,12 @@
 // first, then the second network of the cross-network package) and the earned reward into
 // its grant: coins, a tube, a hint, a skipped level or the level-complete bonus.
 #pragma once
+#include <functional>
 #include <string>
 
-#include "platform/ad_sdk_event.hpp"
 #include "platform/component.hpp"
 #include "platform/cross_network.hpp"
+#include "screens/reward_grant.hpp"
 
 namespace qm {
 
@@ -17,10 +18,8 @@ public:
     enum Grant { Coins = 1, Tube = 2, Hint = 3, Skip = 4, LevelBonus = 5 };
     static constexpr int kCoinsGrant = 100;
 
-    void onEnable() override;
-    void onDisable() override;
-    void onDestroy() override;
     void update() override;
+    void onApplicationPause(bool paused) override;
 
     void OnClickRewardAd(int n);
     void RewardedGrant();
@@ -37,13 +36,18 @@ public:
     void OnClickUndo();
     void skipButtonCheck();
 
+    // The grant of code `n` as it stands now: who asks, and for 5 the shown panel's band.
+    RewardGrant grantFor(int n);
+
 private:
     CrossNetworkAds& net() const;
-    void unsubscribe();
+    // Shows the package's rewarded ad on `network` when one is ready; `pay` runs on its
+    // reward. False when none was ready.
+    bool showPackageRewarded(CrossNetworkAds::Network network, std::function<void()> pay);
 
-    int rewardedvalue = 0;  // the latest request's code; paid when a reward arrives
-    int indexads = 0;       // set by OnClickSkipNetB; nothing reads it
-    Subscription completed_;
+    int rewardedvalue = 0;   // the latest request's code
+    int indexads = 0;        // set by OnClickSkipNetB; nothing reads it
+    int claimOnScreen_ = 0;  // the code of the request whose ad is up; 0 when none is
 };
 
 }  // namespace qm

@@ -2,6 +2,8 @@
 // showing, then the loading scene.
 #include "screens/level_complete_reward.hpp"
 
+#include <utility>
+
 #include "ads/ads_manager_wrapper.hpp"
 #include "platform/curve.hpp"
 #include "platform/engine.hpp"
@@ -28,8 +30,12 @@ levelcompeletedoublereward::Band levelcompeletedoublereward::bandFor(float v) {
     return {100, 2};
 }
 
+// NOTE: the band follows the slider at the layout step, after the slider's animation has
+// moved it this frame, so the label never shows the band of the frame before.
+void levelcompeletedoublereward::awake() { engine().registerLayout(*this); }
+
 void levelcompeletedoublereward::onEnable() {
-    paid_ = false;
+    showing_ = std::make_shared<bool>(false);
     callLater("RewardPanel", 1.0f);
 }
 
@@ -41,7 +47,9 @@ void levelcompeletedoublereward::start() {
     if (SceneObject* b = doublerewardbutton.get()) b->setActive(ready);
 }
 
-void levelcompeletedoublereward::update() {
+void levelcompeletedoublereward::onLayout() { followSlider(); }
+
+void levelcompeletedoublereward::followSlider() {
     if (Slider* s = slid.get()) {
         Band band = bandFor(s->value);
         rewardvalue = band.reward;
@@ -68,20 +76,18 @@ void levelcompeletedoublereward::CollectAdRewardClick() {
     if (auto* panel = engine().findObjectOfType<GamePlayPanel_qm>()) panel->OnClickRewardAd(5);
 }
 
-void levelcompeletedoublereward::assigndoublereward() {
+void levelcompeletedoublereward::assigndoublereward() { payBonus(rewardvalue); }
+
+void levelcompeletedoublereward::payBonus(int coins) {
     if (!claimPayment()) return;
-    addCoins(rewardvalue);
+    addCoins(coins);
     if (SceneObject* b = doublerewardbutton.get()) b->setActive(false);
     leave();
 }
 
 // NOTE: one payment per showing, whichever path comes first: a second tap in the same frame
 // (the load only happens at its end) or a reward arriving after a collect pays nothing.
-bool levelcompeletedoublereward::claimPayment() {
-    if (paid_) return false;
-    paid_ = true;
-    return true;
-}
+bool levelcompeletedoublereward::claimPayment() { return !std::exchange(*showing_, true); }
 
 void levelcompeletedoublereward::addCoins(int coins) {
     writeInt(keys::coinsvalue.name, readInt(keys::coinsvalue) + coins);

@@ -243,28 +243,186 @@ TEST(GamePlayPanelTest, SkipOnAFreshPanelShowsTheAdAndPaysNothing) {
     EXPECT_EQ(r.requested(), "");
 }
 
-// NOTE: one subscription while enabled, so one completed ad pays one grant.
-TEST(GamePlayPanelTest, TheCompletedSubscriptionFollowsEnableDisableAndDestroy) {
-    Rewards r;
-    auto& event = r.net->rewardedCompleted;
-    EXPECT_EQ(event.subscribers(), 1u);
-    r.gameplay->setEnabled(false);
-    EXPECT_EQ(event.subscribers(), 0u);
-    r.gameplay->setEnabled(true);
-    r.gameplay->sceneObject().setActive(false);
-    r.gameplay->sceneObject().setActive(true);
-    EXPECT_EQ(event.subscribers(), 1u);
+// The two ways a reward reaches the panel's ask: the ad manager's rewarded video, or the
+// package's rewarded ad on the second network.
+enum class Path { AdManager, Package };
 
-    r.net->setReady(Kind::Rewarded, Network::B, true);
-    r.gameplay->OnClickRewardAd(1);
-    r.net->completeRewarded(Network::B);
-    EXPECT_EQ(r.stored("coinsvalue"), 100) << "one grant per completed ad";
+// Readies one path only, asks for code `code` and leaves the ad on screen.
+void ask(Rewards& r, Path path, int code) {
+    r.net->setReady(Kind::Rewarded, Network::B, path == Path::Package);
+    if (path == Path::AdManager) {
+        r.ads->_rewardInter->AdUnitID.clear();
+        r.ads->_rewardInter->AdView.reset();
+        ASSERT_TRUE(r.ads->IsRewardedVideoAvailable());
+    }
+    r.gameplay->OnClickRewardAd(code);
+}
 
-    r.gameplay->sceneObject().destroy();
+void reward(Rewards& r, Path path) {
+    if (path == Path::AdManager) {
+        r.sdk->earnReward();
+        r.frames(2);
+    } else {
+        r.net->completeRewarded(Network::B);
+    }
+}
+
+// The gameplay scene goes (menu, level list, another load) before the reward arrives.
+void leaveTheLevel(Rewards& r) {
+    r.engine.find("Canvas")->destroy();
     r.frames(1);
-    EXPECT_EQ(event.subscribers(), 0u);
+    ASSERT_EQ(UIManager_qm::instance.get(), nullptr);
+}
+
+// The ad on screen closes and, on the ad manager's path, the next one loads.
+void closeAd(Rewards& r, Path path) {
+    if (path == Path::Package) return;
+    r.sdk->close();
+    r.frames(2);
+    r.sdk->answerPending(true);
+    r.frames(1);
+    r.sdk->takeCalls();
+}
+
+const char* name(Path p) { return p == Path::AdManager ? "ad manager" : "second network"; }
+
+// NOTE: the grant is fixed at the ask and paid through the store even when its level has
+// gone; a skip or a level bonus then stores its effect without loading a scene.
+TEST(GamePlayPanelTest, ARewardArrivingAfterTheLevelWasLeftIsStillPaid) {
+    struct Case {
+        int code;
+        int coins, tubes, hints, unlock;
+    } cases[] = {
+        {1, 110, 5, 5, 4}, {2, 10, 6, 5, 4},  {3, 10, 5, 6, 4},
+        {4, 10, 5, 5, 5},  {5, 260, 5, 5, 4},  // the band under the frozen slider at the ask
+    };
+    for (Path path : {Path::AdManager, Path::Package}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name(path)) + ", code " + std::to_string(c.code));
+            Rewards r(path == Path::AdManager);
+            r.engine.store().setInt("coinsvalue", 10);
+            r.engine.store().setInt("unlock", 4);
+            r.engine.store().setInt("levelvalue1", 4);
+            r.showPanel(0.5f);  // the 250 band
+            ask(r, path, c.code);
+            leaveTheLevel(r);
+            r.requested();
+            reward(r, path);
+            EXPECT_EQ(r.stored("coinsvalue"), c.coins);
+            EXPECT_EQ(r.stored("tubepref", 5), c.tubes);
+            EXPECT_EQ(r.stored("hintpref", 5), c.hints);
+            EXPECT_EQ(r.stored("unlock"), c.unlock);
+            EXPECT_EQ(r.stored("levelvalue1"), 4);
+            EXPECT_EQ(r.requested(), "") << "no scene loads for a level that has gone";
+        }
+    }
+}
+
+TEST(GamePlayPanelTest, OneAskPaysOnceHoweverOftenItsRewardIsReported) {
+    for (Path path : {Path::AdManager, Path::Package}) {
+        SCOPED_TRACE(name(path));
+        Rewards r(path == Path::AdManager);
+        ask(r, path, GamePlayPanel_qm::Coins);
+        reward(r, path);
+        reward(r, path);
+        EXPECT_EQ(r.stored("coinsvalue"), 100);
+        leaveTheLevel(r);
+        reward(r, path);
+        EXPECT_EQ(r.stored("coinsvalue"), 100) << "nor once its level has gone";
+    }
+}
+
+// The reward of the level bonus after a plain collect of the same showing pays nothing more,
+// whether the panel is still there or its scene has gone.
+TEST(GamePlayPanelTest, ALevelBonusAfterACollectPaysNothingMore) {
+    for (bool gone : {false, true}) {
+        for (Path path : {Path::AdManager, Path::Package}) {
+            SCOPED_TRACE(std::string(name(path)) + (gone ? ", scene gone" : ", panel still there"));
+            Rewards r(path == Path::AdManager);
+            r.showPanel(0.5f);
+            r.reward->CollectAdRewardClick();  // asks for code 5 on neither path yet
+            ask(r, path, GamePlayPanel_qm::LevelBonus);
+            r.reward->CollectRewardClick();
+            EXPECT_EQ(r.stored("coinsvalue"), 50);
+            EXPECT_EQ(r.requested(), "Loading");
+            if (gone) leaveTheLevel(r);
+            reward(r, path);
+            EXPECT_EQ(r.stored("coinsvalue"), 50);
+            EXPECT_EQ(r.requested(), "");
+        }
+    }
+}
+
+// The same offer claimed twice while its ad is up asks for one ad; once that ad has paid, or
+// has closed (the game comes back from the background), the offer asks again.
+TEST(GamePlayPanelTest, ADoubleClaimOnAnOfferAsksForOneAd) {
+    auto shows = [](Rewards& r) {
+        int n = 0;
+        for (const AdCall& c : r.sdk->takeCalls()) n += c.call == "ShowRewarded";
+        for (const std::string& s : r.netShows()) n += s == "NetShowRewarded B";
+        return n;
+    };
+    for (Path path : {Path::AdManager, Path::Package}) {
+        SCOPED_TRACE(name(path));
+        Rewards r(path == Path::AdManager);
+        ask(r, path, GamePlayPanel_qm::Coins);
+        r.frames(1);
+        r.gameplay->OnClickRewardAd(GamePlayPanel_qm::Coins);
+        EXPECT_EQ(shows(r), 1);
+        reward(r, path);
+        EXPECT_EQ(r.stored("coinsvalue"), 100);
+        closeAd(r, path);
+        r.gameplay->OnClickRewardAd(GamePlayPanel_qm::Coins);
+        EXPECT_EQ(shows(r), 1) << "asks again once its ad has paid";
+        closeAd(r, path);  // unpaid
+        r.gameplay->OnClickRewardAd(GamePlayPanel_qm::Coins);
+        EXPECT_EQ(shows(r), 0) << "not before the game is back from the ad";
+        r.engine.setApplicationPaused(true);
+        r.engine.setApplicationPaused(false);
+        r.frames(1);
+        r.gameplay->OnClickRewardAd(GamePlayPanel_qm::Coins);
+        EXPECT_EQ(shows(r), 1) << "asks again once its ad has closed unpaid";
+    }
+}
+
+TEST(GamePlayPanelTest, ARefusedShowLeavesTheOfferOpenAndPaysNothing) {
+    Rewards r;
+    r.net->setReady(Kind::Rewarded, Network::B, true);
+    r.net->refuseShows(true);
+    r.gameplay->OnClickRewardAd(GamePlayPanel_qm::Hint);
+    r.net->completeRewarded(Network::B);  // some other ad's reward
+    EXPECT_EQ(r.stored("hintpref"), -1);
+    r.net->refuseShows(false);
+    r.gameplay->OnClickRewardAd(GamePlayPanel_qm::Hint);
+    EXPECT_EQ(r.netShows(), (std::vector<std::string>{"NetShowRewarded B", "NetShowRewarded B"}));
     r.net->completeRewarded(Network::B);
+    EXPECT_EQ(r.stored("hintpref"), 6);
+}
+
+TEST(RewardPanelTest, ItPaysAgainOnItsNextShowing) {
+    Rewards r;
+    r.showPanel(0.5f);
+    r.reward->CollectRewardClick();
+    EXPECT_EQ(r.requested(), "Loading");  // taken, so the panel stays for its next showing
+    r.screen->setActive(false);
+    r.showPanel(0.5f);
+    r.reward->CollectRewardClick();
     EXPECT_EQ(r.stored("coinsvalue"), 100);
+    EXPECT_EQ(r.requested(), "Loading");
+}
+
+// NOTE: the label follows the slider after the slider's animation has moved it, so it
+// never shows the band of the frame before.
+TEST(RewardPanelTest, TheBandLabelFollowsTheSliderInTheSameFrame) {
+    Rewards r;
+    r.sliderMotion->tracks.push_back({Animation::Property::SliderValue, Curve::linear(0, 0, 1, 1)});
+    r.sliderMotion->length = 1;
+    r.showPanel(0);
+    for (int i = 0; i < 60; ++i) {
+        r.frames(1);
+        int band = levelcompeletedoublereward::bandFor(r.slider->value).reward;
+        ASSERT_EQ(r.reward->doublerewardtext->text, std::to_string(band)) << "slider at " << r.slider->value;
+    }
 }
 
 TEST(GamePlayPanelTest, TheInterstitialFallbackShowsAtMostOne) {
