@@ -14,6 +14,7 @@ Ref<SoundManager> SoundManager::instance;
 void SoundManager::describe(TypeBuilder<SoundManager>& t) {
     t.op("playmusic", &SoundManager::playmusic)
         .op("SetMusicSource", &SoundManager::SetMusicSource)
+        .op("SilenceMusic", &SoundManager::SilenceMusic)
         .op("SetSoundSource", &SoundManager::SetSoundSource)
         .op("MakeVibaration", &SoundManager::MakeVibaration)
         .op("PlayButtonSOund", &SoundManager::PlayButtonSOund)
@@ -56,6 +57,10 @@ void SoundManager::playmusic() {
 // Any stored value but exactly 1 counts as off.
 void SoundManager::SetMusicSource() {
     if (AudioSource* src = MusicSource.get()) src->mute = readInt(keys::musicvalue) != 1;
+}
+
+void SoundManager::SilenceMusic() {
+    if (AudioSource* src = MusicSource.get()) src->mute = true;
 }
 
 void SoundManager::SetSoundSource() {

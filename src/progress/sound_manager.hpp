@@ -34,6 +34,7 @@ public:
 
     void playmusic();
     void SetMusicSource();
+    void SilenceMusic();  // mutes the music source; the stored switch is left as it is
     void SetSoundSource();
     void MakeVibaration();
     void PlayButtonSOund();

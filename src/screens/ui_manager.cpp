@@ -60,8 +60,12 @@ void showBadges(const Ref<SceneObject>& button, int count) {
     if (SceneObject* ad = b->child(2)) ad->setActive(count == 0);
 }
 
-void setMusic(int on) {
-    writeInt(keys::musicvalue.name, on);
+// NOTE: only the menu's music switch stores "musicvalue". Pause silences the music without
+// storing anything; leaving the pause plays it again only if the player's switch is on.
+void silenceMusic() {
+    if (SoundManager* s = sounds()) s->SilenceMusic();
+}
+void restoreMusic() {
     if (SoundManager* s = sounds()) s->SetMusicSource();
 }
 
@@ -153,21 +157,21 @@ void UIManager_qm::SkipLevel() {
 // The load happens at the end of the frame, so the interstitial is still asked for.
 void UIManager_qm::RetryClick() {
     hideRectBanner();
-    setMusic(1);
+    restoreMusic();
     Scenes::loadScene("gameplay");
     Interstitial_NetA_NetB();
 }
 
-// The music switch itself silences the music; the board keeps running behind the dialogue.
+// The board keeps running behind the dialogue.
 void UIManager_qm::pauseClick() {
-    setMusic(0);
+    silenceMusic();
     ShowRectBannerAd();
     show(pausebox, true);
     Interstitial_NetA_NetB();
 }
 
 void UIManager_qm::resumeClick() {
-    setMusic(1);
+    restoreMusic();
     hideRectBanner();
     show(pausebox, false);
     bottomBanner();
@@ -176,7 +180,7 @@ void UIManager_qm::resumeClick() {
 void UIManager_qm::OnstagClick() { Scenes::loadScene("LevelSelection"); }
 
 void UIManager_qm::OnMenuClick() {
-    setMusic(1);
+    restoreMusic();
     Scenes::loadScene("MainMenu");
 }
 

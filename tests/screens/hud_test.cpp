@@ -178,24 +178,19 @@ TEST(HudTest, WithoutABoardAHelpIsStillCounted) {
 
 TEST(HudTest, PauseResumeRetryMenuAndSkip) {
     Hud h([](Hud& h) {
-        h.engine.store().setInt("musicvalue", 0);  // switched off in the main menu
+        h.engine.store().setInt("musicvalue", 1);
         h.engine.store().setInt("unlock", 7);
         h.engine.store().setInt("levelvalue1", 1);
     });
-    AudioSource& music = *h.sound->MusicSource;
     h.interstitials();
 
     h.hud->pauseClick();
-    EXPECT_EQ(h.stored("musicvalue"), 0);
-    EXPECT_TRUE(music.mute);
     EXPECT_TRUE(h.hud->pausebox->activeSelf());
     EXPECT_EQ(h.banners(), "none | bottom rect");
     EXPECT_EQ(h.interstitials(), 1);
     EXPECT_EQ(Time::timeScale(), 1) << "the board keeps running behind the dialogue";
 
     h.hud->resumeClick();
-    EXPECT_EQ(h.stored("musicvalue"), 1) << "stored on, whatever the menu had";
-    EXPECT_FALSE(music.mute);
     EXPECT_FALSE(h.hud->pausebox->activeSelf());
     EXPECT_EQ(h.banners(), "bottom smart | none");
     EXPECT_EQ(h.interstitials(), 0);
@@ -203,19 +198,14 @@ TEST(HudTest, PauseResumeRetryMenuAndSkip) {
 
     h.sdk->close();  // the pause interstitial
     h.frames(1);
-    h.engine.store().setInt("musicvalue", 0);
     h.hud->pauseClick();
     h.interstitials();
     h.hud->RetryClick();
-    EXPECT_EQ(h.stored("musicvalue"), 1);
     EXPECT_EQ(h.banners(), "none | none");
     EXPECT_EQ(h.requested(), "gameplay");
     EXPECT_EQ(h.interstitials(), 1) << "asked for after the load request";
 
-    h.engine.store().setInt("musicvalue", 0);
     h.hud->OnMenuClick();
-    EXPECT_EQ(h.stored("musicvalue"), 1);
-    EXPECT_FALSE(music.mute);
     EXPECT_EQ(h.requested(), "MainMenu");
 
     h.hud->OnstagClick();
@@ -226,6 +216,28 @@ TEST(HudTest, PauseResumeRetryMenuAndSkip) {
     EXPECT_EQ(h.stored("unlock"), 8);
     EXPECT_EQ(h.sounds(), std::vector<std::string>{"select"});
     EXPECT_EQ(h.requested(), "LevelSelection");
+}
+
+// NOTE: only the menu's switch stores "musicvalue": pause silences the music without storing,
+// and resume, retry and menu play it again only when the player's switch is on.
+TEST(HudTest, PauseSilencesTheMusicAndTheWaysOutKeepThePlayersSwitch) {
+    using Op = void (UIManager_qm::*)();
+    const std::pair<const char*, Op> waysOut[] = {{"resume", &UIManager_qm::resumeClick},
+                                                  {"retry", &UIManager_qm::RetryClick},
+                                                  {"menu", &UIManager_qm::OnMenuClick}};
+    for (int stored : {0, 1, 7}) {  // off, on, and a value that counts as off
+        for (auto [name, leave] : waysOut) {
+            SCOPED_TRACE(std::string(name) + " with the switch stored as " + std::to_string(stored));
+            Hud h([stored](Hud& h) { h.engine.store().setInt("musicvalue", stored); });
+            AudioSource& music = *h.sound->MusicSource;
+            h.hud->pauseClick();
+            EXPECT_TRUE(music.mute) << "silenced while paused";
+            EXPECT_EQ(h.stored("musicvalue"), stored) << "pausing stores nothing";
+            (h.hud->*leave)();
+            EXPECT_EQ(music.mute, stored != 1) << "back to the player's switch";
+            EXPECT_EQ(h.stored("musicvalue"), stored) << "never overwritten";
+        }
+    }
 }
 
 TEST(HudTest, LevelCompleteSwapsBannersAndPlaysTheStars) {

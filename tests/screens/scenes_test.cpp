@@ -337,10 +337,9 @@ TEST_F(Scenes, PauseOpensTheDialogAndResumeClosesIt) {
     EXPECT_FALSE(shown("Canvas/Pause"));
     ASSERT_TRUE(press(kHelps + "Pause"));
     EXPECT_TRUE(shown("Canvas/Pause"));
-    EXPECT_EQ(stored("musicvalue"), 0);
     ASSERT_TRUE(press(kPause + "Resume"));
     EXPECT_FALSE(shown("Canvas/Pause"));
-    EXPECT_EQ(stored("musicvalue"), 1);
+    EXPECT_EQ(stored("musicvalue"), -1) << "the player's music switch is never written here";
     EXPECT_EQ(scene(), "gameplay");
 }
 
