@@ -63,12 +63,17 @@ bool bgshopmanager_qm::isItem(int value) const {
            static_cast<std::size_t>(value) < Prices.size();
 }
 
-void bgshopmanager_qm::unlockbg() {
+// Child 1 of an item is its lock; the stored lock string says which items are owned.
+void bgshopmanager_qm::hideOwnedLocks() {
     bgvalues = readString(keys::bglockfile);
     for (std::size_t i = 0; i < bgvalues.size() && i < bg.size(); ++i) {
         if (bgvalues[i] != '1' || !bg[i]) continue;
         if (SceneObject* overlay = bg[i]->child(1)) overlay->setActive(false);
     }
+}
+
+void bgshopmanager_qm::unlockbg() {
+    hideOwnedLocks();
     unequipallbg();
     // NOTE: opening the shop only marks frames. An equipped index that is not owned (or not
     // an item) marks item 0 instead of starting a purchase, and nothing is stored.
@@ -96,6 +101,8 @@ void bgshopmanager_qm::onEquipclick(int value) {
         onBuyclick(value);
         return;
     }
+    // NOTE: owned through a lock string stored since the shop opened: its lock comes off too.
+    hideOwnedLocks();
     unequipallbg();
     markSelected(value);
     writeInt(keys::backgroundvalue.name, value);

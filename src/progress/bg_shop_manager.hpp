@@ -48,6 +48,7 @@ public:
 
 private:
     void unlockNow(int value);
+    void hideOwnedLocks();
     void unequipallbg();
     bool isItem(int value) const;
     void markSelected(int value);

@@ -63,12 +63,17 @@ bool bottleshopmanager_qm::isItem(int value) const {
            static_cast<std::size_t>(value) < Prices.size();
 }
 
-void bottleshopmanager_qm::unlockbottle() {
+// Child 1 of an item is its lock; the stored lock string says which items are owned.
+void bottleshopmanager_qm::hideOwnedLocks() {
     bottlevalues = readString(keys::bottlelockfile);
     for (std::size_t i = 0; i < bottlevalues.size() && i < bg.size(); ++i) {
         if (bottlevalues[i] != '1' || !bg[i]) continue;
         if (SceneObject* overlay = bg[i]->child(1)) overlay->setActive(false);
     }
+}
+
+void bottleshopmanager_qm::unlockbottle() {
+    hideOwnedLocks();
     unequipallbotles();
     // NOTE: opening the shop only marks frames. An equipped index that is not owned (or not
     // an item) marks item 0 instead of starting a purchase, and nothing is stored.
@@ -94,6 +99,8 @@ void bottleshopmanager_qm::onEquipclick(int value) {
         onBuyclick(value);
         return;
     }
+    // NOTE: owned through a lock string stored since the shop opened: its lock comes off too.
+    hideOwnedLocks();
     unequipallbotles();
     markSelected(value);
     writeInt(keys::bottlevalue.name, value);

@@ -35,6 +35,7 @@ public:
 
 private:
     void unlockNow(int value);
+    void hideOwnedLocks();
     void unequipallbotles();
     bool isItem(int value) const;
     void markSelected(int value);
