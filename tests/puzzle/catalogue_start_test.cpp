@@ -44,7 +44,7 @@ protected:
     GameRun run(const std::string& args, bool headless) {
         const std::string game = std::string(QM_GAME_BINARY) + " --store " + (dir / "progress.db").string();
         const std::string cmd =
-            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + game + " " +
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 30 " + game + " " +
             (headless ? "--headless --script " + (dir / "script.txt").string() + " " : "") + args +
             " > /dev/null 2> " + (dir / "err.txt").string();
         const int status = std::system(cmd.c_str());

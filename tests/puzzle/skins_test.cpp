@@ -1,12 +1,13 @@
 // Tests of the shipped bottle skins: eleven load, their sprites exist, and each one's tuning
 // agrees with itself for every pour the game can play (stepped as the pour routine steps it);
-// and a broken skin is refused with its name.
+// and a broken skin, or a skin file too large, is refused with its name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "puzzle/bottle_skins.hpp"
+#include "puzzle/data_file.hpp"
 
 namespace qm {
 namespace {
@@ -74,27 +75,65 @@ TEST(Skins, ShippedSkinsAgreeForEveryPour) {
     }
 }
 
-TEST(Skins, BrokenSkinIsRefusedByName) {
-    const fs::path file = fs::path(testing::TempDir()) / "skins_broken.json";
-    std::string good =
-        "{\"name\": \"Good\", \"glass\": {\"name\": \"g\", \"width\": 1, \"height\": 1}, "
-        "\"mask\": {\"name\": \"m\", \"width\": 1, \"height\": 1}, \"maskOffset\": [0, 0], "
-        "\"colliderOffset\": [0, 0], \"colliderSize\": [1, 1], \"leftLip\": [0, 0], \"rightLip\": [0, 0], "
-        "\"cap\": {\"name\": \"c\", \"width\": 1, \"height\": 1}, \"capOffset\": [0, 0], "
-        "\"timetorotate\": 1, \"movingspeed\": 1, \"fillamounts\": [0, 0.2, 0.4, 0.6, 0.8], "
-        "\"rotationvalues\": [60, 70, 80, 90], \"ScaleandrotateMultiplayer\": [[0, 0.8, 0, 0]], "
-        "\"fillamountcurve\": [[0, 1, 0, 0]], \"rotationspeedmultiplayer\": [[0, 1, 0, 0]]}";
-    std::string broken = good;
+const std::string kGoodSkin =
+    "{\"name\": \"Good\", \"glass\": {\"name\": \"g\", \"width\": 1, \"height\": 1}, "
+    "\"mask\": {\"name\": \"m\", \"width\": 1, \"height\": 1}, \"maskOffset\": [0, 0], "
+    "\"colliderOffset\": [0, 0], \"colliderSize\": [1, 1], \"leftLip\": [0, 0], \"rightLip\": [0, 0], "
+    "\"cap\": {\"name\": \"c\", \"width\": 1, \"height\": 1}, \"capOffset\": [0, 0], "
+    "\"timetorotate\": 1, \"movingspeed\": 1, \"fillamounts\": [0, 0.2, 0.4, 0.6, 0.8], "
+    "\"rotationvalues\": [60, 70, 80, 90], \"ScaleandrotateMultiplayer\": [[0, 0.8, 0, 0]], "
+    "\"fillamountcurve\": [[0, 1, 0, 0]], \"rotationspeedmultiplayer\": [[0, 1, 0, 0]]}";
+
+// A second skin named Wobbly, with `from` in the good skin's text replaced by `to`.
+std::string wobblySkinFile(const std::string& from, const std::string& to) {
+    std::string broken = kGoodSkin;
     broken.replace(broken.find("Good"), 4, "Wobbly");
-    broken.replace(broken.find("[0, 0.2, 0.4, 0.6, 0.8]"), 23, "[0, 0.2, 0.4]");
-    std::ofstream(file) << "{\"Skins\": [" << good << ", " << broken << "]}";
+    broken.replace(broken.find(from), from.size(), to);
+    return "{\"Skins\": [" + kGoodSkin + ", " + broken + "]}";
+}
+
+// Numbers too large for a float are refused before the conversion, which would be undefined.
+TEST(Skins, BrokenSkinIsRefusedByNameAndField) {
+    const fs::path file = fs::path(testing::TempDir()) / "skins_broken.json";
+    const struct {
+        std::string from, to, field;
+    } cases[] = {
+        {"[0, 0.2, 0.4, 0.6, 0.8]", "[0, 0.2, 0.4]", "\"fillamounts\" must hold 5 numbers"},
+        {"\"movingspeed\": 1", "\"movingspeed\": 1e39", "the number 1e+39 is out of range"},
+        {"\"leftLip\": [0, 0]", "\"leftLip\": [0, -4e38]", "the number -4e+38 is out of range"},
+        {"[[0, 1, 0, 0]], \"rot", "[[0, 1e300, 0, 0]], \"rot", "the number 1e+300 is out of range"},
+        {"[[0, 1, 0, 0]], \"rot", "[[0, \"1\", 0, 0]], \"rot",
+         "a keyframe of \"fillamountcurve\" must hold numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::ofstream(file, std::ios::trunc) << wobblySkinFile(c.from, c.to);
+        try {
+            loadSkins(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const SkinError& e) {
+            EXPECT_NE(std::string(e.what()).find("skin 1 (Wobbly)"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+    std::ofstream(file, std::ios::trunc) << wobblySkinFile("\"movingspeed\": 1", "\"movingspeed\": 2");
+    EXPECT_EQ(loadSkins(file).size(), 2u);
+}
+
+// A huge skin file is refused unread (the file here is sparse, so it costs no disk).
+TEST(Skins, ASkinFileAboveTheSizeLimitIsRefusedUnread) {
+    const fs::path file = fs::path(testing::TempDir()) / "skins_huge.json";
+    std::ofstream(file) << "{\"Skins\": [" << kGoodSkin;
+    fs::resize_file(file, kMaxDataFileBytes + 1);
     try {
         loadSkins(file);
-        FAIL() << "a skin with three fill levels was accepted";
+        ADD_FAILURE() << "loaded";
     } catch (const SkinError& e) {
-        EXPECT_NE(std::string(e.what()).find("skin 1 (Wobbly)"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("fillamounts"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "skins '" + file.string() + "' is " +
+                                             std::to_string(kMaxDataFileBytes + 1) + " bytes (at most " +
+                                             std::to_string(kMaxDataFileBytes) + ")");
     }
+    fs::remove(file);
 }
 
 }  // namespace
