@@ -17,6 +17,8 @@ void consentDialog(Engine& e, SceneObject& canvas) {
     SceneObject& holder = e.create("Consent", &canvas);
     auto& gdpr = holder.add<GDPRScript>();
     SceneObject& dialog = e.create("GDPR", &holder);
+    // Below the buttons and the log line, so every test button stays usable while it waits.
+    dialog.setLocalPosition({0, -600, 0});
     kit::panel(dialog, {900, 560}, Color{0.12f, 0.08f, 0.25f, 0.96f}, 40);
     kit::label(e, dialog, "Text", "May we show ads picked for you?", {0, 160, 0}, 52, {820, 140});
     Ref<GDPRScript> g(gdpr);
@@ -38,9 +40,12 @@ void buildAdTest(Engine& e) {
     kit::adsManager(e);
 
     SceneObject& canvas = kit::canvas(e, "Canvas");
-    // The loaders' progress lines, on whichever manager is the live one.
+    // The loaders' progress lines, on whichever manager is the live one: the kept one of an
+    // earlier scene, or this scene's own when the scene is opened directly (it only claims
+    // the instance once the scene is built).
     Text& log = kit::label(e, canvas, "Log", "", {0, -230, 0}, 36, {1000, 60}, Color::rgb(180, 170, 220));
-    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get()) m->_log = Ref<Text>(log);
+    for (const auto& root : e.roots())
+        if (auto* m = root->get<AdsManagerWrapper>()) m->_log = Ref<Text>(log);
     kit::label(e, canvas, "Title", "Ad test", {0, 720, 0}, 90, {1000, 120});
     SceneObject& scripts = e.create("AdScripts", &canvas);
     Ref<SampleScript> s(scripts.add<SampleScript>());
