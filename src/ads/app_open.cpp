@@ -9,7 +9,6 @@
 namespace qm {
 
 AppOpen::Clock::time_point AppOpen::Time1ForAds = AppOpen::Clock::time_point::min();
-std::function<AppOpen::Clock::time_point()> AppOpen::utcNow = [] { return Clock::now(); };
 
 void AppOpen::describe(TypeBuilder<AppOpen>& t) {
     t.field("AdUnitID", &AppOpen::AdUnitID)
@@ -76,16 +75,18 @@ void AppOpen::ShowAd() {
     }
 }
 
+// The engine's clock: the machine's UTC time in the window, headless a simulated one that runs
+// with the frames, the background included.
 // NOTE: the two times are turned into seconds separately: their difference in clock ticks
 // would overflow while Time1ForAds still holds the earliest date.
 bool AppOpen::isDealayCompleteForAds() const {
     using Seconds = std::chrono::duration<double>;
-    double now = std::chrono::duration_cast<Seconds>(utcNow().time_since_epoch()).count();
+    double now = std::chrono::duration_cast<Seconds>(engine().clock().now().time_since_epoch()).count();
     double last = std::chrono::duration_cast<Seconds>(Time1ForAds.time_since_epoch()).count();
     return now - last > 30.0;
 }
 
-void AppOpen::setTime1ForAds() { Time1ForAds = utcNow(); }
+void AppOpen::setTime1ForAds() { Time1ForAds = engine().clock().now(); }
 
 void AppOpen::onApplicationPause(bool paused) {
     if (paused) return;

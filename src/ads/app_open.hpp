@@ -4,7 +4,6 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +24,7 @@ public:
     int AdCount = 0;
     bool Consent = true;
     bool AdLoading = false;
-    static Clock::time_point Time1ForAds;  // shared by every app-open loader
-
-    // The UTC clock the 30 s rule reads; tests set their own.
-    static std::function<Clock::time_point()> utcNow;
+    static Clock::time_point Time1ForAds;  // shared by every app-open loader; UTC
 
     void LoadAd();
     void ShowAd();

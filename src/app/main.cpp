@@ -93,6 +93,9 @@ int runWindow(Args& a) {
     qm::EngineConfig cfg;
     cfg.store = qm::Store::open(store);
     cfg.audio = qm::sdl::openAudio(a.options.assets);
+    cfg.clock = std::make_shared<qm::SystemUtcClock>();  // the player's real date and time
+    cfg.services.analytics = std::make_shared<qm::SimulatedAnalytics>(
+        qm::DependencyStatus::Available, qm::SimulatedAnalytics::Timing::Threaded);
     cfg.assets = a.options.assets;
     cfg.levels = a.options.levels;
     cfg.seed = a.options.seed;

@@ -51,10 +51,17 @@ std::vector<bool> AnalyticsRecord::switches() const {
 void SimulatedAnalytics::checkAndFixDependencies(CheckDone onDone) {
     record_.check();
     DependencyStatus found = status_;
-    std::lock_guard lock(workersMutex_);
-    workers_.emplace_back([onDone = std::move(onDone), found] {
+    std::thread worker([onDone = std::move(onDone), found] {
         if (onDone) onDone(found);
     });
+    // NOTE: in step, the caller waits for the worker, so what it posts reaches the main loop
+    // at the same frame however busy the machine is; the answer still comes off the main thread.
+    if (timing_ == Timing::InStep) {
+        worker.join();
+        return;
+    }
+    std::lock_guard lock(workersMutex_);
+    workers_.push_back(std::move(worker));
 }
 
 void SimulatedAnalytics::setCollectionEnabled(bool on) {

@@ -54,7 +54,14 @@ private:
 
 class SimulatedAnalytics : public Analytics {
 public:
-    explicit SimulatedAnalytics(DependencyStatus status = DependencyStatus::Available) : status_(status) {}
+    // When a check's worker answers.
+    enum class Timing {
+        InStep,    // waited for at once: the answer is posted before the next frame, on any machine
+        Threaded,  // whenever the worker gets to run (the window)
+    };
+    explicit SimulatedAnalytics(DependencyStatus status = DependencyStatus::Available,
+                                Timing timing = Timing::InStep)
+        : status_(status), timing_(timing) {}
     ~SimulatedAnalytics() override { waitForChecks(); }
 
     void setDependencyStatus(DependencyStatus s) { status_ = s; }  // what later checks find
@@ -67,6 +74,7 @@ public:
 
 private:
     std::atomic<DependencyStatus> status_;
+    Timing timing_;
     std::atomic<bool> enabled_{false};
     AnalyticsRecord record_;
     std::mutex workersMutex_;

@@ -30,12 +30,14 @@ struct Engine::RoutineEntry {
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : Store::inMemory()),
       audio_(config.audio ? std::move(config.audio) : std::make_unique<AudioOut>()),
+      clock_(config.clock ? std::move(config.clock) : std::make_shared<SimulatedUtcClock>()),
       assets_(std::move(config.assets)),
       levels_(std::move(config.levels)),
       seed_(config.seed) {
     if (g_current) throw std::logic_error("only one engine may run at a time");
     g_current = this;
     device_.setDataFolder(config.dataFolder);
+    clock_->bind(*this);
     services_ = std::make_unique<Services>(*this, std::move(config.services));
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/ad_network.hpp"
 #include "platform/audio.hpp"
+#include "platform/clock.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
 #include "platform/main_loop_queue.hpp"
@@ -32,6 +33,7 @@ namespace qm {
 struct EngineConfig {
     std::unique_ptr<Store> store;             // in memory when absent
     std::unique_ptr<AudioOut> audio;          // records only when absent
+    std::shared_ptr<UtcClock> clock;          // the date and time; simulated when absent
     std::filesystem::path assets = "assets";  // authored data folder
     std::filesystem::path dataFolder;         // the player's data folder
     std::filesystem::path levels;             // a level catalogue to play instead of the shipped one
@@ -76,6 +78,8 @@ public:
     Device& device() { return device_; }
     InputState& input() { return input_; }
     TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    UtcClock& clock() const { return *clock_; }  // every read of the date and time goes here
     const std::filesystem::path& assets() const { return assets_; }
     const std::filesystem::path& levelsOverride() const { return levels_; }
     AdNetworkControls& adNetwork() { return adNetwork_; }
@@ -140,6 +144,7 @@ private:
 
     std::unique_ptr<Store> store_;
     std::unique_ptr<AudioOut> audio_;
+    std::shared_ptr<UtcClock> clock_;
     std::filesystem::path assets_;
     std::filesystem::path levels_;
     AdNetworkControls adNetwork_;

@@ -19,8 +19,10 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 using Clock = AppOpen::Clock;
 
-EngineConfig scripted(std::shared_ptr<ScriptedAdSdk> sdk, std::shared_ptr<ScriptedCrossNetworkAds> net) {
+EngineConfig scripted(std::shared_ptr<ScriptedAdSdk> sdk, std::shared_ptr<ScriptedCrossNetworkAds> net,
+                      std::shared_ptr<UtcClock> clock) {
     EngineConfig cfg;
+    cfg.clock = std::move(clock);
     cfg.services.ads = std::move(sdk);
     cfg.services.crossNetwork = std::move(net);
     return cfg;
@@ -28,9 +30,8 @@ EngineConfig scripted(std::shared_ptr<ScriptedAdSdk> sdk, std::shared_ptr<Script
 
 class Ads : public ::testing::Test {
 protected:
-    Ads() : engine(scripted(sdk, net)) {
+    Ads() : engine(scripted(sdk, net, clock)) {
         AppOpen::Time1ForAds = Clock::time_point::min();
-        AppOpen::utcNow = [this] { return now; };
         engine.buildScope([&] {
             SceneObject& o = engine.create("AdsManager");
             panel = &o.createChild("RewardPanel");
@@ -51,10 +52,6 @@ protected:
             m->_log = &o.createChild("Log").add<Text>();
         });
     }
-    ~Ads() override {
-        AppOpen::utcNow = [] { return Clock::now(); };
-    }
-
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.tick(kStep);
     }
@@ -84,9 +81,11 @@ protected:
 
     std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
     std::shared_ptr<ScriptedCrossNetworkAds> net = std::make_shared<ScriptedCrossNetworkAds>();
+    std::shared_ptr<ManualUtcClock> clock =
+        std::make_shared<ManualUtcClock>(Clock::time_point{} + std::chrono::hours(24 * 365 * 50));
     Engine engine;
     LogCapture log;
-    Clock::time_point now = Clock::time_point{} + std::chrono::hours(24 * 365 * 50);
+    Clock::time_point& now = clock->at;  // what the engine's clock reads
     AdsManagerWrapper* m = nullptr;
     SceneObject* panel = nullptr;
 };
