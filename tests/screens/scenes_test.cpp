@@ -182,6 +182,34 @@ TEST_F(Scenes, ShopItemsBuyAtTheirExactPriceEquipOnASecondTapAndOneCoinShortOpen
         }
 }
 
+// NOTE: an item owned through a lock string stored while the shop is open is equipped at a
+// tap, and its lock comes off with it.
+TEST_F(Scenes, AnItemOwnedThroughTheStoredLockStringLosesItsLockWhenEquipped) {
+    struct Case {
+        const char* tab;
+        std::string item, lock;
+        const char *lockKey, *owned, *equipKey;
+        int index;
+    } cases[] = {
+        {"", kShop + "Backgrounds/Scroll/Content/Frame1", "/Item/Lock", "bglockfile", "11000000",
+         "backgroundvalue", 1},
+        {"Tab1", kShop + "Bottles/Scroll/Content/Item4", "/Lock", "bottlelockfile", "10001000000",
+         "bottlevalue", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        open("MainMenu");
+        ASSERT_TRUE(press("Canvas/Shop"));
+        if (*c.tab) ASSERT_TRUE(press(kShop + c.tab));
+        ASSERT_TRUE(shown(c.item + c.lock));
+        engine->store().setString(c.lockKey, c.owned);
+        ASSERT_TRUE(press(c.item));
+        EXPECT_EQ(stored(c.equipKey), c.index);
+        EXPECT_EQ(stored("coinsvalue", 0), 0) << "owned: nothing charged";
+        EXPECT_FALSE(shown(c.item + c.lock));
+    }
+}
+
 TEST_F(Scenes, TheMenuBackgroundFollowsTheEquippedOneOnTheNextFrame) {
     prepare = [](Store& s) { s.setString("bglockfile", "11000000"); };
     open("MainMenu");
