@@ -200,7 +200,9 @@ TEST_F(Scenes, AnItemOwnedThroughTheStoredLockStringLosesItsLockWhenEquipped) {
         SCOPED_TRACE(c.item);
         open("MainMenu");
         ASSERT_TRUE(press("Canvas/Shop"));
-        if (*c.tab) ASSERT_TRUE(press(kShop + c.tab));
+        if (*c.tab) {
+            ASSERT_TRUE(press(kShop + c.tab));
+        }
         ASSERT_TRUE(shown(c.item + c.lock));
         engine->store().setString(c.lockKey, c.owned);
         ASSERT_TRUE(press(c.item));
