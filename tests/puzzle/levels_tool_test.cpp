@@ -3,6 +3,7 @@
 // shipped catalogue.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
@@ -315,7 +316,9 @@ struct ToolRun {
 
 // Runs quillmere-levels with `args` (shell words), `input` on stdin.
 ToolRun runTool(const std::string& args, const std::string& input = "") {
-    const std::string in = ::testing::TempDir() + "levels_tool_stdin.txt";
+    static int runs = 0;  // ctest runs tests side by side: every run has its own input file
+    const std::string in = ::testing::TempDir() + "levels_tool_stdin_" + std::to_string(getpid()) + "_" +
+                           std::to_string(++runs) + ".txt";
     std::ofstream(in, std::ios::trunc) << input;
     const std::string command = std::string(QM_LEVELS_BINARY) + " " + args + " <" + in + " 2>&1";
     ToolRun run;
@@ -325,6 +328,7 @@ ToolRun runTool(const std::string& args, const std::string& input = "") {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
     const int status = pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::remove(in.c_str());
     return run;
 }
 
@@ -342,7 +346,8 @@ std::set<int> readmeExitCodes() {
 }
 
 TEST(LevelsTool, EveryExitCodeTheReadmeListsHappensWhenItSays) {
-    const std::string notJson = ::testing::TempDir() + "levels_tool_not_json.json";
+    const std::string notJson =
+        ::testing::TempDir() + "levels_tool_not_json_" + std::to_string(getpid()) + ".json";
     std::ofstream(notJson, std::ios::trunc) << "{\"Levels\": [";
     const struct {
         std::string args, input;
