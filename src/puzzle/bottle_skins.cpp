@@ -1,8 +1,6 @@
 // Reading the skin file and building each skin's bottle template.
 #include "puzzle/bottle_skins.hpp"
 
-#include <cmath>
-#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -17,10 +15,10 @@ using nlohmann::json;
 
 // A JSON number as a float; one beyond float range is refused, since converting it is undefined.
 float floatOf(const json& v, const std::string& where) {
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    float out = 0;
+    if (!toFloat(v.get<double>(), out))
         throw SkinError(where + ": the number " + v.dump() + " is out of range");
-    return static_cast<float>(d);
+    return out;
 }
 
 struct Reader {

@@ -1,9 +1,12 @@
 // Reading an authored data file (a level catalogue, a skin list) whole, with a size limit checked
-// before anything is read in. Header-only, so each loader builds on its own.
+// before anything is read in, and holding its numbers as floats safely. Header-only, so each
+// loader builds on its own.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace qm {
@@ -42,6 +45,18 @@ inline bool readDataFile(const std::filesystem::path& file, std::string& text, s
         error = "is more than " + std::to_string(kMaxDataFileBytes) + " bytes" + limit;
         return false;
     }
+    return true;
+}
+
+// A JSON number as a float: false for one that no float holds (converting it would be undefined).
+// Numbers just above the largest float that round to it are kept, so that the shortest text of
+// that float ("3.4028235e+38") reads back as it.
+inline bool toFloat(double value, float& out) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    const double halfStep = std::ldexp(1.0, std::numeric_limits<float>::max_exponent - 25);
+    if (!std::isfinite(value) || std::fabs(value) >= kMax + halfStep) return false;
+    out =
+        std::fabs(value) > kMax ? static_cast<float>(std::copysign(kMax, value)) : static_cast<float>(value);
     return true;
 }
 

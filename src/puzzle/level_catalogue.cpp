@@ -11,7 +11,6 @@
 #include "puzzle/level_catalogue.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -42,18 +41,16 @@ const json& field(const json& record, const char* name, const std::string& where
     return *it;
 }
 
-// A number too large for a float (1e39, or 1e400, which reads as infinity) is refused before the
-// conversion, which would be undefined behaviour.
+// A number too large for a float (1e39) is refused before the conversion, which would be undefined
+// behaviour.
 Color readColour(const json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 4) fail(where, "a colour must be 4 numbers");
     float parts[4];
     for (std::size_t i = 0; i < 4; ++i) {
         if (!value[i].is_number()) fail(where, "a colour must be 4 numbers");
-        const double part = value[i].get<double>();
-        if (!std::isfinite(part) || std::fabs(part) > std::numeric_limits<float>::max())
+        if (!toFloat(value[i].get<double>(), parts[i]))
             fail(where,
                  "colour component " + std::to_string(i + 1) + " is out of range (" + value[i].dump() + ")");
-        parts[i] = static_cast<float>(part);
     }
     return {parts[0], parts[1], parts[2], parts[3]};
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <string>
 #include <vector>
@@ -208,6 +209,28 @@ TEST(Catalogue, RefusesWhatTheGameCannotShowNamingTheFileAndTheLevel) {
             EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
         }
     }
+}
+
+// The largest float is a colour component like any other, and its shortest text reads back as
+// it (the compact form writes that text); the next number that rounds past it is refused.
+TEST(Catalogue, TheLargestFloatIsAColourComponentThatReadsBack) {
+    const float largest = std::numeric_limits<float>::max();
+    const levelseditor catalogue = parseCatalogue(
+        "{\"Levels\": [{\"Levelname\": \"1\", \"FillingBottles\": 1, \"TotalNumberofBottles\": ["
+        "{\"Name\": \"a\", \"ColorsInBottle\": [[3.4028235e+38, 0, -3.4028235e38, 1]]}]}]}",
+        12);
+    const Color read = catalogue.Levels[0].TotalNumberofBottles[0].ColorsInBottle[0];
+    EXPECT_EQ(read, (Color{largest, 0, -largest, 1}));
+    EXPECT_EQ(parseCatalogue(writeCompactCatalogue(catalogue), 12)
+                  .Levels[0]
+                  .TotalNumberofBottles[0]
+                  .ColorsInBottle[0],
+              read);
+    EXPECT_THROW(
+        parseCatalogue("{\"Colours\": [[3.4028237e38, 0, 0, 1]], \"Levels\": [{\"FillingBottles\": 1, "
+                       "\"Bottles\": [[0]]}]}",
+                       12),
+        CatalogueError);
 }
 
 // The parser itself, which the level tools call on text, says "catalogue" for the whole file.
