@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/headless/dump.hpp"
@@ -28,6 +30,19 @@ std::string slurp(const fs::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The codes the exit code table of the README's driver section lists.
+std::set<int> readmeExitCodes() {
+    const std::string readme = slurp(fs::path(QM_ASSETS_DIR).parent_path() / "README.md");
+    const std::size_t from = readme.find("## The headless driver");
+    const std::size_t to = readme.find("\n## ", from + 1);
+    const std::string section = readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    std::set<int> codes;
+    const std::regex row(R"(\n\| (\d+) \|)");
+    for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it)
+        codes.insert(std::stoi((*it)[1]));
+    return codes;
 }
 
 TEST(ScriptTest, BadLinesAreRefusedNamingTheLine) {
@@ -134,15 +149,19 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
         {"--levels " + (dir / "nolevels.json").string(), 1,
          "quillmere: cannot read level catalogue '" + (dir / "nolevels.json").string() + "'"},
     };
+    std::set<int> seen;
     for (const Case& c : cases) {
         std::string cmd = bin + " " + c.args + " > " + (dir / "out.txt").string() + " 2>&1";
         int status = std::system(cmd.c_str());
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.args;
         std::string out = slurp(dir / "out.txt");
         EXPECT_EQ(out.substr(0, out.find('\n')), c.message) << c.args;
+        seen.insert(c.exitCode);
     }
     int status = std::system((bin + " --headless --script " + good + " > /dev/null 2>&1").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    seen.insert(WEXITSTATUS(status));
+    EXPECT_EQ(readmeExitCodes(), seen) << "the README's exit codes and the codes checked here differ";
     std::string png = slurp(dir / "shot.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");

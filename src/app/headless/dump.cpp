@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/headless/dump_looks.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
 
@@ -64,9 +65,13 @@ json componentState(const Component& c) {
         f.write(c, sink);
         out[f.name] = std::move(sink.result);
     }
+    addLooks(c, out);
     out["enabled"] = c.enabled();
     return out;
 }
+
+void walkAll(const std::vector<std::unique_ptr<SceneObject>>& siblings, const std::string& prefix,
+             const Camera* camera, const ScreenGeometry& geometry, json& out);
 
 json screenOf(const SceneObject& o, const Camera* camera) {
     for (const auto& c : o.components())
@@ -85,8 +90,10 @@ json screenOf(const SceneObject& o, const Camera* camera) {
     return json::array({shortDouble(s.x), shortDouble(s.y)});
 }
 
-void walk(const SceneObject& o, const std::string& prefix, const Camera* camera, json& out) {
-    std::string path = prefix.empty() ? o.name : prefix + "/" + o.name;
+// Every object under its path, same-named siblings told apart as `Name#2`, `Name#3`, ...
+void walk(const SceneObject& o, const std::string& segment, const std::string& prefix, const Camera* camera,
+          const ScreenGeometry& geometry, json& out) {
+    std::string path = prefix.empty() ? segment : prefix + "/" + segment;
     Vec3 p = o.position();
     json entry = {{"path", path},
                   {"name", o.name},
@@ -95,6 +102,7 @@ void walk(const SceneObject& o, const std::string& prefix, const Camera* camera,
                   {"position", json::array({shortDouble(p.x), shortDouble(p.y), shortDouble(p.z)})},
                   {"rotation", shortDouble(o.rotation())},
                   {"screen", screenOf(o, camera)}};
+    geometry.describe(o, entry);
     json comps = json::object();
     std::map<std::string, int> seen;
     for (const auto& c : o.components()) {
@@ -104,7 +112,14 @@ void walk(const SceneObject& o, const std::string& prefix, const Camera* camera,
     }
     entry["components"] = std::move(comps);
     out.push_back(std::move(entry));
-    for (const auto& ch : o.children()) walk(*ch, path, camera, out);
+    walkAll(o.children(), path, camera, geometry, out);
+}
+
+void walkAll(const std::vector<std::unique_ptr<SceneObject>>& siblings, const std::string& prefix,
+             const Camera* camera, const ScreenGeometry& geometry, json& out) {
+    std::map<std::string, int> seen;
+    for (const auto& ch : siblings)
+        walk(*ch, SceneObject::pathSegment(ch->name, ++seen[ch->name]), prefix, camera, geometry, out);
 }
 
 json storeState(const Store& store) {
@@ -133,13 +148,16 @@ static json viewOf(const ScreenShape& s) {
 
 json dumpState(Engine& engine, LogCapture& log) {
     const Camera* camera = Camera::main();
+    const ScreenGeometry geometry(engine);
     json objects = json::array();
-    for (const auto& r : engine.roots()) walk(*r, "", camera, objects);
+    walkAll(engine.roots(), "", camera, geometry, objects);
     return {{"scene", engine.scenes().activeName()},
             {"frame", engine.time().frameCount},
             {"time", std::round(engine.time().time * 1e6) / 1e6},
             {"view", viewOf(engine.input().screen())},
             {"objects", std::move(objects)},
+            {"banners", bannersOnScreen(engine, geometry)},
+            {"fullScreenAd", engine.adNetwork().adOnScreen()},
             {"store", storeState(engine.store())},
             {"log", log.take()},
             {"sounds", engine.takeSounds()},
