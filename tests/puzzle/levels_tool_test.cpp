@@ -336,6 +336,7 @@ ToolRun runTool(const std::string& args, const std::string& input = "") {
 std::set<int> readmeExitCodes() {
     const std::string readme = readFile(std::string(QM_README));
     const std::size_t from = readme.find("## Level tools");
+    if (from == std::string::npos) return {};
     const std::size_t to = readme.find("\n## ", from + 1);
     const std::string section = readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
     std::set<int> codes;
