@@ -230,8 +230,9 @@ TEST(HeadlessShapeTest, BackdropsCoverEveryShape) {
             EXPECT_LE(r.y, 0.01f);
             EXPECT_GE(r.x + r.w, screen.x - 0.01f);
             EXPECT_GE(r.y + r.h, screen.y - 0.01f);
-            if (*picture)
+            if (*picture) {
                 EXPECT_NEAR(drawn.x / drawn.y, picture->width / picture->height, 1e-3) << picture->name;
+            }
         }
 }
 
