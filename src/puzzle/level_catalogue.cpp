@@ -11,6 +11,7 @@
 #include "puzzle/level_catalogue.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -159,8 +160,10 @@ void checkPalette(const levelseditor& catalogue, std::size_t paletteSize) {
             }
 }
 
-// Shortest text that reads back as the same float.
+// Shortest text that reads back as the same float. "-0" would read back as the integer 0, which
+// loses the sign (and the colour text differs: "-0.000").
 std::string numberText(float value) {
+    if (value == 0 && std::signbit(value)) return "-0.0";
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : "0";

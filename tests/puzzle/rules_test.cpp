@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -211,21 +213,24 @@ TEST(Catalogue, RefusesWhatTheGameCannotShowNamingTheFileAndTheLevel) {
     }
 }
 
-// The largest float is a colour component like any other, and its shortest text reads back as
-// it (the compact form writes that text); the next number that rounds past it is refused.
-TEST(Catalogue, TheLargestFloatIsAColourComponentThatReadsBack) {
-    const float largest = std::numeric_limits<float>::max();
-    const levelseditor catalogue = parseCatalogue(
-        "{\"Levels\": [{\"Levelname\": \"1\", \"FillingBottles\": 1, \"TotalNumberofBottles\": ["
-        "{\"Name\": \"a\", \"ColorsInBottle\": [[3.4028235e+38, 0, -3.4028235e38, 1]]}]}]}",
-        12);
-    const Color read = catalogue.Levels[0].TotalNumberofBottles[0].ColorsInBottle[0];
-    EXPECT_EQ(read, (Color{largest, 0, -largest, 1}));
-    EXPECT_EQ(parseCatalogue(writeCompactCatalogue(catalogue), 12)
-                  .Levels[0]
-                  .TotalNumberofBottles[0]
-                  .ColorsInBottle[0],
-              read);
+// The compact form the level tools write reads back bit for bit, the largest float and negative
+// zero included; a number that rounds past the largest float is refused.
+TEST(Catalogue, ColourComponentsReadBackBitForBitThroughTheCompactForm) {
+    const float components[] = {std::numeric_limits<float>::max(),
+                                -std::numeric_limits<float>::max(),
+                                -0.0f,
+                                std::numeric_limits<float>::denorm_min(),
+                                0.1f,
+                                1.0f / 3};
+    levelseditor catalogue;
+    catalogue.Levels.push_back({"1", 1, {}});
+    for (float c : components) catalogue.Levels[0].TotalNumberofBottles.push_back({"", {Color{c, 0, 0, 1}}});
+    const levelseditor back = parseCatalogue(writeCompactCatalogue(catalogue), 12);
+    ASSERT_EQ(back.Levels.at(0).TotalNumberofBottles.size(), std::size(components));
+    for (std::size_t i = 0; i < std::size(components); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back.Levels[0].TotalNumberofBottles[i].ColorsInBottle.at(0).r),
+                  std::bit_cast<std::uint32_t>(components[i]))
+            << components[i];
     EXPECT_THROW(
         parseCatalogue("{\"Colours\": [[3.4028237e38, 0, 0, 1]], \"Levels\": [{\"FillingBottles\": 1, "
                        "\"Bottles\": [[0]]}]}",
