@@ -115,7 +115,9 @@ TEST(DriverViewTest, TextsImagesAndBottlesShowTheirLooks) {
             EXPECT_TRUE(c["Text"]["alignment"].is_string()) << o["path"];
             EXPECT_EQ(c["Text"]["color"].size(), 4u) << o["path"];
         }
-        if (c.contains("Image")) EXPECT_TRUE(c["Image"]["sprite"].is_string()) << o["path"];
+        if (c.contains("Image")) {
+            EXPECT_TRUE(c["Image"]["sprite"].is_string()) << o["path"];
+        }
     }
     // Bottle 1 is pouring into bottle 3: its liquid turns with it, and shows its layers.
     const json& pouring = object(d, "Board/Grid1/Slot0/Bottle/Liquid");

@@ -17,8 +17,6 @@
 namespace qm::headless {
 namespace {
 
-using Kind = Command::Kind;
-
 void requireReadable(const std::filesystem::path& p, const char* what) {
     std::ifstream in(p, std::ios::binary);
     if (!in) throw std::runtime_error(std::string("cannot read ") + what + " '" + p.string() + "'");
@@ -103,13 +101,24 @@ void HeadlessRunner::screenshot(const std::filesystem::path& file) {
         throw std::runtime_error("screenshot '" + file.string() + "' failed: " + error);
 }
 
-SceneObject& HeadlessRunner::object(const Command& c) {
-    SceneObject* o = engine_->find(c.path);
+namespace {
+
+SceneObject& objectAt(Engine& e, const Command& c) {
+    SceneObject* o = e.find(c.path);
     if (!o) throw ScriptError(c.line, "no object at '" + c.path + "'");
     return *o;
 }
 
-static Vec2 screenPositionOf(SceneObject& o, int line) {
+// The first (or, for `call`, the last) component of the command's class on its object.
+Component& componentAt(Engine& e, const Command& c, bool last) {
+    Component* found = nullptr;
+    for (const auto& comp : objectAt(e, c).components())
+        if (comp->typeName() == c.text && (!found || last)) found = comp.get();
+    if (!found) throw ScriptError(c.line, "'" + c.path + "' has no " + c.text);
+    return *found;
+}
+
+Vec2 screenPositionOf(SceneObject& o, int line) {
     if (auto* e = o.get<UIElement>(); e && e->canvas()) return e->screenRect().center();
     auto* col = o.get<BoxCollider2D>();
     Camera* cam = Camera::main();
@@ -117,104 +126,76 @@ static Vec2 screenPositionOf(SceneObject& o, int line) {
     return cam->worldToScreen(col->worldCenter());
 }
 
-// The field was checked with the script; only the object and its component remain to be found.
-static void setField(SceneObject& o, const Command& c) {
-    for (const auto& comp : o.components())
-        if (comp->typeName() == c.text) {
-            std::string error = comp->typeInfo().findField(c.operation)->assign(comp.get(), c.value);
-            if (!error.empty()) throw ScriptError(c.line, c.text + "." + c.operation + ": " + error);
-            return;
-        }
-    throw ScriptError(c.line, "'" + c.path + "' has no " + c.text);
-}
-
-static void writeFile(const std::filesystem::path& file, const std::string& text, int line) {
+void writeFile(const std::filesystem::path& file, const std::string& text, int line) {
     std::ofstream out(file, std::ios::binary);
     out << text;
     if (!out) throw ScriptError(line, "cannot write '" + file.string() + "'");
 }
 
-void HeadlessRunner::runOne(const Command& c) {
-    Engine& e = *engine_;
-    switch (c.kind) {
-        case Kind::Frames:
-            frames(c.number);
-            break;
-        case Kind::Wait:
-            frames(c.number);
-            break;
-        case Kind::Tap:
-            tap({c.x, c.y});
-            break;
-        case Kind::TapObject:
-            tap(screenPositionOf(object(c), c.line));
-            break;
-        case Kind::Click: {
-            auto* b = object(c).get<Button>();
-            if (!b) throw ScriptError(c.line, "'" + c.path + "' has no button");
-            b->click();  // does nothing unless it is shown and interactable, as for a player
-            frames(1);
-            break;
-        }
-        case Kind::Call: {
-            SceneObject& o = object(c);
-            Component* target = nullptr;
-            for (const auto& comp : o.components())
-                if (comp->typeName() == c.text) target = comp.get();
-            if (!target) throw ScriptError(c.line, "'" + c.path + "' has no " + c.text);
-            target->typeInfo().findOp(c.operation)->call(*target, static_cast<int>(c.number));
-            break;
-        }
-        case Kind::Set:
-            setField(object(c), c);
-            break;
-        case Kind::Drag:
-            drag({c.x, c.y}, {c.x2, c.y2}, c.number);
-            break;
-        case Kind::Wheel:
-            wheel({c.x, c.y}, c.notches);
-            break;
-        case Kind::SetInt:
-            e.store().setInt(c.path, static_cast<int>(c.number));
-            break;
-        case Kind::SetString:
-            e.store().setString(c.path, c.text);
-            break;
-        case Kind::Load:
-            if (!e.scenes().has(c.path)) throw ScriptError(c.line, "no scene named '" + c.path + "'");
-            e.scenes().load(c.path);
-            break;
-        case Kind::Pause:
-            e.setApplicationPaused(true);
-            break;
-        case Kind::Resume:
-            e.setApplicationPaused(false);
-            break;
-        case Kind::Screenshot:
-            screenshot(c.path);
-            break;
-        case Kind::Dump:
-            writeFile(c.path, dumpText(dumpState(e, log_)), c.line);
-            break;
-        case Kind::AdFill:
-            e.adNetwork().setFill(c.path, c.flag);
-            break;
-        case Kind::AdFinish:
-            if (!e.adNetwork().finishOnScreen()) debugLog("ad-finish: no full-screen ad is on screen");
-            break;
-        case Kind::AdClose:
-            if (!e.adNetwork().closeOnScreen()) debugLog("ad-close: no full-screen ad is on screen");
-            break;
-        case Kind::NetReady:
-            e.adNetwork().setNetworkReady(c.path[0], c.flag);
-            break;
-    }
+// What each command does, named by the command table's last column.
+void runFrames(HeadlessRunner& r, const Command& c) { r.frames(c.number); }
+void runTap(HeadlessRunner& r, const Command& c) { r.tap({c.x, c.y}); }
+void runTapObject(HeadlessRunner& r, const Command& c) {
+    r.tap(screenPositionOf(objectAt(r.engine(), c), c.line));
 }
+void runDrag(HeadlessRunner& r, const Command& c) { r.drag({c.x, c.y}, {c.x2, c.y2}, c.number); }
+void runWheel(HeadlessRunner& r, const Command& c) { r.wheel({c.x, c.y}, c.notches); }
+
+void runClick(HeadlessRunner& r, const Command& c) {
+    auto* b = objectAt(r.engine(), c).get<Button>();
+    if (!b) throw ScriptError(c.line, "'" + c.path + "' has no button");
+    b->click();  // does nothing unless it is shown and interactable, as for a player
+    r.frames(1);
+}
+
+// The operation and the field were checked with the script; only the component remains to be found.
+void runCall(HeadlessRunner& r, const Command& c) {
+    Component& target = componentAt(r.engine(), c, true);
+    target.typeInfo().findOp(c.operation)->call(target, static_cast<int>(c.number));
+}
+void runSet(HeadlessRunner& r, const Command& c) {
+    Component& target = componentAt(r.engine(), c, false);
+    std::string error = target.typeInfo().findField(c.operation)->assign(&target, c.value);
+    if (!error.empty()) throw ScriptError(c.line, c.text + "." + c.operation + ": " + error);
+}
+
+void runSetInt(HeadlessRunner& r, const Command& c) {
+    r.engine().store().setInt(c.path, static_cast<int>(c.number));
+}
+void runSetString(HeadlessRunner& r, const Command& c) { r.engine().store().setString(c.path, c.text); }
+void runLoad(HeadlessRunner& r, const Command& c) {
+    if (!r.engine().scenes().has(c.path)) throw ScriptError(c.line, "no scene named '" + c.path + "'");
+    r.engine().scenes().load(c.path);
+}
+void runPause(HeadlessRunner& r, const Command&) { r.engine().setApplicationPaused(true); }
+void runResume(HeadlessRunner& r, const Command&) { r.engine().setApplicationPaused(false); }
+void runScreenshot(HeadlessRunner& r, const Command& c) { r.screenshot(c.path); }
+void runDump(HeadlessRunner& r, const Command& c) {
+    writeFile(c.path, dumpText(dumpState(r.engine(), r.log())), c.line);
+}
+
+void runAdFill(HeadlessRunner& r, const Command& c) { r.engine().adNetwork().setFill(c.path, c.flag); }
+void runAdFinish(HeadlessRunner& r, const Command&) {
+    if (!r.engine().adNetwork().finishOnScreen()) debugLog("ad-finish: no full-screen ad is on screen");
+}
+void runAdClose(HeadlessRunner& r, const Command&) {
+    if (!r.engine().adNetwork().closeOnScreen()) debugLog("ad-close: no full-screen ad is on screen");
+}
+void runNetReady(HeadlessRunner& r, const Command& c) {
+    r.engine().adNetwork().setNetworkReady(c.path[0], c.flag);
+}
+
+// The running half of the command table, in the order of its kinds.
+#define QM_RUN_ROW(kind, usage, fewest, most, runs, parse, run) run,
+constexpr void (*kRuns[])(HeadlessRunner&, const Command&) = {QM_HEADLESS_COMMANDS(QM_RUN_ROW)};
+#undef QM_RUN_ROW
+
+}  // namespace
 
 void HeadlessRunner::run(const std::vector<Command>& commands) {
     for (const Command& c : commands) {
         try {
-            runOne(c);
+            kRuns[static_cast<std::size_t>(c.kind)](*this, c);
         } catch (const ScriptError&) {
             throw;
         } catch (const std::runtime_error& e) {

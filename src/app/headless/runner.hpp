@@ -51,9 +51,6 @@ public:
     void screenshot(const std::filesystem::path& file);
 
 private:
-    void runOne(const Command& c);
-    SceneObject& object(const Command& c);
-
     LogCapture log_;  // first, so the engine's first lines are caught
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<sdl::OffscreenRenderer> renderer_;

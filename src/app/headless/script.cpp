@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <sstream>
 
 #include "platform/reflect.hpp"
@@ -55,12 +54,6 @@ bool onOff(const std::string& s, int line) {
     throw ScriptError(line, "expected on or off, not '" + s + "'");
 }
 
-void expectArgs(const std::vector<std::string>& w, std::size_t min, std::size_t max, int line,
-                const char* usage) {
-    std::size_t n = w.size() - 1;
-    if (n < min || n > max) throw ScriptError(line, std::string("usage: ") + usage);
-}
-
 // The rest of the line after the first `skip` words, for string values with spaces.
 std::string restAfter(const std::string& line, int skip) {
     std::size_t pos = 0;
@@ -84,8 +77,48 @@ void splitMember(Command& c, const std::string& word, const char* what) {
     c.operation = word.substr(dot + 1);
 }
 
-void parseCall(Command& c, const std::vector<std::string>& w) {
-    expectArgs(w, 2, 3, c.line, "call PATH Class.Operation [INT]");
+// The words of the line, the command first, and the line itself without its comment.
+using Words = std::vector<std::string>;
+
+void parseNothing(Command&, const Words&, const std::string&) {}
+
+void parsePath(Command& c, const Words& w, const std::string&) { c.path = w[1]; }
+
+void parseFrames(Command& c, const Words& w, const std::string&) {
+    c.number = toInt(w[1], c.line, "the frame count");
+    if (c.number < 0) throw ScriptError(c.line, "the frame count must not be negative");
+    if (c.number > kMaxRunFrames) throw ScriptError(c.line, "the frame count must be at most " + kDay);
+}
+
+void parseWait(Command& c, const Words& w, const std::string&) {
+    c.x = static_cast<float>(toNumber(w[1], c.line, "the seconds", kMaxRunSeconds));
+    if (c.x < 0) throw ScriptError(c.line, "the seconds must not be negative");
+    c.number = framesFor(c.x);
+}
+
+void parseTap(Command& c, const Words& w, const std::string&) {
+    c.x = toCoordinate(w[1], c.line, "X");
+    c.y = toCoordinate(w[2], c.line, "Y");
+}
+
+void parseDrag(Command& c, const Words& w, const std::string&) {
+    c.x = toCoordinate(w[1], c.line, "X1");
+    c.y = toCoordinate(w[2], c.line, "Y1");
+    c.x2 = toCoordinate(w[3], c.line, "X2");
+    c.y2 = toCoordinate(w[4], c.line, "Y2");
+    c.number = kDefaultDragFrames;
+    if (w.size() == 6) c.number = toInt(w[5], c.line, "the frame count");
+    if (c.number < 1) throw ScriptError(c.line, "a drag takes at least 1 frame");
+    if (c.number >= kMaxRunFrames) throw ScriptError(c.line, "the frame count must be below " + kDay);
+}
+
+void parseWheel(Command& c, const Words& w, const std::string&) {
+    c.x = toCoordinate(w[1], c.line, "X");
+    c.y = toCoordinate(w[2], c.line, "Y");
+    c.notches = static_cast<float>(toNumber(w[3], c.line, "the notches", kMaxNotches));
+}
+
+void parseCall(Command& c, const Words& w, const std::string&) {
     c.path = w[1];
     splitMember(c, w[2], "Class.Operation");
     const TypeInfo* type = TypeRegistry::find(c.text);
@@ -102,8 +135,7 @@ void parseCall(Command& c, const std::vector<std::string>& w) {
         throw ScriptError(c.line, c.text + "." + c.operation + " takes no argument");
 }
 
-void parseSet(Command& c, const std::vector<std::string>& w, const std::string& text) {
-    if (w.size() < 4) throw ScriptError(c.line, "usage: set PATH Class.field VALUE");
+void parseSet(Command& c, const Words& w, const std::string& text) {
     c.path = w[1];
     splitMember(c, w[2], "Class.field");
     const TypeInfo* type = TypeRegistry::find(c.text);
@@ -116,138 +148,58 @@ void parseSet(Command& c, const std::vector<std::string>& w, const std::string& 
     if (!error.empty()) throw ScriptError(c.line, c.text + "." + c.operation + ": " + error);
 }
 
-void parseDrag(Command& c, const std::vector<std::string>& w) {
-    expectArgs(w, 4, 5, c.line, "drag X1 Y1 X2 Y2 [FRAMES]");
-    c.x = toCoordinate(w[1], c.line, "X1");
-    c.y = toCoordinate(w[2], c.line, "Y1");
-    c.x2 = toCoordinate(w[3], c.line, "X2");
-    c.y2 = toCoordinate(w[4], c.line, "Y2");
-    c.number = kDefaultDragFrames;
-    if (w.size() == 6) c.number = toInt(w[5], c.line, "the frame count");
-    if (c.number < 1) throw ScriptError(c.line, "a drag takes at least 1 frame");
-    if (c.number >= kMaxRunFrames) throw ScriptError(c.line, "the frame count must be below " + kDay);
+void parseSetInt(Command& c, const Words& w, const std::string&) {
+    c.path = w[1];
+    c.number = toInt(w[2], c.line, "the value");
+    if (c.number < INT32_MIN || c.number > INT32_MAX)
+        throw ScriptError(c.line, "the value does not fit in 32 bits");
 }
+
+void parseSetString(Command& c, const Words& w, const std::string& text) {
+    c.path = w[1];
+    c.text = restAfter(text, 2);
+}
+
+void parseAdFill(Command& c, const Words& w, const std::string&) {
+    c.path = w[1];
+    c.flag = onOff(w[2], c.line);
+}
+
+void parseNetReady(Command& c, const Words& w, const std::string&) {
+    if (w[1] != "A" && w[1] != "B") throw ScriptError(c.line, "expected network A or B, not '" + w[1] + "'");
+    c.path = w[1];
+    c.flag = onOff(w[2], c.line);
+}
+
+// The parsing half of the command table (runner.cpp holds the running half).
+struct Row {
+    Kind kind;
+    std::string_view usage;
+    std::size_t fewest, most;  // words after the command
+    Runs runs;
+    void (*parse)(Command&, const Words&, const std::string&);
+};
+
+#define QM_PARSE_ROW(kind, usage, fewest, most, runs, parse, run) \
+    {Kind::kind, usage, fewest, most, Runs::runs, parse},
+constexpr Row kRows[] = {QM_HEADLESS_COMMANDS(QM_PARSE_ROW)};
+#undef QM_PARSE_ROW
+
+std::string_view nameOf(std::string_view usage) { return usage.substr(0, usage.find(' ')); }
 
 Command parseLine(const std::string& raw, int line) {
     std::string text = raw.substr(0, raw.find('#'));
     auto w = words(text);
+    const Row* row = nullptr;
+    for (const Row& r : kRows)
+        if (nameOf(r.usage) == w[0]) row = &r;
+    if (!row) throw ScriptError(line, "unknown command '" + w[0] + "'");
     Command c;
-    c.kind = Kind::Frames;
+    c.kind = row->kind;
     c.line = line;
-    const std::string& verb = w[0];
-    static const std::map<std::string, Kind> kinds = {{"frames", Kind::Frames},
-                                                      {"wait", Kind::Wait},
-                                                      {"tap", Kind::Tap},
-                                                      {"tap-object", Kind::TapObject},
-                                                      {"click", Kind::Click},
-                                                      {"call", Kind::Call},
-                                                      {"set-int", Kind::SetInt},
-                                                      {"set-string", Kind::SetString},
-                                                      {"load", Kind::Load},
-                                                      {"pause", Kind::Pause},
-                                                      {"resume", Kind::Resume},
-                                                      {"screenshot", Kind::Screenshot},
-                                                      {"dump", Kind::Dump},
-                                                      {"ad-fill", Kind::AdFill},
-                                                      {"ad-finish", Kind::AdFinish},
-                                                      {"ad-close", Kind::AdClose},
-                                                      {"net-ready", Kind::NetReady},
-                                                      {"drag", Kind::Drag},
-                                                      {"wheel", Kind::Wheel},
-                                                      {"set", Kind::Set}};
-    auto it = kinds.find(verb);
-    if (it == kinds.end()) throw ScriptError(line, "unknown command '" + verb + "'");
-    c.kind = it->second;
-    switch (c.kind) {
-        case Kind::Frames:
-            expectArgs(w, 1, 1, line, "frames N");
-            c.number = toInt(w[1], line, "the frame count");
-            if (c.number < 0) throw ScriptError(line, "the frame count must not be negative");
-            if (c.number > kMaxRunFrames) throw ScriptError(line, "the frame count must be at most " + kDay);
-            break;
-        case Kind::Wait:
-            expectArgs(w, 1, 1, line, "wait SECONDS");
-            c.x = static_cast<float>(toNumber(w[1], line, "the seconds", kMaxRunSeconds));
-            if (c.x < 0) throw ScriptError(line, "the seconds must not be negative");
-            c.number = framesFor(c.x);
-            break;
-        case Kind::Tap:
-            expectArgs(w, 2, 2, line, "tap X Y");
-            c.x = toCoordinate(w[1], line, "X");
-            c.y = toCoordinate(w[2], line, "Y");
-            break;
-        case Kind::TapObject:
-            expectArgs(w, 1, 1, line, "tap-object PATH");
-            c.path = w[1];
-            break;
-        case Kind::Click:
-            expectArgs(w, 1, 1, line, "click PATH");
-            c.path = w[1];
-            break;
-        case Kind::Call:
-            parseCall(c, w);
-            break;
-        case Kind::SetInt:
-            expectArgs(w, 2, 2, line, "set-int KEY VALUE");
-            c.path = w[1];
-            c.number = toInt(w[2], line, "the value");
-            if (c.number < INT32_MIN || c.number > INT32_MAX)
-                throw ScriptError(line, "the value does not fit in 32 bits");
-            break;
-        case Kind::SetString:
-            if (w.size() < 2) throw ScriptError(line, "usage: set-string KEY VALUE");
-            c.path = w[1];
-            c.text = restAfter(text, 2);
-            break;
-        case Kind::Load:
-            expectArgs(w, 1, 1, line, "load NAME");
-            c.path = w[1];
-            break;
-        case Kind::Pause:
-            expectArgs(w, 0, 0, line, "pause");
-            break;
-        case Kind::Resume:
-            expectArgs(w, 0, 0, line, "resume");
-            break;
-        case Kind::Screenshot:
-            expectArgs(w, 1, 1, line, "screenshot FILE");
-            c.path = w[1];
-            break;
-        case Kind::Dump:
-            expectArgs(w, 1, 1, line, "dump FILE");
-            c.path = w[1];
-            break;
-        case Kind::AdFill:
-            expectArgs(w, 2, 2, line, "ad-fill UNIT on|off");
-            c.path = w[1];
-            c.flag = onOff(w[2], line);
-            break;
-        case Kind::AdFinish:
-            expectArgs(w, 0, 0, line, "ad-finish");
-            break;
-        case Kind::AdClose:
-            expectArgs(w, 0, 0, line, "ad-close");
-            break;
-        case Kind::NetReady:
-            expectArgs(w, 2, 2, line, "net-ready A|B on|off");
-            if (w[1] != "A" && w[1] != "B")
-                throw ScriptError(line, "expected network A or B, not '" + w[1] + "'");
-            c.path = w[1];
-            c.flag = onOff(w[2], line);
-            break;
-        case Kind::Drag:
-            parseDrag(c, w);
-            break;
-        case Kind::Wheel:
-            expectArgs(w, 3, 3, line, "wheel X Y NOTCHES");
-            c.x = toCoordinate(w[1], line, "X");
-            c.y = toCoordinate(w[2], line, "Y");
-            c.notches = static_cast<float>(toNumber(w[3], line, "the notches", kMaxNotches));
-            break;
-        case Kind::Set:
-            parseSet(c, w, text);
-            break;
-    }
+    std::size_t n = w.size() - 1;
+    if (n < row->fewest || n > row->most) throw ScriptError(line, "usage: " + std::string(row->usage));
+    row->parse(c, w, text);
     return c;
 }
 
@@ -257,21 +209,19 @@ long long framesFor(double seconds) {
     return static_cast<long long>(std::ceil(seconds * kFramesPerSecond - 1e-6));
 }
 
+// The kinds and the rows come from the same table in the same order.
 static long long framesTaken(const Command& c) {
-    switch (c.kind) {
-        case Kind::Frames:
-        case Kind::Wait:
-            return c.number;
-        case Kind::Drag:
-            return c.number + 1;  // the press, then the move
-        case Kind::Tap:
-        case Kind::TapObject:
-        case Kind::Click:
-        case Kind::Wheel:
-            return 1;
-        default:
+    switch (kRows[static_cast<std::size_t>(c.kind)].runs) {
+        case Runs::None:
             return 0;
+        case Runs::One:
+            return 1;
+        case Runs::Count:
+            return c.number;
+        case Runs::CountAndOne:
+            return c.number + 1;
     }
+    return 0;
 }
 
 std::vector<Command> parseScript(const std::string& text) {
