@@ -1,8 +1,9 @@
-// What the five ad format loaders share: the progress line, the consent extra of every request,
-// the hand-over of SDK completions to the main loop and the main-thread reward hand-over.
+// Helpers of the ad format loaders and the direct ad script: the progress line, the consent
+// extra of every request, the hand-over of SDK answers to the main loop and of rewards.
 #pragma once
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,5 +57,29 @@ private:
 inline void payPendingReward(std::atomic<bool>& flag, const RewardAction& action) {
     if (flag.exchange(false) && action) action();
 }
+
+// The reward hand-over of the two rewarding loaders: the SDK's report only raises isRewarded;
+// the loader's every-frame update runs the latest show's action, once per report.
+class RewardHandOver {
+public:
+    std::atomic<bool> isRewarded{false};
+    RewardAction RewardHandle;
+
+protected:
+    // A show of `ad`: its reports now reach `onReport` (the earlier ad is silent from here), a
+    // report still waiting for its frame is paid to the earlier show's action, then `action`
+    // becomes the one to run.
+    void takeReward(const std::shared_ptr<RewardingAd>& ad, RewardAction action,
+                    std::function<void(const AdReward&)> onReport) {
+        reward_.attach(ad, std::move(onReport));
+        payPending();
+        RewardHandle = std::move(action);
+    }
+    void payPending() { payPendingReward(isRewarded, RewardHandle); }
+    void stopListening() { reward_.detach(); }
+
+private:
+    RewardSubscription reward_;  // after isRewarded: it goes first, so no report outlives the flag
+};
 
 }  // namespace qm

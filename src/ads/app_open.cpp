@@ -2,77 +2,37 @@
 // and the rule that shows an ad on resume.
 #include "ads/app_open.hpp"
 
-#include "ads/ad_loader_common.hpp"
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/engine.hpp"
 
 namespace qm {
 
 AppOpen::Clock::time_point AppOpen::Time1ForAds = AppOpen::Clock::time_point::min();
 
-void AppOpen::describe(TypeBuilder<AppOpen>& t) {
-    t.field("AdUnitID", &AppOpen::AdUnitID)
-        .field("AdCount", &AppOpen::AdCount)
-        .field("Consent", &AppOpen::Consent)
-        .field("AdLoading", &AppOpen::AdLoading)
-        .op("LoadAd", &AppOpen::LoadAd)
-        .op("ShowAd", &AppOpen::ShowAd);
-}
+void AppOpen::describe(TypeBuilder<AppOpen>& t) { describeLoader(t).op("ShowAd", &AppOpen::ShowAd); }
 QM_REGISTER(AppOpen);
 
-void AppOpen::LoadAd() {
-    if (AdUnitID.empty()) return;  // NOTE: nothing to ask for; the slot stays resting
-    AdView.reset();
-    Consent = personalisedAdsAllowed();  // NOTE: this format too carries the consent extra
-    AdLoading = true;
-    if (AdCount < 0 || AdCount >= static_cast<int>(AdUnitID.size())) AdCount = 0;
-    adLog("Open Ad Loading ID Number" + std::to_string(AdCount));
-    const std::string& unit = AdUnitID[AdCount];
-    std::uint64_t serial = ++loadSerial_;
-    auto queue = engine().mainLoopQueue();
-    Ref<AppOpen> self(this);
-    engine().services().ads().loadAppOpen(
-        unit, ScreenOrientation::Portrait, consentRequest(Consent),
-        [queue, self, serial](std::shared_ptr<AppOpenAd> ad, const std::optional<AdError>& error) {
-            queue->postTo<AppOpen>(self, [serial, ad, error](AppOpen& s) {
-                if (serial == s.loadSerial_) s.onLoaded(ad, error);
-            });
-        });
+// NOTE: this format too carries the consent extra.
+void AppOpen::startLoad(const std::string& unit, const AdRequest& request) {
+    engine().services().ads().loadAppOpen(unit, ScreenOrientation::Portrait, request,
+                                          latestAnswerTo(&AppOpen::onLoaded));
 }
 
 void AppOpen::onLoaded(const std::shared_ptr<AppOpenAd>& ad, const std::optional<AdError>& error) {
     if (!error && ad) {
-        adLog("Open Ad Loaded ID Number" + std::to_string(AdCount));
+        logLoaded();
         AdView = ad;
         return;
     }
-    if (int next = nextUnitAfterFailure(AdCount, AdUnitID); next >= 0) {
-        AdCount = next;
-        LoadAd();
-        return;
-    }
-    adLog("App Open Failed to Load");
-    AdLoading = false;
-    AdCount = 0;
+    loadFailed();
 }
 
 void AppOpen::ShowAd() {
     if (AdView) {
         adLog("Open Ad Showed");
         AdLoading = false;
-        onScreen_ = AdView;  // NOTE: kept until it closes; the load below no longer drops it
-        std::weak_ptr<AppOpenAd> weak = AdView;
-        auto release = onMainLoop<AppOpen>(*this, [weak](AppOpen& s) {
-            if (s.onScreen_ == weak.lock()) s.onScreen_.reset();
-        });
-        AdView->closed.subscribe(release);
-        AdView->failedToShow.subscribe([release](const AdError&) { release(); });
-        AdView->show();
+        showKeptUntilClosed();  // so the load below cannot drop the ad on screen
     }
-    if (!AdLoading) {
-        AdCount = 0;
-        LoadAd();
-    }
+    if (!AdLoading) reloadAfterUse();
 }
 
 // The engine's clock: the machine's UTC time in the window, headless a simulated one that runs

@@ -3,30 +3,24 @@
 // ads, and at most once per 30 seconds.
 #pragma once
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "ads/ad_loader.hpp"
 #include "platform/ad_sdk.hpp"
-#include "platform/component.hpp"
 
 namespace qm {
 
-class AppOpen : public Component {
+class AppOpen : public AdLoader<AppOpen, AppOpenAd> {
     QM_COMPONENT(AppOpen)
 public:
     using Clock = std::chrono::system_clock;
 
-    std::shared_ptr<AppOpenAd> AdView;
-    std::vector<std::string> AdUnitID;
-    int AdCount = 0;
-    bool Consent = true;
-    bool AdLoading = false;
+    static constexpr AdLoaderTexts kTexts{"Open Ad Loading ID Number", "Open Ad Loaded ID Number",
+                                          "App Open Failed to Load"};
     static Clock::time_point Time1ForAds;  // shared by every app-open loader; UTC
 
-    void LoadAd();
     void ShowAd();
     bool isDealayCompleteForAds() const;
     void setTime1ForAds();
@@ -35,8 +29,8 @@ public:
     void onApplicationPause(bool paused) override;
 
 private:
-    std::uint64_t loadSerial_ = 0;
-    std::shared_ptr<AppOpenAd> onScreen_;
+    void letGoOfAd() override { AdView.reset(); }
+    void startLoad(const std::string& unit, const AdRequest& request) override;
 };
 
 }  // namespace qm

@@ -2,25 +2,18 @@
 // banner still on its way.
 #include "ads/banner_ad.hpp"
 
-#include "ads/ad_loader_common.hpp"
-#include "platform/engine.hpp"
-
 namespace qm {
 
 void BannerAd::describe(TypeBuilder<BannerAd>& t) {
-    t.field("AdUnitID", &BannerAd::AdUnitID)
-        .field("AdCount", &BannerAd::AdCount)
-        .field("Consent", &BannerAd::Consent)
-        .field("AdLoading", &BannerAd::AdLoading)
+    describeLoader(t)
         .field("BannerPos", &BannerAd::BannerPos)
         .field("AdHideCalled", &BannerAd::AdHideCalled)
-        .op("LoadAd", &BannerAd::LoadAd)
         .op("HideAd", &BannerAd::HideAd);
 }
 QM_REGISTER(BannerAd);
 
 // Destroys the current view once and forgets it, so nothing destroys it a second time.
-void BannerAd::letGoOfView() {
+void BannerAd::letGoOfAd() {
     if (!AdView) return;
     AdView->failedToLoad.unsubscribe(failedSub_);
     AdView->loaded.unsubscribe(loadedSub_);
@@ -28,46 +21,24 @@ void BannerAd::letGoOfView() {
     AdView.reset();
 }
 
-void BannerAd::LoadAd() {
-    if (AdUnitID.empty()) return;  // NOTE: nothing to ask for; the slot stays resting
-    Consent = personalisedAdsAllowed();
-    AdLoading = true;
-    letGoOfView();
-    if (AdCount < 0 || AdCount >= static_cast<int>(AdUnitID.size())) AdCount = 0;
-    adLog("Banner Loading with ID Number" + std::to_string(AdCount));
-    const std::string& unit = AdUnitID[AdCount];
-    AdRequest request = consentRequest(Consent);
+void BannerAd::startLoad(const std::string& unit, const AdRequest& request) {
     AdView = engine().services().ads().createBanner(BannerSize, BannerPos);
-    std::weak_ptr<BannerView> weak = AdView;
-    auto failed = onMainLoop<BannerAd>(*this, [weak](BannerAd& s) {
-        if (auto v = weak.lock()) s.AdFailedtoLoad(v);
-    });
-    failedSub_ = AdView->failedToLoad.subscribe([failed](const AdError&) { failed(); });
-    loadedSub_ = AdView->loaded.subscribe(onMainLoop<BannerAd>(*this, [weak](BannerAd& s) {
-        if (auto v = weak.lock()) s.AdLoaded(v);
-    }));
+    failedSub_ = listenFailedToLoad(AdView, &BannerAd::AdFailedtoLoad);
+    loadedSub_ = listenLoaded(AdView, &BannerAd::AdLoaded);
     AdView->load(unit, request);
 }
 
 void BannerAd::AdLoaded(const std::shared_ptr<BannerView>& view) {
     if (view != AdView) return;  // a view this slot let go of
-    adLog("Banner Loaded with ID Number" + std::to_string(AdCount));
+    logLoaded();
     if (AdHideCalled) {  // hidden while it loaded: it must not stay on screen
         AdLoading = false;
-        letGoOfView();
+        letGoOfAd();
     }
 }
 
 void BannerAd::AdFailedtoLoad(const std::shared_ptr<BannerView>& view) {
-    if (view != AdView) return;
-    if (int next = nextUnitAfterFailure(AdCount, AdUnitID); next >= 0) {
-        AdCount = next;
-        LoadAd();
-        return;
-    }
-    adLog("Banner Failed to Load");
-    AdLoading = false;
-    AdCount = 0;
+    if (view == AdView) loadFailed();
 }
 
 void BannerAd::ShowAd(AdPosition adPosition, qm::BannerSize _adSize) {
@@ -79,13 +50,13 @@ void BannerAd::ShowAd(AdPosition adPosition, qm::BannerSize _adSize) {
     LoadAd();
 }
 
-// NOTE: the hidden view's late answers are dropped with it (a failure no longer walks on to
+// NOTE: the hidden view's late answers are dropped with it (its failure does not walk on to
 // the next unit), so a show request right after the hide is served instead of being refused
 // by a load of the hidden banner.
 void BannerAd::HideAd() {
     AdLoading = false;
     AdHideCalled = true;
-    letGoOfView();
+    letGoOfAd();
 }
 
 }  // namespace qm

@@ -3,27 +3,23 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "ads/ad_loader.hpp"
 #include "platform/ad_sdk.hpp"
-#include "platform/component.hpp"
 
 namespace qm {
 
-class BannerAd : public Component {
+class BannerAd : public AdLoader<BannerAd, BannerView> {
     QM_COMPONENT(BannerAd)
 public:
-    std::shared_ptr<BannerView> AdView;
-    std::vector<std::string> AdUnitID;
-    int AdCount = 0;
-    bool Consent = true;
-    bool AdLoading = false;
+    static constexpr AdLoaderTexts kTexts{"Banner Loading with ID Number", "Banner Loaded with ID Number",
+                                          "Banner Failed to Load"};
+
     // Qualified: the field shares its name with the SDK's type.
     qm::BannerSize BannerSize = qm::BannerSize::smartBanner();
     AdPosition BannerPos = AdPosition::Top;
     bool AdHideCalled = false;
 
-    void LoadAd();
     void ShowAd(AdPosition adPosition, qm::BannerSize _adSize);
     void HideAd();
 
@@ -31,7 +27,8 @@ public:
     void AdFailedtoLoad(const std::shared_ptr<BannerView>& view);
 
 private:
-    void letGoOfView();
+    void letGoOfAd() override;
+    void startLoad(const std::string& unit, const AdRequest& request) override;
 
     Subscription failedSub_, loadedSub_;
 };

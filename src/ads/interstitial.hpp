@@ -3,23 +3,18 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "ads/ad_loader.hpp"
 #include "platform/ad_sdk.hpp"
-#include "platform/component.hpp"
 
 namespace qm {
 
-class Interstitial : public Component {
+class Interstitial : public AdLoader<Interstitial, InterstitialAd> {
     QM_COMPONENT(Interstitial)
 public:
-    std::shared_ptr<InterstitialAd> AdView;
-    std::vector<std::string> AdUnitID;
-    int AdCount = 0;
-    bool Consent = true;
-    bool AdLoading = false;
+    static constexpr AdLoaderTexts kTexts{"Inter Loading with ID Number", "Inter Loaded with ID Number",
+                                          "Inter Failed to Load"};
 
-    void LoadAd();
     bool isAdAvailable();
     void ShowAd();
 
@@ -28,9 +23,9 @@ public:
     void AdClosed(const std::shared_ptr<InterstitialAd>& ad);
 
 private:
-    void attachHandlers(const std::shared_ptr<InterstitialAd>& ad);
+    void letGoOfAd() override;
+    void startLoad(const std::string& unit, const AdRequest& request) override;
 
-    std::shared_ptr<InterstitialAd> onScreen_;  // kept until it closes, whatever loads meanwhile
     Subscription failedSub_;
 };
 

@@ -1,29 +1,21 @@
 // Rewarded: the loader of the rewarded-ad slot. The SDK's earned-reward report only raises
 // isRewarded; the reward action runs in update, on the main loop, once per report.
 #pragma once
-#include <atomic>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "ads/ad_loader.hpp"
 #include "ads/ad_loader_common.hpp"
 #include "platform/ad_sdk.hpp"
-#include "platform/component.hpp"
 
 namespace qm {
 
-class Rewarded : public Component {
+class Rewarded : public AdLoader<Rewarded, RewardedAd>, public RewardHandOver {
     QM_COMPONENT(Rewarded)
 public:
-    std::shared_ptr<RewardedAd> AdView;
-    std::vector<std::string> AdUnitID;
-    int AdCount = 0;
-    bool Consent = true;
-    bool AdLoading = false;
-    std::atomic<bool> isRewarded{false};
-    RewardAction RewardHandle;
+    static constexpr AdLoaderTexts kTexts{"Rewarded Loading with ID Number", "Rewarded Loaded with ID Number",
+                                          "Rewarded Failed to Load"};
 
-    void LoadAd();
     bool isAdAvailable();
     void ShowAd(RewardAction _Reward);
 
@@ -36,11 +28,10 @@ public:
     void onDestroy() override;
 
 private:
-    void attachHandlers(const std::shared_ptr<RewardedAd>& ad);
+    void letGoOfAd() override;
+    void startLoad(const std::string& unit, const AdRequest& request) override;
 
-    std::shared_ptr<RewardedAd> onScreen_;
     Subscription failedSub_;
-    RewardSubscription reward_;  // after isRewarded: it goes first, so no report outlives the flag
 };
 
 }  // namespace qm
