@@ -32,17 +32,42 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-// The codes the exit code table of the README's driver section lists.
-std::set<int> readmeExitCodes() {
+std::string readmeDriverSection() {
     const std::string readme = slurp(fs::path(QM_ASSETS_DIR).parent_path() / "README.md");
     const std::size_t from = readme.find("## The headless driver");
+    if (from == std::string::npos) return "";
     const std::size_t to = readme.find("\n## ", from + 1);
-    const std::string section = readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    return readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// The codes the exit code table of the README's driver section lists.
+std::set<int> readmeExitCodes() {
+    const std::string section = readmeDriverSection();
     std::set<int> codes;
     const std::regex row(R"(\n\| (\d+) \|)");
     for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it)
         codes.insert(std::stoi((*it)[1]));
     return codes;
+}
+
+// The commands of the README's command table: the code spans of its rows' first cells, with
+// `\|` read as `|`.
+std::set<std::string> readmeCommands() {
+    const std::string section = readmeDriverSection();
+    std::set<std::string> commands;
+    std::size_t at = section.find("\n| Command | Meaning |");
+    if (at == std::string::npos) return commands;
+    std::istringstream rows(section.substr(at + 1));
+    std::string row;
+    std::getline(rows, row);  // the header
+    std::getline(rows, row);  // its rule
+    const std::regex span("`([^`]+)`");
+    while (std::getline(rows, row) && row.rfind("| ", 0) == 0) {
+        const std::string first = row.substr(2, row.find(" | ") - 2);  // an escaped | has no space before it
+        for (std::sregex_iterator it(first.begin(), first.end(), span), end; it != end; ++it)
+            commands.insert(std::regex_replace(it->str(1), std::regex(R"(\\\|)"), "|"));
+    }
+    return commands;
 }
 
 TEST(ScriptTest, BadLinesAreRefusedNamingTheLine) {
@@ -77,6 +102,25 @@ TEST(ScriptTest, BadLinesAreRefusedNamingTheLine) {
         parseScript("frames 3 # three\nset-string name  two words \ncall Splash SplashScript_qm.LoadLevel\n");
     ASSERT_EQ(ok.size(), 3u);
     EXPECT_EQ(ok[1].text, "two words");
+}
+
+// Every command of the driver's table is in the README's command table with its help line, and
+// the README lists no other; the help line is what a wrong number of arguments prints.
+TEST(ScriptTest, TheReadmeListsTheCommandTableWithItsHelpLines) {
+    std::set<std::string> table;
+    for (std::string_view usage : kCommandUsages) table.insert(std::string(usage));
+    EXPECT_EQ(readmeCommands(), table) << "the README's command table and the driver's differ";
+    for (std::string_view usage : kCommandUsages) {
+        const std::string name(usage.substr(0, usage.find(' ')));
+        std::string message;
+        try {
+            parseScript(name + "\n");  // commands without arguments take none
+            parseScript(name + " 1 2 3 4 5 6\n");
+        } catch (const ScriptError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "usage: " + std::string(usage)) << name;
+    }
 }
 
 TEST(DriverTest, CommandsReachTheSceneAndTheDumpHasItsShape) {
