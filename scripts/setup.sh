@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks to build, run and test the game. Safe to rerun.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-      libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
       clang lld libclang-rt-dev)  # the last three: the parsers' fuzz targets (scripts/fuzz.sh)
 missing=()
 for p in "${pkgs[@]}"; do

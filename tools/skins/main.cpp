@@ -1,6 +1,7 @@
 // quillmere-skins: draws the eleven bottle skins into assets/sprites/bottles/, derives each
 // one's pour tuning from its shape, writes assets/skins.json and reports how the pours fit the
-// board. Usage: quillmere-skins REPO_ROOT. Same input, same files: everything is seeded.
+// board. Usage: quillmere-skins REPO_ROOT [SKIN_ID]; with an id only that skin's pictures are
+// drawn and skins.json is left alone. Same input, same files: everything is seeded.
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -104,39 +105,55 @@ void report(const Bottle& b, const Tuning& t, const Overflow& o) {
               << num(std::max(o.left, o.right), 0) << " px (" << o.worst << ")\n";
 }
 
+// Draws one skin's four pictures into dir and returns its skins.json entry. seed is the one
+// before this skin's three.
+std::string drawSkin(const SkinDef& def, const fs::path& dir, std::uint32_t seed) {
+    Bottle b(def, kLipHeight);
+    Tuning t = tune(b.interior, b.rightLip(), b.lipY - b.def.interiorTop() + b.def.fullHeight);
+    Canvas glass = drawGlass(b, ++seed), mask = drawMask(b), cap = drawCap(b, ++seed);
+    Canvas icon = drawIcon(b, t.fillamounts[1], ++seed);
+    for (auto [suffix, c] : {std::pair<const char*, const Canvas*>{"_glass", &glass},
+                             {"_mask", &mask},
+                             {"_cap", &cap},
+                             {"_icon", &icon}})
+        writePng(dir / (def.id + suffix + ".png"), c->width(), c->height(), c->bytes());
+    report(b, t, check(kBoard, outlineOf(glass), b.mouth, b.lipY, t));
+    return skinJson(b, t, glass, mask, cap, icon);
+}
+
+void writeCatalogue(const fs::path& file, const std::vector<std::string>& entries) {
+    std::ofstream out(file);
+    out << "{\n \"About\": \"Bottle skins. Written by tools/skins/make_skins.sh; edit the tool, not this "
+           "file.\",\n";
+    out << " \"Skins\": [\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        out << entries[i] << (i + 1 < entries.size() ? ",\n" : "\n");
+    out << " ]\n}\n";
+    if (!out) throw std::runtime_error("cannot write skins.json");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: quillmere-skins REPO_ROOT\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: quillmere-skins REPO_ROOT [SKIN_ID]\n";
         return 2;
     }
     try {
-        fs::path root = argv[1], dir = root / "assets" / "sprites" / "bottles";
+        const fs::path root = argv[1], dir = root / "assets" / "sprites" / "bottles";
+        const std::string only = argc > 2 ? argv[2] : "";
         fs::create_directories(dir);
         std::vector<std::string> entries;
         std::uint32_t seed = kSeed;
         for (const SkinDef& def : catalogue()) {
-            Bottle b(def, kLipHeight);
-            Tuning t = tune(b.interior, b.rightLip(), b.lipY - b.def.interiorTop() + b.def.fullHeight);
-            Canvas glass = drawGlass(b, ++seed), mask = drawMask(b), cap = drawCap(b, ++seed);
-            Canvas icon = drawIcon(b, t.fillamounts[1], ++seed);
-            for (auto [suffix, c] : {std::pair<const char*, const Canvas*>{"_glass", &glass},
-                                     {"_mask", &mask},
-                                     {"_cap", &cap},
-                                     {"_icon", &icon}})
-                writePng(dir / (def.id + suffix + ".png"), c->width(), c->height(), c->bytes());
-            report(b, t, check(kBoard, outlineOf(glass), b.mouth, b.lipY, t));
-            entries.push_back(skinJson(b, t, glass, mask, cap, icon));
+            // Each skin has three seeds of its own, whichever skins are drawn.
+            if (only.empty() || def.id == only) entries.push_back(drawSkin(def, dir, seed));
+            seed += 3;
         }
-        std::ofstream out(root / "assets" / "skins.json");
-        out << "{\n \"About\": \"Bottle skins. Written by tools/skins/make_skins.sh; edit the tool, not this "
-               "file.\",\n";
-        out << " \"Skins\": [\n";
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            out << entries[i] << (i + 1 < entries.size() ? ",\n" : "\n");
-        out << " ]\n}\n";
-        if (!out) throw std::runtime_error("cannot write skins.json");
+        if (only.empty())
+            writeCatalogue(root / "assets" / "skins.json", entries);
+        else if (entries.empty())
+            throw std::runtime_error("no skin " + only);
     } catch (const std::exception& e) {
         std::cerr << "quillmere-skins: " << e.what() << "\n";
         return 1;

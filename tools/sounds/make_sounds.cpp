@@ -1,5 +1,6 @@
 // Generates every audio clip of the game from code: effects as WAV into one folder, the music
 // loops as WAV into another for make_sounds.sh to encode. Same seeds, same files, every run.
+// Usage: quillmere-sounds EFFECTS_DIR MUSIC_WAV_DIR [NAME]; with a name only that clip is made.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,21 +23,31 @@ void report(const std::string& path, const snd::Buffer& b) {
 
 bool write(const std::string& path, const snd::Buffer& b) {
     if (!snd::writeWav(path, b)) {
-        std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "quillmere-sounds: cannot write %s\n", path.c_str());
         return false;
     }
     report(path, b);
     return true;
 }
 
+// An effect with its edges at rest and its peak levelled.
+snd::Buffer finished(const Clip& c) {
+    snd::Buffer b = c.make();
+    snd::dcBlock(b);
+    snd::fadeEdges(b, 0.001, 0.008);  // whatever the effect did, its edges start and end at rest
+    snd::normalisePeak(b, c.peakDb);
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_sounds EFFECTS_DIR MUSIC_WAV_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: quillmere-sounds EFFECTS_DIR MUSIC_WAV_DIR [NAME]\n");
         return 2;
     }
     const std::filesystem::path effectsDir = argv[1], musicDir = argv[2];
+    const std::string only = argc > 3 ? argv[3] : "";
     std::filesystem::create_directories(effectsDir);
     std::filesystem::create_directories(musicDir);
 
@@ -51,16 +62,19 @@ int main(int argc, char** argv) {
         {"star", snd::makeStar, -3.0},
         {"coins", snd::makeCoins, -3.0},
     };
-    bool ok = true;
-    for (const Clip& c : effects) {
-        snd::Buffer b = c.make();
-        snd::dcBlock(b);
-        snd::fadeEdges(b, 0.001, 0.008);  // whatever the effect did, its edges start and end at rest
-        snd::normalisePeak(b, c.peakDb);
-        ok &= write((effectsDir / (std::string(c.name) + ".wav")).string(), b);
-    }
     // The loops are left as they are: fading their edges would put a dip at the loop point.
-    ok &= write((musicDir / "music_menu.wav").string(), snd::makeMenuMusic());
-    ok &= write((musicDir / "music_gameplay.wav").string(), snd::makeGameplayMusic());
-    return ok ? 0 : 1;
+    const Clip music[] = {{"music_menu", snd::makeMenuMusic, 0},
+                          {"music_gameplay", snd::makeGameplayMusic, 0}};
+    bool ok = true, found = only.empty();
+    auto wanted = [&](const Clip& c) {
+        const bool w = only.empty() || only == c.name;
+        found |= w;
+        return w;
+    };
+    for (const Clip& c : effects)
+        if (wanted(c)) ok &= write((effectsDir / (std::string(c.name) + ".wav")).string(), finished(c));
+    for (const Clip& c : music)
+        if (wanted(c)) ok &= write((musicDir / (std::string(c.name) + ".wav")).string(), c.make());
+    if (!found) std::fprintf(stderr, "quillmere-sounds: no clip %s\n", only.c_str());
+    return ok && found ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Rebuilds every audio clip of the game from code: compiles the generator, writes the effects as
-# WAV into assets/sounds/, and encodes the two music loops there as Ogg Vorbis.
+# Rebuilds every audio clip of the game from code: builds the generator (release preset), writes
+# the effects as WAV into assets/sounds/, and encodes the two music loops there as Ogg Vorbis.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,8 +17,9 @@ if ! command -v oggenc >/dev/null 2>&1; then
     $sudo apt-get install -y -qq vorbis-tools >/dev/null
 fi
 
-g++ -std=c++20 -O2 -Wall -Wextra -o "$work/make_sounds" "$here"/*.cpp
-"$work/make_sounds" "$out" "$work"
+(cd "$root" && bash scripts/setup.sh && cmake --preset release >/dev/null &&
+    cmake --build --preset release --target quillmere-sounds)
+"$root/build/release/tools/sounds/quillmere-sounds" "$out" "$work"
 
 # A fixed stream serial keeps the encoded files identical from one run to the next.
 for name in music_menu music_gameplay; do
