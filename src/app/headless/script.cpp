@@ -77,7 +77,7 @@ void splitMember(Command& c, const std::string& word, const char* what) {
     c.operation = word.substr(dot + 1);
 }
 
-// The words of the line, the command first, and the line itself without its comment.
+// A command's parser gets the line's words (the command first) and the line without its comment.
 using Words = std::vector<std::string>;
 
 void parseNothing(Command&, const Words&, const std::string&) {}
