@@ -2,31 +2,18 @@
 // equips an owned one; ownership lives in the "bglockfile" lock string.
 #pragma once
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/component.hpp"
 #include "platform/ref.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "progress/item_shop.hpp"
 
 namespace qm {
 
 class SceneObject;
 
-// Lock strings, shared by both item shops: one character per item, '1' owned.
-namespace lockstring {
-// True when `item` has a character in `lock` and it is '1'.
-bool owns(std::string_view lock, int item);
-// NOTE: a stored string shorter than its default is padded with '0' to the default length
-// (a longer one is kept whole), so a purchase never writes a string shorter than the shop.
-std::string padded(std::string lock, std::string_view fallback);
-}  // namespace lockstring
-
-// Tells the scene's shop tabs to open the coins panel; skipped when there are none.
-void openCoinsTab();
-
-class bgshopmanager_qm : public Component {
+class bgshopmanager_qm : public ItemShop<bgshopmanager_qm> {
     QM_COMPONENT(bgshopmanager_qm)
 public:
     Sprite selected;
@@ -38,21 +25,14 @@ public:
     int coinvalue = 0;
     std::string bgvalues;
 
-    void awake() override;
-    void start() override;
+    static const ItemShopKind<bgshopmanager_qm> kind;
 
-    void onEquipclick(int value);
+    // awake, start, onEquipclick, onBackClick and the private unlockNow are the shared ones.
     void onBuyclick(int value);
-    void onBackClick();
     void unlockbg();
 
 private:
-    void unlockNow(int value);
-    void hideOwnedLocks();
     void unequipallbg();
-    bool isItem(int value) const;
-    void markSelected(int value);
-    void showCoins();
 };
 
 }  // namespace qm

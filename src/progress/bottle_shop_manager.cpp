@@ -2,29 +2,25 @@
 // the frame image sits on the item itself and the balance goes through prefmanager.
 #include "progress/bottle_shop_manager.hpp"
 
-#include "platform/engine.hpp"
 #include "platform/log.hpp"
-#include "platform/scenes.hpp"
-#include "progress/bg_shop_manager.hpp"
+#include "platform/scene_object.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
 
 namespace qm {
 
-Ref<bottleshopmanager_qm> bottleshopmanager_qm::instance;
-
 void bottleshopmanager_qm::describe(TypeBuilder<bottleshopmanager_qm>& t) {
     t.field("Prices", &bottleshopmanager_qm::Prices)
         .field("coinvalue", &bottleshopmanager_qm::coinvalue)
-        .field("bottlevalues", &bottleshopmanager_qm::bottlevalues)
-        .op("onEquipclick", &bottleshopmanager_qm::onEquipclick)
-        .op("onBuyclick", &bottleshopmanager_qm::onBuyclick)
-        .op("onBackClick", &bottleshopmanager_qm::onBackClick)
-        .op("unlockbottle", &bottleshopmanager_qm::unlockbottle);
+        .field("bottlevalues", &bottleshopmanager_qm::bottlevalues);
+    describeOps(t, "unlockbottle", &bottleshopmanager_qm::unlockbottle);
 }
 QM_REGISTER(bottleshopmanager_qm);
 
 namespace {
+// The frame image sits on the item itself.
+Image* frameOf(SceneObject& item) { return item.get<Image>(); }
+
 // The balance through prefmanager; the same key straight from the store when it is missing,
 // so a purchase is never left uncharged.
 int coins() {
@@ -37,103 +33,23 @@ void setCoins(int value) {
     else
         writeInt(keys::coinsvalue.name, value);
 }
-std::string storedLock() {
-    return lockstring::padded(readString(keys::bottlelockfile), keys::bottlelockfile.fallback);
-}
 }  // namespace
 
-// Registers the first shop; a later one stays but is not registered.
-void bottleshopmanager_qm::awake() {
-    if (!instance) instance = Ref<bottleshopmanager_qm>(this);
-}
-
-void bottleshopmanager_qm::start() {
-    coinvalue = coins();
-    showCoins();
-    setCoins(coinvalue);
-    unlockbottle();
-}
-
-void bottleshopmanager_qm::showCoins() {
-    if (CoinsValue) CoinsValue->text = std::to_string(coinvalue);
-}
-
-bool bottleshopmanager_qm::isItem(int value) const {
-    return value >= 0 && static_cast<std::size_t>(value) < bg.size() &&
-           static_cast<std::size_t>(value) < Prices.size();
-}
-
-// Child 1 of an item is its lock; the stored lock string says which items are owned.
-void bottleshopmanager_qm::hideOwnedLocks() {
-    bottlevalues = readString(keys::bottlelockfile);
-    for (std::size_t i = 0; i < bottlevalues.size() && i < bg.size(); ++i) {
-        if (bottlevalues[i] != '1' || !bg[i]) continue;
-        if (SceneObject* overlay = bg[i]->child(1)) overlay->setActive(false);
-    }
-}
-
-void bottleshopmanager_qm::unlockbottle() {
-    hideOwnedLocks();
-    unequipallbotles();
-    // NOTE: opening the shop only marks frames. An equipped index that is not owned (or not
-    // an item) marks item 0 instead of starting a purchase, and nothing is stored.
-    int equipped = readInt(keys::bottlevalue);
-    if (!isItem(equipped) || !lockstring::owns(bottlevalues, equipped)) equipped = 0;
-    markSelected(equipped);
-}
-
-void bottleshopmanager_qm::markSelected(int value) {
-    if (value < 0 || value >= static_cast<int>(bg.size()) || !bg[value]) return;
-    if (Image* frame = bg[value]->get<Image>()) frame->sprite = selected;
-}
-
-void bottleshopmanager_qm::unequipallbotles() {
-    for (const Ref<SceneObject>& item : bg)
-        if (Image* frame = item ? item->get<Image>() : nullptr) frame->sprite = Unselected;
-}
-
-// NOTE: ownership comes from the stored lock string, not from whether an overlay is showing.
-void bottleshopmanager_qm::onEquipclick(int value) {
-    if (!isItem(value)) return;  // NOTE: not an item of this shop
-    if (!lockstring::owns(readString(keys::bottlelockfile), value)) {
-        onBuyclick(value);
-        return;
-    }
-    // NOTE: owned through a lock string stored since the shop opened: its lock comes off too.
-    hideOwnedLocks();
-    unequipallbotles();
-    markSelected(value);
-    writeInt(keys::bottlevalue.name, value);
-}
-
+// Logs the cached balance; the check reads the store directly, not through prefmanager.
 void bottleshopmanager_qm::onBuyclick(int value) {
-    if (!isItem(value)) return;  // NOTE: not an item of this shop
-    std::string lock = storedLock();
-    // NOTE: an owned item, or one past the lock string, is neither charged nor stored.
-    if (static_cast<std::size_t>(value) >= lock.size() || lockstring::owns(lock, value)) return;
-    debugLog("Buy bottle " + std::to_string(value) + ", coins " + std::to_string(coinvalue));
-    coinvalue = readInt(keys::coinsvalue);
-    if (coinvalue < Prices[value]) {
-        openCoinsTab();
-        return;
-    }
-    unlockNow(value);
+    buy(value, [&] {
+        debugLog("Buy bottle " + std::to_string(value) + ", coins " + std::to_string(coinvalue));
+        coinvalue = readInt(keys::coinsvalue);
+    });
 }
 
-// The lock string is written before the coins are taken.
-void bottleshopmanager_qm::unlockNow(int value) {
-    std::string lock = storedLock();
-    if (value < 0 || static_cast<std::size_t>(value) >= lock.size()) return;
-    lock[value] = '1';
-    bottlevalues = lock;
-    writeString(keys::bottlelockfile.name, lock);
-    coinvalue = coins() - Prices[value];
-    showCoins();
-    setCoins(coinvalue);
-    unlockbottle();
-    debugLog(lock);
-}
+Ref<bottleshopmanager_qm> bottleshopmanager_qm::instance;
+const ItemShopKind<bottleshopmanager_qm> bottleshopmanager_qm::kind{
+    {keys::bottlelockfile, keys::bottlevalue, coins, setCoins},
+    {&bottleshopmanager_qm::bottlevalues, frameOf, &bottleshopmanager_qm::unequipallbotles}};
 
-void bottleshopmanager_qm::onBackClick() { Scenes::loadScene("MainMenu"); }
+void bottleshopmanager_qm::unlockbottle() { reload(); }
+
+void bottleshopmanager_qm::unequipallbotles() { frameAll(Unselected); }
 
 }  // namespace qm

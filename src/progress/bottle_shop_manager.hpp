@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.hpp"
 #include "platform/ref.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "progress/item_shop.hpp"
 
 namespace qm {
 
 class SceneObject;
 
-class bottleshopmanager_qm : public Component {
+class bottleshopmanager_qm : public ItemShop<bottleshopmanager_qm> {
     QM_COMPONENT(bottleshopmanager_qm)
 public:
     Sprite selected;
@@ -25,21 +25,14 @@ public:
     int coinvalue = 0;
     std::string bottlevalues;
 
-    void awake() override;
-    void start() override;
+    static const ItemShopKind<bottleshopmanager_qm> kind;
 
-    void onEquipclick(int value);
+    // awake, start, onEquipclick, onBackClick and the private unlockNow are the shared ones.
     void onBuyclick(int value);
-    void onBackClick();
     void unlockbottle();
 
 private:
-    void unlockNow(int value);
-    void hideOwnedLocks();
     void unequipallbotles();
-    bool isItem(int value) const;
-    void markSelected(int value);
-    void showCoins();
 };
 
 }  // namespace qm
