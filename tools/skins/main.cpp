@@ -35,7 +35,12 @@ std::string num(double v, int decimals = 5) {
     return t == "-0" ? "0" : t;
 }
 
-std::string pair(double x, double y) { return "[" + num(x) + ", " + num(y) + "]"; }
+// Appended piece by piece: "[" + num(x) + ... draws a false -Wrestrict from GCC 12 at -O3.
+std::string pair(double x, double y) {
+    std::string s = "[";
+    s.append(num(x)).append(", ").append(num(y)).append("]");
+    return s;
+}
 
 std::string sprite(const std::string& name, const Canvas& c, double ppu, bool withPivot) {
     std::string s = "{\"name\": \"bottles/" + name + "\", \"width\": " + std::to_string(c.width()) +
