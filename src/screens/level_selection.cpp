@@ -17,11 +17,8 @@ void levelSelection_qm::describe(TypeBuilder<levelSelection_qm>& t) {
     t.field("unlockalllevel", &levelSelection_qm::unlockalllevel)
         .field("TotalLevelsbuttons", &levelSelection_qm::TotalLevelsbuttons)
         .field("levelsUnlockLevel", &levelSelection_qm::levelsUnlockLevel)
-        .op("onbackClick", &levelSelection_qm::onbackClick)
-        .op("PLayPopUpSound", &levelSelection_qm::PLayPopUpSound)
-        .op("PLayPopUpSound2", &levelSelection_qm::PLayPopUpSound2)
-        .op("PLaySelectSound", &levelSelection_qm::PLaySelectSound)
-        .op("ButtonSelectSound", &levelSelection_qm::ButtonSelectSound);
+        .op("onbackClick", &levelSelection_qm::onbackClick);
+    describeSounds(t);
 }
 QM_REGISTER(levelSelection_qm);
 
@@ -82,19 +79,6 @@ void levelSelection_qm::placeLevelbuttons() {
 }
 
 void levelSelection_qm::onbackClick() { Scenes::loadScene("MainMenu"); }
-
-void levelSelection_qm::PLayPopUpSound() {
-    if (SoundManager* s = sounds()) s->PlayPopSound();
-}
-void levelSelection_qm::PLayPopUpSound2() {
-    if (SoundManager* s = sounds()) s->PlayPopSound2();
-}
-void levelSelection_qm::PLaySelectSound() {
-    if (SoundManager* s = sounds()) s->PlaySound();
-}
-void levelSelection_qm::ButtonSelectSound() {
-    if (SoundManager* s = sounds()) s->PlayButtonSOund();
-}
 
 // The lock's visibility is the only test of whether a level is locked.
 void OnButtonClick_qm::onPlayclick() {

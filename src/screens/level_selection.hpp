@@ -8,10 +8,11 @@
 #include "platform/render.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
+#include "progress/screen_sounds.hpp"
 
 namespace qm {
 
-class levelSelection_qm : public Component {
+class levelSelection_qm : public Component, public ScreenSounds {
     QM_COMPONENT(levelSelection_qm)
 public:
     bool unlockalllevel = false;  // start-up stores levelsUnlockLevel as the unlocked level
@@ -29,10 +30,6 @@ public:
     void start() override;
 
     void onbackClick();
-    void PLayPopUpSound();
-    void PLayPopUpSound2();
-    void PLaySelectSound();
-    void ButtonSelectSound();
 
 private:
     void placeLevelbuttons();

@@ -21,11 +21,8 @@ void MainMenuManager_qm::describe(TypeBuilder<MainMenuManager_qm>& t) {
         .op("onsoundclick", &MainMenuManager_qm::onsoundclick)
         .op("onvibrationclick", &MainMenuManager_qm::onvibrationclick)
         .op("OnPrivacyclick", &MainMenuManager_qm::OnPrivacyclick)
-        .op("RateUS", &MainMenuManager_qm::RateUS)
-        .op("PLayPopUpSound", &MainMenuManager_qm::PLayPopUpSound)
-        .op("PLayPopUpSound2", &MainMenuManager_qm::PLayPopUpSound2)
-        .op("PLaySelectSound", &MainMenuManager_qm::PLaySelectSound)
-        .op("ButtonSelectSound", &MainMenuManager_qm::ButtonSelectSound);
+        .op("RateUS", &MainMenuManager_qm::RateUS);
+    describeSounds(t);
 }
 QM_REGISTER(MainMenuManager_qm);
 
@@ -126,19 +123,6 @@ void MainMenuManager_qm::OnPrivacyclick() { engine().device().openAddress(privac
 // The bare package name, as the store listing expects it on the handset.
 void MainMenuManager_qm::RateUS() {
     engine().device().openAddress(engine().device().applicationIdentifier());
-}
-
-void MainMenuManager_qm::PLayPopUpSound() {
-    if (SoundManager* s = sounds()) s->PlayPopSound();
-}
-void MainMenuManager_qm::PLayPopUpSound2() {
-    if (SoundManager* s = sounds()) s->PlayPopSound2();
-}
-void MainMenuManager_qm::PLaySelectSound() {
-    if (SoundManager* s = sounds()) s->PlaySound();
-}
-void MainMenuManager_qm::ButtonSelectSound() {
-    if (SoundManager* s = sounds()) s->PlayButtonSOund();
 }
 
 }  // namespace qm

@@ -9,10 +9,11 @@
 #include "platform/render.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
+#include "progress/screen_sounds.hpp"
 
 namespace qm {
 
-class MainMenuManager_qm : public Component {
+class MainMenuManager_qm : public Component, public ScreenSounds {
     QM_COMPONENT(MainMenuManager_qm)
 public:
     bool deleteallpref = false;  // start-up erases the whole store when set
@@ -40,10 +41,6 @@ public:
     void onvibrationclick();
     void OnPrivacyclick();
     void RateUS();
-    void PLayPopUpSound();
-    void PLayPopUpSound2();
-    void PLaySelectSound();
-    void ButtonSelectSound();
 
 private:
     void setingdialogue();

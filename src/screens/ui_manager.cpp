@@ -29,11 +29,8 @@ void UIManager_qm::describe(TypeBuilder<UIManager_qm>& t) {
         .op("stopHintButtoninteractable", &UIManager_qm::stopHintButtoninteractable)
         .op("Interstitial_NetA_NetB", &UIManager_qm::Interstitial_NetA_NetB)
         .op("ShowRectBannerAd", &UIManager_qm::ShowRectBannerAd)
-        .op("ShowBannerAd", &UIManager_qm::ShowBannerAd)
-        .op("PLayPopUpSound", &UIManager_qm::PLayPopUpSound)
-        .op("PLayPopUpSound2", &UIManager_qm::PLayPopUpSound2)
-        .op("PLaySelectSound", &UIManager_qm::PLaySelectSound)
-        .op("ButtonSelectSound", &UIManager_qm::ButtonSelectSound);
+        .op("ShowBannerAd", &UIManager_qm::ShowBannerAd);
+    describeSounds(t);
 }
 QM_REGISTER(UIManager_qm);
 
@@ -216,19 +213,6 @@ void UIManager_qm::ShowRectBannerAd() {
 void UIManager_qm::ShowBannerAd() {
     hideRectBanner();
     bottomBanner();
-}
-
-void UIManager_qm::PLayPopUpSound() {
-    if (SoundManager* s = sounds()) s->PlayPopSound();
-}
-void UIManager_qm::PLayPopUpSound2() {
-    if (SoundManager* s = sounds()) s->PlayPopSound2();
-}
-void UIManager_qm::PLaySelectSound() {
-    if (SoundManager* s = sounds()) s->PlaySound();
-}
-void UIManager_qm::ButtonSelectSound() {
-    if (SoundManager* s = sounds()) s->PlayButtonSOund();
 }
 
 }  // namespace qm

@@ -8,11 +8,12 @@
 #include "platform/render.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
+#include "progress/screen_sounds.hpp"
 #include "puzzle/gameplay_hud.hpp"
 
 namespace qm {
 
-class UIManager_qm : public GameplayHud {
+class UIManager_qm : public GameplayHud, public ScreenSounds {
     QM_COMPONENT(UIManager_qm)
 public:
     static Ref<UIManager_qm> instance;
@@ -48,10 +49,6 @@ public:
     void Interstitial_NetA_NetB();
     void ShowRectBannerAd();
     void ShowBannerAd();
-    void PLayPopUpSound();
-    void PLayPopUpSound2();
-    void PLaySelectSound();
-    void ButtonSelectSound();
 
     void setHelpButtonsInteractable(bool on) override;
 

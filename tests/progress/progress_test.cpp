@@ -1,10 +1,13 @@
 // The progress store's shared getters and the sound service: defaults on a fresh install,
-// one registered instance, music by screen, the switches and the star chain.
+// one registered instance, music by screen, the switches, the star chain and the screens' sounds.
 #include <gtest/gtest.h>
 
 #include "platform/engine.hpp"
 #include "progress/prefmanager.hpp"
 #include "progress/sound_manager.hpp"
+#include "screens/level_selection.hpp"
+#include "screens/main_menu_manager.hpp"
+#include "screens/ui_manager.hpp"
 
 namespace qm {
 namespace {
@@ -128,6 +131,37 @@ TEST_F(Progress, TheStarChainPlaysThreeSoundsHalfASecondApart) {
     EXPECT_EQ(heard[0], (std::pair<int, std::string>{0, "starcollectsound"}));
     EXPECT_EQ(heard[1], (std::pair<int, std::string>{30, "starcollectsound1"}));
     EXPECT_EQ(heard[2], (std::pair<int, std::string>{60, "starcollectsound2"}));
+}
+
+// The three screens bind the same four sound controls by name; each plays its clip once on
+// the effects source.
+TEST_F(Progress, EachScreenPlaysItsSoundControlsCalledByName) {
+    SoundManager& s = *services().get<SoundManager>();
+    s.Popsound = {"Popsound", "", 0.2f};
+    s.Popsound2 = {"Popsound2", "", 0.2f};
+    s.PlayClip = {"PlayClip", "", 0.2f};
+    s.ButtonSound = {"ButtonSound", "", 0.2f};
+    std::vector<Component*> screens;
+    engine.buildScope([&] {
+        SceneObject& holder = engine.create("Screens");
+        holder.setActive(false);  // their own start-up is not what is tested here
+        screens = {&holder.add<MainMenuManager_qm>(), &holder.add<levelSelection_qm>(),
+                   &holder.add<UIManager_qm>()};
+    });
+    frames(1);
+    engine.takeSounds();
+    const std::pair<const char*, const char*> controls[] = {{"PLayPopUpSound", "Popsound"},
+                                                            {"PLayPopUpSound2", "Popsound2"},
+                                                            {"PLaySelectSound", "PlayClip"},
+                                                            {"ButtonSelectSound", "ButtonSound"}};
+    for (Component* screen : screens) {
+        for (const auto& [op, clip] : controls) {
+            const OpInfo* info = screen->typeInfo().findOp(op);
+            ASSERT_NE(info, nullptr) << screen->typeName() << " " << op;
+            info->call(*screen, 0);
+            EXPECT_EQ(engine.takeSounds(), std::vector<std::string>{clip}) << screen->typeName() << " " << op;
+        }
+    }
 }
 
 }  // namespace
