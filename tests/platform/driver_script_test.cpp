@@ -166,10 +166,10 @@ TEST(ScriptPathTest, SameNamedSiblingsAreNumberedAndFoundByThoseNames) {
         const char* path;
         const SceneObject* found;
     } cases[] = {
-        {"A", &a1},           {"A#2", &a2},         {"A#3", nullptr},     {"A#2/B", &b1},
-        {"A#2/B#2", &b2},     {"A#2/B#3", &b3},     {"A/B", &b1},  // a plain root name tries every root of
-                                                                   // that name, as before
-        {"A#2/B#4", nullptr}, {"A#2/B#1", nullptr}, {"A#2/B#x", nullptr}, {"A/C#2", &literal},
+        // a plain root name ("A/B") tries every root of that name
+        {"A", &a1},           {"A#2", &a2},         {"A#3", nullptr},    {"A#2/B", &b1},
+        {"A#2/B#2", &b2},     {"A#2/B#3", &b3},     {"A/B", &b1},        {"A#2/B#4", nullptr},
+        {"A#2/B#1", nullptr}, {"A#2/B#x", nullptr}, {"A/C#2", &literal},
     };
     for (const Case& c : cases) EXPECT_EQ(engine.find(c.path), c.found) << c.path;
 }

@@ -182,7 +182,9 @@ TEST(Solver, ShortestAtAFillBelowTheSealableColoursMatchesBreadthFirstSearch) {
             const SolveResult r = solve(board, options);
             const int expected = fewestPoursByBreadthFirst(board, fill);
             EXPECT_EQ(r.status == SolveStatus::Solved ? static_cast<int>(r.moves.size()) : -1, expected);
-            if (r.status == SolveStatus::Solved) EXPECT_GE(sealsAfter(board, r.moves), fill);
+            if (r.status == SolveStatus::Solved) {
+                EXPECT_GE(sealsAfter(board, r.moves), fill);
+            }
         }
     }
 }
