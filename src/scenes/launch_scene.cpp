@@ -4,7 +4,7 @@
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
-#include "progress/splash_script.hpp"
+#include "progress/flow/splash_script.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/scene_kit.hpp"
 #include "scenes/title_card.hpp"

@@ -4,9 +4,9 @@
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
 #include "progress/background_appliers.hpp"
+#include "progress/flow/qm_loading.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
-#include "progress/qm_loading.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/scene_kit.hpp"
 

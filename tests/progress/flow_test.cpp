@@ -13,8 +13,8 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/do_not_destroy_on_load.hpp"
-#include "progress/qm_loading.hpp"
-#include "progress/splash_script.hpp"
+#include "progress/flow/qm_loading.hpp"
+#include "progress/flow/splash_script.hpp"
 
 namespace qm {
 namespace {

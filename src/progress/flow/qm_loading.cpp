@@ -1,6 +1,6 @@
 // The loading scene: rectangle banner, bar over WaitTime, next scene with no delay and no
 // app-open ad.
-#include "progress/qm_loading.hpp"
+#include "progress/flow/qm_loading.hpp"
 
 #include "ads/ads_manager_wrapper.hpp"
 #include "platform/engine.hpp"

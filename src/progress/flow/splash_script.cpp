@@ -1,6 +1,6 @@
 // Both splash variants start the ad manager, fill the bar, ask for the app-open ad and load
 // their next scene 2 s later; the second variant repeats the start-up with the consent flag.
-#include "progress/splash_script.hpp"
+#include "progress/flow/splash_script.hpp"
 
 #include <cmath>
 

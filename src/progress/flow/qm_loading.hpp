@@ -2,7 +2,7 @@
 // fills, then loads its next scene at once.
 #pragma once
 #include "platform/routine.hpp"
-#include "progress/splash_script.hpp"
+#include "progress/flow/splash_script.hpp"
 
 namespace qm {
 
