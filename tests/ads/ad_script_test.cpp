@@ -10,6 +10,7 @@
 #include "platform/engine.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -35,9 +36,7 @@ class AdScriptTest : public ::testing::Test {
 protected:
     AdScriptTest() : engine(scripted(sdk)) {}
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(engine, n); }
     // Starts the script and fills both first loads.
     void startFilled() {
         engine.buildScope([&] { script = &engine.create("AdScript").add<AdScript>(); });

@@ -12,11 +12,12 @@
 #include "ads/ads_manager_wrapper.hpp"
 #include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::kStep;
 
 std::string line(const AdCall& c) {
     std::string s = c.call + " " + c.unit;
@@ -96,9 +97,7 @@ struct Rig {
         cfg.services.crossNetwork = net;
         return cfg;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(kStep);
-    }
+    void frames(int n) { test::frames(engine, n); }
     // Start-up through to InitSucceded with every full-screen format filled; its calls are
     // not part of any trace.
     void startUp() {

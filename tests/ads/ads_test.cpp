@@ -12,11 +12,12 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/prefmanager.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::kStep;
 using Clock = AppOpen::Clock;
 
 EngineConfig scripted(std::shared_ptr<ScriptedAdSdk> sdk, std::shared_ptr<ScriptedCrossNetworkAds> net,
@@ -52,9 +53,7 @@ protected:
             m->_log = &o.createChild("Log").add<Text>();
         });
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(kStep);
-    }
+    void frames(int n) { test::frames(engine, n); }
     // Start-up through to InitSucceded, every full-screen load filled.
     void startUp() {
         m->initialize(true);

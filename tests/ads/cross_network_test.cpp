@@ -4,6 +4,7 @@
 
 #include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -11,9 +12,7 @@ namespace {
 using Kind = CrossNetworkAds::Kind;
 using Network = CrossNetworkAds::Network;
 
-void frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) e.tick(1.0 / 60.0);
-}
+using test::frames;
 
 // NOTE: a show asked while an ad is on screen is refused: its failure callback runs, it is
 // recorded as not shown, and the ad on screen keeps its own reward.

@@ -12,6 +12,7 @@
 #include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -37,7 +38,7 @@ public:  // the case table reaches the loaders
                 appOpen->AdUnitID = {"a", "b"};
         });
     }
-    void frame() { engine.tick(1.0 / 60.0); }
+    void frame() { test::frames(engine, 1); }
     std::shared_ptr<AdObject> pending(AdFormat format) const {
         for (auto& ad : sdk->pendingLoads())
             if (ad->format() == format) return ad;

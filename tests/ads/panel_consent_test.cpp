@@ -14,11 +14,12 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/prefmanager.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::kStep;
 
 EngineConfig scriptedServices(std::shared_ptr<Analytics> analytics = nullptr) {
     EngineConfig cfg;
@@ -28,9 +29,7 @@ EngineConfig scriptedServices(std::shared_ptr<Analytics> analytics = nullptr) {
     return cfg;
 }
 
-void frames(Engine& engine, int n) {
-    for (int k = 0; k < n; ++k) engine.tick(kStep);
-}
+using test::frames;
 
 // --- the countdown panel
 

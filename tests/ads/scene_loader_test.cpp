@@ -16,11 +16,12 @@
 #include "platform/engine.hpp"
 #include "platform/loading_screen.hpp"
 #include "platform/log.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
-constexpr double kStep = 1.0 / 60;
+using test::kStep;
 using Phase = LoadingScreen::Phase;
 
 // What one load looked like, in game seconds.

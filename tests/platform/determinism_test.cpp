@@ -14,7 +14,12 @@
 #include <sstream>
 #include <thread>
 
+#include "app/headless/dump.hpp"
+#include "app/headless/runner.hpp"
 #include "platform/engine.hpp"
+#include "support/files.hpp"
+#include "support/frames.hpp"
+#include "support/programs.hpp"
 
 namespace qm {
 namespace {
@@ -22,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr double kStep = 1.0 / 60.0;
+using test::kStep;
 
 TEST(SimulatedClockTest, StartsAtAFixedDateAndRunsWithTheFramesInTheBackgroundToo) {
     Engine engine;  // the default clock: simulated
@@ -81,12 +86,7 @@ TEST(AnalyticsTimingTest, TheDefaultCheckAnswersOffTheMainThreadBeforeTheNextFra
     EXPECT_EQ(found, DependencyStatus::UnavailableMissing);
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 // The demo flow with a dump after every command (a `frames N` is split so that its first
 // frame gets one too), then a trip to the background that brings an app-open ad.
@@ -123,10 +123,10 @@ std::vector<std::string> runFlow(const fs::path& dir, unsigned seed) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "flow.txt") << flowWithDumps(dir);
-    std::string cmd = "cd " + dir.string() + " && " + QM_GAME_BINARY + " --headless --seed " +
-                      std::to_string(seed) + " --script flow.txt > run.log 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir / "run.log");
+    const test::ProgramRun run = test::runCommand(
+        "cd " + dir.string() + " && " +
+        test::gameCommand("--headless --seed " + std::to_string(seed) + " --script flow.txt"));
+    EXPECT_EQ(run.code, 0) << run.output;
     std::vector<std::string> dumps;
     for (int i = 1; fs::exists(dir / ("d" + std::to_string(i) + ".json")); ++i)
         dumps.push_back(slurp(dir / ("d" + std::to_string(i) + ".json")));
@@ -152,6 +152,51 @@ TEST(DeterminismTest, TwoRunsOfTheDemoFlowWithOneSeedGiveTheSameDumps) {
     EXPECT_NE(first[first.size() - 2].find("\"ShowAppOpen\""), std::string::npos)
         << "forty seconds in the background bring an app-open ad";
     fs::remove_all(root);
+}
+
+// A recorded script played twice in one process ends in the same final dump: nothing a run
+// leaves behind in the process (statics, singletons, the time scale) reaches the next one.
+TEST(DeterminismTest, ARecordedScriptPlayedTwiceInOneProcessGivesTheSameFinalDump) {
+    const fs::path out = test::processTempDir("qm-replay");
+    std::string flow = slurp(fs::path(QM_ASSETS_DIR).parent_path() / "scripts/demo-flow.txt");
+    for (std::size_t at; (at = flow.find("@OUT@")) != std::string::npos;) flow.replace(at, 5, out.string());
+    const std::string small = std::string(QM_TEST_DATA) + "/gameplay/small.json";
+    const struct {
+        const char* name;
+        std::string levels, scene, script, endScene;
+        bool soundsAtTheEnd = true;  // the flow's own last dump took its sounds
+    } cases[] = {
+        {"the demo flow", "", "", flow, "MainMenu", false},
+        {"pours by object, a hint and an extra tube", small, "gameplay",
+         "set-int levelvalue1 2\nload gameplay\nframes 20\n"
+         "tap-object Board/Grid1/Slot1/Bottle\nframes 3\ntap-object Board/Grid2/Slot1/Bottle\nframes 30\n"
+         "tap-object Board/Grid2/Slot0/Bottle\ntap-object Board/Grid1/Slot0/Bottle\n"
+         "call LevelContainer LevelContainer_qm.OnHintClick\ncall LevelContainer LevelContainer_qm.Addcube\n"
+         "wait 4\n",
+         "gameplay"},
+        {"the HUD's hint and pours by screen taps", small, "gameplay",
+         "frames 10\ncall Canvas/UIManager UIManager_qm.HintClick\nframes 5\n"
+         "tap 540 1120\nframes 3\ntap 540 1520\nframes 60\n",
+         "gameplay"},
+    };
+    for (const auto& c : cases) {
+        auto play = [&] {
+            headless::Options o;
+            o.assets = QM_ASSETS_DIR;
+            o.levels = c.levels;
+            o.scene = c.scene;
+            headless::HeadlessRunner runner(o);
+            runner.run(headless::parseScript(c.script));
+            return headless::dumpState(runner.engine(), runner.log());
+        };
+        const nlohmann::json first = play(), second = play();
+        EXPECT_EQ(first, second) << c.name;
+        EXPECT_EQ(first["scene"], c.endScene) << c.name;
+        if (c.soundsAtTheEnd) {
+            EXPECT_FALSE(first["sounds"].empty()) << c.name << ": the run really played";
+        }
+    }
+    fs::remove_all(out);
 }
 
 }  // namespace

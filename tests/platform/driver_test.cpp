@@ -13,42 +13,23 @@
 #include "app/headless/dump.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
+#include "support/files.hpp"
+#include "support/programs.hpp"
+#include "support/readme.hpp"
 
 namespace qm::headless {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path tempDir() {
-    fs::path d = fs::temp_directory_path() / ("qm-driver-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-}
+using test::gameCommand;
+using test::ProgramRun;
+using test::runCommand;
+using test::slurp;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+fs::path tempDir() { return test::processTempDir("qm-driver"); }
 
-std::string readmeDriverSection() {
-    const std::string readme = slurp(fs::path(QM_ASSETS_DIR).parent_path() / "README.md");
-    const std::size_t from = readme.find("## The headless driver");
-    if (from == std::string::npos) return "";
-    const std::size_t to = readme.find("\n## ", from + 1);
-    return readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
-
-// The codes the exit code table of the README's driver section lists.
-std::set<int> readmeExitCodes() {
-    const std::string section = readmeDriverSection();
-    std::set<int> codes;
-    const std::regex row(R"(\n\| (\d+) \|)");
-    for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it)
-        codes.insert(std::stoi((*it)[1]));
-    return codes;
-}
+std::string readmeDriverSection() { return test::readmeSection("## The headless driver"); }
 
 // The commands of the README's command table: the code spans of its rows' first cells, with
 // `\|` read as `|`.
@@ -169,7 +150,6 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
     std::string noScene = write("noscene.txt", "frames 1\nload NoSuchScene\nframes 1\n");
     std::string forever = write("forever.txt", "frames 1\nwait inf\n");
     fs::create_directories(dir / "folder");
-    std::string bin = QM_GAME_BINARY;
     struct Case {
         std::string args;
         int exitCode;
@@ -195,17 +175,16 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
     };
     std::set<int> seen;
     for (const Case& c : cases) {
-        std::string cmd = bin + " " + c.args + " > " + (dir / "out.txt").string() + " 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.args;
-        std::string out = slurp(dir / "out.txt");
-        EXPECT_EQ(out.substr(0, out.find('\n')), c.message) << c.args;
+        const ProgramRun run = runCommand(gameCommand(c.args));
+        EXPECT_EQ(run.code, c.exitCode) << c.args;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.message) << c.args;
         seen.insert(c.exitCode);
     }
-    int status = std::system((bin + " --headless --script " + good + " > /dev/null 2>&1").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    seen.insert(WEXITSTATUS(status));
-    EXPECT_EQ(readmeExitCodes(), seen) << "the README's exit codes and the codes checked here differ";
+    const ProgramRun fine = runCommand(gameCommand("--headless --script " + good));
+    EXPECT_EQ(fine.code, 0) << fine.output;
+    seen.insert(fine.code);
+    EXPECT_EQ(test::tableCodes(readmeDriverSection()), seen)
+        << "the README's exit codes and the codes checked here differ";
     std::string png = slurp(dir / "shot.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -216,30 +195,11 @@ TEST(DriverTest, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
     fs::path dir = tempDir();
     fs::path script = dir / "bytes.txt", dump = dir / "bytes.json";
     std::ofstream(script) << "set-string k \xff\xfe ok\nframes 1\ndump " << dump.string() << "\n";
-    std::string cmd = std::string(QM_GAME_BINARY) + " --headless --scene MainMenu --script " +
-                      script.string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(dir / "out.txt");
+    const ProgramRun run = runCommand(gameCommand("--headless --scene MainMenu --script " + script.string()));
+    EXPECT_EQ(run.code, 0) << run.output;
     nlohmann::json d = nlohmann::json::parse(slurp(dump));
     EXPECT_EQ(d["store"]["k"], "\xEF\xBF\xBD\xEF\xBF\xBD ok");
     fs::remove_all(dir);
-}
-
-TEST(DriverTest, AScriptPlayedTwiceGivesTheSameState) {
-    auto play = [] {
-        Options o;
-        o.assets = QM_ASSETS_DIR;
-        o.levels = std::string(QM_TEST_DATA) + "/gameplay/small.json";
-        o.scene = "gameplay";
-        HeadlessRunner runner(o);
-        runner.run(
-            parseScript("frames 10\ncall Canvas/UIManager UIManager_qm.HintClick\nframes 5\n"
-                        "tap 540 1120\nframes 3\ntap 540 1520\nframes 60\n"));
-        nlohmann::json d = dumpState(runner.engine(), runner.log());
-        return d;
-    };
-    nlohmann::json a = play(), b = play();
-    EXPECT_EQ(a, b);
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::kStep;
 
 std::vector<std::string>* g_events = nullptr;
 
@@ -43,9 +44,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(kStep);
-    }
+    void frames(int n) { test::frames(engine, n); }
     std::vector<std::string> take() { return std::exchange(events, {}); }
     std::vector<std::string> events;
     Engine engine;

@@ -13,15 +13,14 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::kStep;
 
-void frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) e.tick(kStep);
-}
+using test::frames;
 
 // A small network of our own, so the tests don't hang on the shipped file's numbers.
 AdNetworkConfig testNetwork() {

@@ -19,6 +19,7 @@
 #include "platform/render.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "platform/ui.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -96,7 +97,7 @@ TEST(ScreenShapeTest, DrawnWhereTapsLandOnALongWindow) {
         button = &b.add<Button>();
         button->addListener([&] { ++clicks; });
     });
-    e.tick(1.0 / 60);
+    test::frames(e, 1);
 
     Camera* cam = Camera::main();
     Vec2 blockAt = cam->worldToScreen({1.5f, 5.6f, 0});
@@ -120,7 +121,7 @@ TEST(ScreenShapeTest, DrawnWhereTapsLandOnALongWindow) {
 
     e.input().push({PointerEvent::Kind::Down, buttonAt});
     e.input().push({PointerEvent::Kind::Up, buttonAt});
-    e.tick(1.0 / 60);
+    test::frames(e, 1);
     EXPECT_EQ(clicks, 1);
 }
 

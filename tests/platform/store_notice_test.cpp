@@ -5,6 +5,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -20,10 +21,10 @@ TEST(StoreNoticeTest, ShowsOverTheScenesAcrossALoadAndGoesAfterItsTime) {
         SceneObject* notice = engine.find(std::string(kStoreNoticeObject) + "/Band/Text");
         return notice && notice->activeInHierarchy() && notice->get<Text>() ? notice->get<Text>()->text : "";
     };
-    engine.tick(1.0 / 60);
+    test::frames(engine, 1);
     EXPECT_EQ(shownText(), "Progress will not be saved");
     engine.scenes().load("Second");
-    for (int i = 0; i < 60; ++i) engine.tick(1.0 / 60);  // one second: the load has happened
+    test::frames(engine, 60);  // one second: the load has happened
     ASSERT_NE(engine.find("Canvas"), nullptr);
     EXPECT_EQ(shownText(), "Progress will not be saved");
     const Canvas* canvas = engine.find(kStoreNoticeObject)->get<Canvas>();
@@ -33,7 +34,7 @@ TEST(StoreNoticeTest, ShowsOverTheScenesAcrossALoadAndGoesAfterItsTime) {
     const SceneObject* band = engine.find(std::string(kStoreNoticeObject) + "/Band");
     EXPECT_FALSE(band->get<Image>()->raycastTarget);
 
-    for (int i = 0; i < 70; ++i) engine.tick(1.0 / 60);  // past two seconds
+    test::frames(engine, 70);  // past two seconds
     EXPECT_EQ(engine.find(kStoreNoticeObject), nullptr);
 }
 

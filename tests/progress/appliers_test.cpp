@@ -7,6 +7,7 @@
 
 #include "platform/engine.hpp"
 #include "progress/background_appliers.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -19,9 +20,7 @@ std::vector<Sprite> pictures(int n) {
 
 class Appliers : public ::testing::Test {
 protected:
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0 / 60);
-    }
+    void frames(int n) { test::frames(engine, n); }
     template <class T>
     T& make(const char* name) {
         T* made = nullptr;

@@ -15,11 +15,12 @@
 #include "progress/do_not_destroy_on_load.hpp"
 #include "progress/flow/qm_loading.hpp"
 #include "progress/flow/splash_script.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
-constexpr double kStep = 1.0 / 60;
+using test::kStep;
 
 EngineConfig scriptedAds(std::shared_ptr<ScriptedAdSdk> sdk) {
     EngineConfig cfg;

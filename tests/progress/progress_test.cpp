@@ -8,6 +8,7 @@
 #include "screens/level_selection.hpp"
 #include "screens/main_menu_manager.hpp"
 #include "screens/ui_manager.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -42,9 +43,7 @@ protected:
         });
         return *made;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0 / 60);
-    }
+    void frames(int n) { test::frames(engine, n); }
     Engine engine;
 };
 

@@ -16,6 +16,7 @@
 #include "progress/shop_manager.hpp"
 #include "progress/sound_manager.hpp"
 #include "screens/main_menu_manager.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
@@ -92,9 +93,7 @@ struct ShopScene {
         }
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0 / 60);
-    }
+    void frames(int n) { test::frames(engine, n); }
     // -1 unless exactly one panel shows.
     int shownPanel() const {
         int shown = -1;

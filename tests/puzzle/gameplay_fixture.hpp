@@ -14,6 +14,7 @@
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
 #include "scenes/game_scenes.hpp"
+#include "support/frames.hpp"
 
 namespace qm::testing {
 
@@ -34,9 +35,7 @@ protected:
         engine->loadSceneNow("gameplay");
         frames(2);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->tick(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(*engine, n); }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
     LevelContainer_qm& board() { return *engine->findObjectOfType<LevelContainer_qm>(); }
     std::vector<Bottlecontroller*> bottles() { return board().boardBottles(); }

@@ -16,6 +16,7 @@
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
 #include "scenes/game_scenes.hpp"
+#include "support/frames.hpp"
 
 namespace qm::testing {
 
@@ -35,9 +36,7 @@ protected:
         frames(2);
         sounds();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->tick(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(*engine, n); }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
     SceneObject& object(const std::string& path) {

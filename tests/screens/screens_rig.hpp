@@ -15,6 +15,7 @@
 #include "platform/log.hpp"
 #include "progress/prefmanager.hpp"
 #include "progress/sound_manager.hpp"
+#include "support/frames.hpp"
 
 namespace qm::testing {
 
@@ -79,9 +80,7 @@ struct Rig {
         return cfg;
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(engine, n); }
     // The ad manager through start-up with every full-screen format filled; its calls dropped.
     void startAds() {
         ads->initialize(true);
