@@ -1,7 +1,6 @@
 // Window shapes: reference pixels are the window scaled so that its shorter side is 1080, and
 // layout, drawing, hit tests, taps and the dump all use that one mapping at any --size.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,7 +18,9 @@
 #include "platform/render.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "platform/ui.hpp"
+#include "support/files.hpp"
 #include "support/frames.hpp"
+#include "support/programs.hpp"
 
 namespace qm {
 namespace {
@@ -270,12 +271,7 @@ TEST(HeadlessShapeTest, TheDefaultShapeDrawsAsBefore) {
     EXPECT_EQ(differ, 0u) << "the picture changed; it is at " << shot;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 // The game binary takes --size headless as in the window, and refuses a shape it cannot be.
 TEST(HeadlessShapeTest, TheCommandLineTakesTheSize) {
@@ -283,9 +279,10 @@ TEST(HeadlessShapeTest, TheCommandLineTakesTheSize) {
     fs::path script = dir / "size.txt";
     std::ofstream(script) << "frames 2\nscreenshot " << (dir / "cli.png").string() << "\ndump "
                           << (dir / "cli.json").string() << "\n";
-    std::string run = std::string(QM_GAME_BINARY) + " --headless --scene MainMenu --assets " + QM_ASSETS_DIR +
-                      " --script " + script.string() + " 2>" + (dir / "err.txt").string();
-    ASSERT_EQ(std::system((run + " --size 720x1600").c_str()), 0) << slurp(dir / "err.txt");
+    const std::string run = test::gameCommand("--headless --scene MainMenu --assets " +
+                                              std::string(QM_ASSETS_DIR) + " --script " + script.string());
+    const test::ProgramRun fits = test::runCommand(run + " --size 720x1600");
+    ASSERT_EQ(fits.code, 0) << fits.output;
     Picture pic = loadPng(dir / "cli.png");
     EXPECT_EQ(pic.width, 360);
     EXPECT_EQ(pic.height, 800);
@@ -294,10 +291,9 @@ TEST(HeadlessShapeTest, TheCommandLineTakesTheSize) {
     EXPECT_EQ(d["view"]["height"], 1600);
 
     for (const char* bad : {"1080", "1080x", "1080x2400px", "50x900", "9000x16000", "x1920"}) {
-        int status = std::system((run + " --size " + bad).c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad;
-        EXPECT_NE(slurp(dir / "err.txt").find(std::string("--size needs WIDTHxHEIGHT")), std::string::npos)
-            << bad;
+        const test::ProgramRun refused = test::runCommand(run + " --size " + bad);
+        EXPECT_EQ(refused.code, 2) << bad;
+        EXPECT_NE(refused.output.find("--size needs WIDTHxHEIGHT"), std::string::npos) << bad;
     }
 }
 

@@ -2,14 +2,12 @@
 // through the rules module, the duplicate key, the generator, the band table, the palette and the
 // shipped catalogue.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -19,8 +17,11 @@
 #include "levels/palette.hpp"
 #include "levels/solver.hpp"
 #include "levels/validate.hpp"
-#include "puzzle/level_catalogue.hpp"
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
+#include "puzzle/rules/rules.hpp"
+#include "support/files.hpp"
+#include "support/programs.hpp"
+#include "support/readme.hpp"
 
 namespace qm::levels {
 namespace {
@@ -28,12 +29,7 @@ namespace {
 const std::string kData = std::string(QM_TEST_DATA) + "/puzzle/";
 const std::string kAssets = QM_ASSETS_DIR;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFile(const std::string& path) { return test::slurp(path); }
 
 // Fewest pours to `fill` seals by breadth-first search over exact boards, using nothing of the
 // solver: -1 when no pour sequence gets there.
@@ -311,41 +307,11 @@ TEST(Palette, ShippedPaletteKeepsItsSeparations) {
     for (std::size_t v = 1; v < 4; ++v) EXPECT_GE(report[v], kDichromatSeparation) << visionName(kVisions[v]);
 }
 
-struct ToolRun {
-    int code = -1;
-    std::string output;  // stdout and stderr
-};
+using ToolRun = test::ProgramRun;
 
 // Runs quillmere-levels with `args` (shell words), `input` on stdin.
 ToolRun runTool(const std::string& args, const std::string& input = "") {
-    static int runs = 0;  // ctest runs tests side by side: every run has its own input file
-    const std::string in = ::testing::TempDir() + "levels_tool_stdin_" + std::to_string(getpid()) + "_" +
-                           std::to_string(++runs) + ".txt";
-    std::ofstream(in, std::ios::trunc) << input;
-    const std::string command = std::string(QM_LEVELS_BINARY) + " " + args + " <" + in + " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::remove(in.c_str());
-    return run;
-}
-
-// The codes the README's level tools section lists, from its table's rows.
-std::set<int> readmeExitCodes() {
-    const std::string readme = readFile(std::string(QM_README));
-    const std::size_t from = readme.find("## Level tools");
-    if (from == std::string::npos) return {};
-    const std::size_t to = readme.find("\n## ", from + 1);
-    const std::string section = readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    std::set<int> codes;
-    const std::regex row(R"(\n\| (\d+) \|)");
-    for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it)
-        codes.insert(std::stoi((*it)[1]));
-    return codes;
+    return test::runCommand(std::string(QM_LEVELS_BINARY) + " " + args, input);
 }
 
 TEST(LevelsTool, EveryExitCodeTheReadmeListsHappensWhenItSays) {
@@ -374,7 +340,7 @@ TEST(LevelsTool, EveryExitCodeTheReadmeListsHappensWhenItSays) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
         seen.insert(c.code);
     }
-    const std::set<int> listed = readmeExitCodes();
+    const std::set<int> listed = test::tableCodes(test::readmeSection("## Level tools"));
     EXPECT_EQ(listed, seen) << "the README's exit codes and the codes checked here differ";
 }
 
