@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 
 namespace {
 

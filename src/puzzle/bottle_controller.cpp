@@ -8,7 +8,7 @@
 #include "progress/sound_manager.hpp"
 #include "puzzle/gameplay_hud.hpp"
 #include "puzzle/level_container.hpp"
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 
 namespace qm {
 

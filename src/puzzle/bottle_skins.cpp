@@ -6,7 +6,7 @@
 
 #include "platform/engine.hpp"
 #include "puzzle/bottle_controller.hpp"
-#include "puzzle/data_file.hpp"
+#include "puzzle/rules/data_file.hpp"
 
 namespace qm {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 
 namespace qm {
 

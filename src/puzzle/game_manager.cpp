@@ -10,7 +10,7 @@
 #include "progress/sound_manager.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/gameplay_hud.hpp"
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 
 namespace qm {
 

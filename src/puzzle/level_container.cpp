@@ -11,7 +11,7 @@
 #include "progress/sound_manager.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/catalogue_cache.hpp"
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 
 namespace qm {
 

@@ -12,7 +12,7 @@
 #include "platform/render.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 
 namespace qm {
 

@@ -13,7 +13,7 @@
 
 #include "app/headless/runner.hpp"
 #include "puzzle/catalogue_cache.hpp"
-#include "puzzle/data_file.hpp"
+#include "puzzle/rules/data_file.hpp"
 #include "scenes/scene_data.hpp"
 
 namespace qm {

@@ -8,7 +8,7 @@
 
 #include "gameplay_fixture.hpp"
 #include "progress/sound_manager.hpp"
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 #include "screens/ui_manager.hpp"
 
 namespace qm::testing {

@@ -1,6 +1,6 @@
 // Tests of the rules module (pour rule, amount moved, seal test, colour text) and of the level
 // catalogue loader: both forms, the colour list, and what it refuses.
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/data_file.hpp"
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/data_file.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 
 namespace qm {
 namespace {

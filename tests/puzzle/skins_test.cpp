@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "puzzle/bottle_skins.hpp"
-#include "puzzle/data_file.hpp"
+#include "puzzle/rules/data_file.hpp"
 
 namespace qm {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 
 namespace qm::levels {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board.hpp"
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 
 namespace qm::levels {
 

@@ -14,7 +14,7 @@
 #include "board.hpp"
 #include "generator.hpp"
 #include "palette.hpp"
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 #include "solver.hpp"
 #include "validate.hpp"
 

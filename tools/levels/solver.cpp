@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 #include "solver_search.hpp"
 
 namespace qm::levels {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "generator.hpp"
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 
 namespace qm::levels {
 

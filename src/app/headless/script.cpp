@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/reflect.hpp"
-#include "puzzle/data_file.hpp"
+#include "puzzle/rules/data_file.hpp"
 
 namespace qm::headless {
 namespace {

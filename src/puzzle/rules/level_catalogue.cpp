@@ -8,7 +8,7 @@
 //    "Levels": [{"FillingBottles": 2, "Bottles": [[0, 1, 0, 1], [1, 0, 1, 0], []]}]}
 // A root with "Colours" is compact. There "Levelname" is optional (default: the level number) and
 // bottles are named by their number from 1. Colours are four numbers r, g, b, a in both forms.
-#include "puzzle/level_catalogue.hpp"
+#include "puzzle/rules/level_catalogue.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "puzzle/data_file.hpp"
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/data_file.hpp"
+#include "puzzle/rules/rules.hpp"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // The colour's text form; the rest of the rules are templates in rules.hpp.
-#include "puzzle/rules.hpp"
+#include "puzzle/rules/rules.hpp"
 
 #include <charconv>
 
