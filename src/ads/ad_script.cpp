@@ -53,7 +53,7 @@ void AdScript::onDestroy() {
 }
 
 void AdScript::RequestInterstitial() {
-    if (interstitial_Ad_ID.empty()) return;  // NOTE: no unit, no load
+    if (interstitial_Ad_ID.empty()) return;
     retire(interstitial_Ad, shownInterstitial_);
     interstitial_Ad = engine().services().ads().createInterstitial();
     std::weak_ptr<InterstitialAd> weak = interstitial_Ad;
@@ -72,7 +72,7 @@ void AdScript::RequestInterstitial() {
 }
 
 void AdScript::RequestRewardedVideo() {
-    if (rewardedAd_ID.empty()) return;  // NOTE: no unit, no load
+    if (rewardedAd_ID.empty()) return;
     retire(rewardedAd, shownRewarded_);
     rewardedAd = engine().services().ads().createRewarded();
     std::weak_ptr<RewardedAd> weak = rewardedAd;
@@ -113,7 +113,7 @@ void AdScript::ShowRewardedVideo() {
 
 void AdScript::HandleOnAdLoaded() {}
 
-// NOTE: grants nothing and no longer requests: the close that follows asks again, once.
+// NOTE: grants nothing and asks for no ad: the close that follows asks again, once.
 void AdScript::HandleUserEarnedReward() {}
 
 void AdScript::HandleRewardedAdClosed() { RequestRewardedVideo(); }

@@ -46,7 +46,7 @@ void AdsManagerWrapper::initialize(bool /*agree*/) {
     AdSdk& sdk = engine().services().ads();
     // NOTE: test devices are configured before the SDK starts, so its first requests see them.
     if (!testDeviceIds.empty()) sdk.setRequestConfiguration(RequestConfiguration{testDeviceIds});
-    // NOTE: the completion is posted to the main loop whichever thread the SDK answers on.
+    // The completion is posted to the main loop whichever thread the SDK answers on.
     auto queue = engine().mainLoopQueue();
     Ref<AdsManagerWrapper> self(this);
     sdk.initialize([queue, self](const AdapterStatusMap& statuses) {

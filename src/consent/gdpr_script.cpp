@@ -72,7 +72,7 @@ void GDPRScript::OnRejectclick() {
 void GDPRScript::OnPrivacyClick() {
     std::optional<std::string> address = privacyAddress(engine());
     if (!address) return;
-    // NOTE: the address comes from scene data, so it is checked before the device opens it.
+    // The address comes from scene data, so it is checked before the device opens it.
     if (!isSafeAddress(*address)) {
         debugLog("Privacy policy address refused: " + *address);
         return;

@@ -96,7 +96,7 @@ void ItemShop<Shop>::reload() {
 // NOTE: ownership comes from the stored lock string, not from whether an overlay is showing.
 template <class Shop>
 void ItemShop<Shop>::onEquipclick(int value) {
-    if (!isItem(value)) return;  // NOTE: not an item of this shop
+    if (!isItem(value)) return;
     if (!lockstring::owns(readString(Shop::kind.stored.lock), value)) {
         self().onBuyclick(value);
         return;
@@ -111,7 +111,7 @@ void ItemShop<Shop>::onEquipclick(int value) {
 // NOTE: an owned item, or one past the lock string, is neither charged nor stored.
 template <class Shop>
 bool ItemShop<Shop>::buyable(int value) {
-    if (!isItem(value)) return false;  // NOTE: not an item of this shop
+    if (!isItem(value)) return false;
     std::string lock =
         lockstring::padded(readString(Shop::kind.stored.lock), Shop::kind.stored.lock.fallback);
     return static_cast<std::size_t>(value) < lock.size() && !lockstring::owns(lock, value);

@@ -100,7 +100,6 @@ void ShopManager_qm::selectcoin() {
 void ShopManager_qm::Onshopbuttonclick(int value) {
     buttonSound();
     disableallshops();
-    // NOTE: a panel index outside the list falls back to the first panel.
     if (value < 0 || value >= static_cast<int>(shopspanel.size())) value = 0;
     showPanel(value, true);
     switch (value) {

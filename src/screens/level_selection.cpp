@@ -100,7 +100,7 @@ void OnButtonClick_qm::onPlayclick() {
 
 void GamePlayManager::start() {
     stage = engine().store().getInt(std::string(keys::level), stage);
-    // NOTE: a stored stage with no object shows none rather than reading past the list.
+    // A stored stage with no object shows none.
     if (stage >= 0 && stage < static_cast<int>(levels.size()))
         if (SceneObject* shown = levels[static_cast<std::size_t>(stage)].get()) shown->setActive(true);
 }

@@ -79,7 +79,7 @@ void RewardGrant::pay() const {
             if (asker) {
                 if (UIManager_qm* hud = UIManager_qm::instance.get()) hud->SkipLevel();
             } else {
-                unlockNext();  // NOTE: the level has gone: the skip is stored, no scene loads
+                unlockNext();  // the level has gone: the skip is stored, no scene loads
             }
             break;
         case GamePlayPanel_qm::LevelBonus:

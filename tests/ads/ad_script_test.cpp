@@ -94,7 +94,7 @@ TEST_F(AdScriptTest, ShowsWithNothingLoadedDoNothing) {
     EXPECT_EQ(sdk->onScreen(), nullptr);
 }
 
-// NOTE: a completed view asks once, at the close, not also at the reward; a failed show
+// A completed view asks once, at the close, not also at the reward; a failed show
 // counts as a close.
 TEST_F(AdScriptTest, TheRewardedAdIsRequestedOncePerViewAndTheOldOneDestroyedOnce) {
     enum class End { EarnedThenClosed, Closed, FailedToShow };

@@ -14,7 +14,7 @@ using Network = CrossNetworkAds::Network;
 
 using test::frames;
 
-// NOTE: a show asked while an ad is on screen is refused: its failure callback runs, it is
+// A show asked while an ad is on screen is refused: its failure callback runs, it is
 // recorded as not shown, and the ad on screen keeps its own reward.
 TEST(CrossNetworkTest, AShowWhileAnAdIsOnScreenAnswersWithItsFailureAndIsNotRecordedAsShown) {
     EngineConfig cfg;

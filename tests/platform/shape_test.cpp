@@ -252,8 +252,8 @@ TEST(HeadlessShapeTest, TheBannerSitsAtTheBottomEdge) {
     }
 }
 
-// At the default shape nothing moved: the level grid is the picture it was before window
-// shapes came in, pixel for pixel (tests/data/shape holds it).
+// At the default shape the level grid is drawn pixel for pixel as the stored picture
+// (tests/data/shape holds it).
 TEST(HeadlessShapeTest, TheDefaultShapeDrawsAsBefore) {
     headless::Options o;
     o.assets = QM_ASSETS_DIR;

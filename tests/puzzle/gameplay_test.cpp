@@ -268,7 +268,7 @@ TEST_F(Gameplay, AHintThatTakesTheLiftedBottleEndsTheSelection) {
     EXPECT_EQ(bottle(0).otherbottlecontrollerref.get(), &bottle(1));
 }
 
-// NOTE: a catalogue the player named is never swapped for the shipped levels.
+// A catalogue the player named is never swapped for the shipped levels.
 TEST_F(Gameplay, ACatalogueTheGameCannotShowStopsTheSceneNamingTheFileAndTheLevel) {
     try {
         open(1, "gameplay/bad_layers.json");

@@ -57,7 +57,7 @@ TEST_F(AdTestScene, TheConsentDialogLeavesEveryButtonAndTheLogLineInSight) {
     EXPECT_FALSE(overlap(part<Text>("Canvas/Log").screenRect(), dialog));
 }
 
-// NOTE: the second network's ads and the direct ad script's ads are the game's own
+// The second network's ads and the direct ad script's ads are the game's own
 // full-screen ads too: the return after them shows no app-open ad.
 TEST_F(AdTestScene, NoAppOpenAdFollowsAFullScreenAdOfTheGame) {
     using Kind = CrossNetworkAds::Kind;

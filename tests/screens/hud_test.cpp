@@ -88,7 +88,7 @@ TEST(HudTest, StartUpSwitchesAndFallbacks) {
         {"below 3 the scene's state stays", 2, false, 0, false, "count 5", "bg0"},
         {"3 shows both helps", 3, false, 1, true, "count 5", "bg1"},
         {"AddTubes stores 500", 1, true, 0, false, "count 500", "bg0"},
-        // NOTE: an unknown background shows the first sprite; the stored number is kept.
+        // An unknown background shows the first sprite; the stored number is kept.
         {"unknown background", 1, false, 7, false, "count 5", "bg0"},
     };
     for (const Case& c : cases) {
@@ -218,7 +218,7 @@ TEST(HudTest, PauseResumeRetryMenuAndSkip) {
     EXPECT_EQ(h.requested(), "LevelSelection");
 }
 
-// NOTE: only the menu's switch stores "musicvalue": pause silences the music without storing,
+// Only the menu's switch stores "musicvalue": pause silences the music without storing,
 // and resume, retry and menu play it again only when the player's switch is on.
 TEST(HudTest, PauseSilencesTheMusicAndTheWaysOutKeepThePlayersSwitch) {
     using Op = void (UIManager_qm::*)();

@@ -91,7 +91,7 @@ TEST(LevelSelectionTest, TheGridShowsLocksAndTheFrontier) {
 }
 
 TEST(LevelSelectionTest, StartUpShowsCoinsBackgroundAndTheBottomBanner) {
-    for (auto [stored, shown] : {std::pair{1, "bg1"}, {5, "bg0"}}) {  // NOTE: unknown → first
+    for (auto [stored, shown] : {std::pair{1, "bg1"}, {5, "bg0"}}) {  // unknown → first
         Selection s([&](Selection& s) {
             s.engine.store().setInt("coinsvalue", 75);
             s.engine.store().setInt("backgroundvalue", stored);
@@ -112,7 +112,7 @@ TEST(LevelSelectionTest, ALockedButtonOnlyAnswersWithTheErrorSound) {
     EXPECT_TRUE(s.loadingScreen->requestedScenes().empty());
 }
 
-// NOTE: once a level's load is asked for, further taps do nothing.
+// Once a level's load is asked for, further taps do nothing.
 TEST(LevelSelectionTest, AnOpenButtonLoadsItsLevelOnceBehindTheLoadingScreen) {
     Selection s([](Selection& s) {
         s.engine.store().setInt("unlock", 6);
@@ -156,7 +156,7 @@ TEST(LevelSelectionTest, TheStagePagerStepsTheUnlockedLevel) {
         {"at the frontier", 2, 2, 2, 3},
         {"behind it", 1, 2, 1, 2},
         {"fresh install", -1, -1, 0, 1},
-        {"a stage with no object", 5, 5, -1, 6},  // NOTE: shows none instead of reading past
+        {"a stage with no object", 5, 5, -1, 6},  // shows none instead of reading past
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

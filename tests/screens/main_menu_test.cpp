@@ -48,7 +48,7 @@ TEST(MainMenuTest, FreshStartShowsSwitchesOnTheRectangleBannerAndTheLabels) {
     m.frames(1);
     EXPECT_EQ(m.menu->cointext->text, "40");
     EXPECT_EQ(m.menu->cointext1->text, "40");
-    EXPECT_EQ(m.menu->background->sprite.name, "bg0") << "NOTE: unknown background, first sprite";
+    EXPECT_EQ(m.menu->background->sprite.name, "bg0") << "unknown background, first sprite";
     EXPECT_EQ(m.stored("backgroundvalue"), 9);
 }
 
@@ -81,7 +81,7 @@ TEST(MainMenuTest, EachSwitchTogglesItsStoredValueAndPicture) {
             SCOPED_TRACE(std::string(c.key) + " stored " + std::to_string(start));
             Menu m([&](Menu& m) { m.engine.store().setInt(c.key, start); });
             Image& picture = *(m.menu->*c.image);
-            EXPECT_EQ(picture.sprite.name, start == 1 ? "on" : "off") << "NOTE: only 1 is on";
+            EXPECT_EQ(picture.sprite.name, start == 1 ? "on" : "off") << "only 1 is on";
             EXPECT_EQ(m.stored(c.key), start) << "the stored value is not rewritten";
             for (int expected : {start == 1 ? 0 : 1, start == 1 ? 1 : 0}) {
                 (m.menu->*c.click)();

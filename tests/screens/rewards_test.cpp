@@ -102,7 +102,7 @@ TEST(RewardPanelTest, ShownItDecidesTheAdButtonOnceAndOpensTheAdOfferOneSecondLa
     }
 }
 
-// NOTE: one payment per showing, whichever of the two ways runs first.
+// One payment per showing, whichever of the two ways runs first.
 TEST(RewardPanelTest, EachShowingPaysOnceWhicheverPathRunsFirst) {
     using Op = void (levelcompeletedoublereward::*)();
     const Op collect = &levelcompeletedoublereward::CollectRewardClick;
@@ -286,7 +286,7 @@ void closeAd(Rewards& r, Path path) {
 
 const char* name(Path p) { return p == Path::AdManager ? "ad manager" : "second network"; }
 
-// NOTE: the grant is fixed at the ask and paid through the store even when its level has
+// The grant is fixed at the ask and paid through the store even when its level has
 // gone; a skip or a level bonus then stores its effect without loading a scene.
 TEST(GamePlayPanelTest, ARewardArrivingAfterTheLevelWasLeftIsStillPaid) {
     struct Case {
@@ -411,7 +411,7 @@ TEST(RewardPanelTest, ItPaysAgainOnItsNextShowing) {
     EXPECT_EQ(r.requested(), "Loading");
 }
 
-// NOTE: the label follows the slider after the slider's animation has moved it, so it
+// The label follows the slider after the slider's animation has moved it, so it
 // never shows the band of the frame before.
 TEST(RewardPanelTest, TheBandLabelFollowsTheSliderInTheSameFrame) {
     Rewards r;

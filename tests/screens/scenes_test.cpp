@@ -182,7 +182,7 @@ TEST_F(Scenes, ShopItemsBuyAtTheirExactPriceEquipOnASecondTapAndOneCoinShortOpen
         }
 }
 
-// NOTE: an item owned through a lock string stored while the shop is open is equipped at a
+// An item owned through a lock string stored while the shop is open is equipped at a
 // tap, and its lock comes off with it.
 TEST_F(Scenes, AnItemOwnedThroughTheStoredLockStringLosesItsLockWhenEquipped) {
     struct Case {
