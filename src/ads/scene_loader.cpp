@@ -3,10 +3,10 @@
 #include "ads/scene_loader.hpp"
 
 #include "ads/ads_manager_wrapper.hpp"
+#include "platform/cross_network.hpp"
 #include "platform/engine.hpp"
 #include "platform/loading_screen.hpp"
 #include "platform/services.hpp"
-#include "platform/cross_network.hpp"
 #include "progress/keys.hpp"
 
 namespace qm {
@@ -44,12 +44,12 @@ Routine adAlternation(Ref<SceneLoader> loader) {
 
 bool SceneLoader::LoadScene(const std::string& scene) {
     Ref<SceneLoader> self(this);
-    LoadRequest request(scene, {LoadStep::await([self] { return adAlternation(self); })},
-                        {[self] {
-                             // Runs in the new scene: this loader has gone with the old one.
-                             if (self) self->loading_ = false;
-                             if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->HideRectBanner();
-                         }});
+    LoadRequest request(scene, {LoadStep::await([self] { return adAlternation(self); })}, {[self] {
+                            // Runs in the new scene: this loader has gone with the old one.
+                            if (self) self->loading_ = false;
+                            if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get())
+                                ads->HideRectBanner();
+                        }});
     // NOTE: a refused request (another load is running) leaves the running load's flag alone.
     if (!engine().services().loadingScreen().load(std::move(request))) return false;
     loading_ = true;
