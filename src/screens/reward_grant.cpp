@@ -12,36 +12,18 @@
 namespace qm {
 namespace {
 
-// prefmanager is registered from the launch scene on; a scene opened on its own may lack
-// it, and then the same keys are written straight to the store.
-int coins() {
-    if (prefmanager* p = prefmanager::instance.get()) return p->Getcoinsvalue();
-    return readInt(keys::coinsvalue);
-}
-void addCoins(int n) {
+// Adds n to a stored count through prefmanager. It is registered from the launch scene on; a
+// scene opened on its own may lack it, and then the same key is written straight to the store.
+void add(const keys::IntKey& key, int (prefmanager::*get)() const, void (prefmanager::*set)(int), int n) {
     if (prefmanager* p = prefmanager::instance.get())
-        p->SetcoinsValue(p->Getcoinsvalue() + n);
+        (p->*set)((p->*get)() + n);
     else
-        writeInt(keys::coinsvalue.name, coins() + n);
+        writeInt(key.name, readInt(key) + n);
 }
-void addTube() {
-    if (prefmanager* p = prefmanager::instance.get())
-        p->SettubeValue(p->Gettubevalue() + 1);
-    else
-        writeInt(keys::tubepref.name, readInt(keys::tubepref) + 1);
-}
-void addHint() {
-    if (prefmanager* p = prefmanager::instance.get())
-        p->SetHintValue(p->Gethintvalue() + 1);
-    else
-        writeInt(keys::hintpref.name, readInt(keys::hintpref) + 1);
-}
-void unlockNext() {
-    if (prefmanager* p = prefmanager::instance.get())
-        p->Setlevelsvalue(p->Getlevelsvalue() + 1);
-    else
-        writeInt(keys::unlock.name, readInt(keys::unlock) + 1);
-}
+void addCoins(int n) { add(keys::coinsvalue, &prefmanager::Getcoinsvalue, &prefmanager::SetcoinsValue, n); }
+void addTube() { add(keys::tubepref, &prefmanager::Gettubevalue, &prefmanager::SettubeValue, 1); }
+void addHint() { add(keys::hintpref, &prefmanager::Gethintvalue, &prefmanager::SetHintValue, 1); }
+void unlockNext() { add(keys::unlock, &prefmanager::Getlevelsvalue, &prefmanager::Setlevelsvalue, 1); }
 void refreshBadges() {
     if (UIManager_qm* hud = UIManager_qm::instance.get()) hud->Setaddtubeandhintvalue();
 }
