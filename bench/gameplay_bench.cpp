@@ -35,9 +35,8 @@ std::filesystem::path writeBoard() {
 std::unique_ptr<Engine> openBoard(const std::filesystem::path& levels) {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
-    cfg.levels = levels;
     auto engine = std::make_unique<Engine>(std::move(cfg));
-    registerGameScenes(engine->scenes());
+    setUpGame(*engine, levels);
     engine->store().setInt("levelvalue1", 2);  // past the tutorial level's overlay
     engine->loadSceneNow("gameplay");
     engine->tick(1.0 / 60);
@@ -68,7 +67,7 @@ void BM_GameplaySceneStartShippedCatalogue(benchmark::State& state) {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
     Engine engine(std::move(cfg));
-    registerGameScenes(engine.scenes());
+    setUpGame(engine);
     engine.store().setInt("levelvalue1", 500);
     engine.loadSceneNow("gameplay");  // the first load reads the files; later ones reuse them
     engine.tick(1.0 / 60);

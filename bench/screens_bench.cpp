@@ -17,7 +17,7 @@ std::unique_ptr<Engine> openEngine() {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
     auto engine = std::make_unique<Engine>(std::move(cfg));
-    registerGameScenes(engine->scenes());
+    setUpGame(*engine);
     engine->store().setInt("GDPR", 1);
     engine->store().setInt("unlock", 500);
     engine->store().setInt("coinsvalue", 1234);

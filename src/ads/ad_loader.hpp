@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ads/ad_loader_common.hpp"
-#include "platform/ad_sdk.hpp"
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ad_sdk.hpp"
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 

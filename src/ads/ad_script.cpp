@@ -2,6 +2,7 @@
 #include "ads/ad_script.hpp"
 
 #include "platform/engine.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -35,7 +36,7 @@ void retire(std::shared_ptr<Ad>& current, std::shared_ptr<Ad>& shown) {
 void AdScript::start() {
     interstitial_Ad_ID = TestAdUnits::kInterstitial;
     rewardedAd_ID = TestAdUnits::kRewarded;
-    engine().services().ads().initialize([](const AdapterStatusMap&) {});
+    Services::of(engine()).ads().initialize([](const AdapterStatusMap&) {});
     RequestInterstitial();
     RequestRewardedVideo();
 }
@@ -55,7 +56,7 @@ void AdScript::onDestroy() {
 void AdScript::RequestInterstitial() {
     if (interstitial_Ad_ID.empty()) return;
     retire(interstitial_Ad, shownInterstitial_);
-    interstitial_Ad = engine().services().ads().createInterstitial();
+    interstitial_Ad = Services::of(engine()).ads().createInterstitial();
     std::weak_ptr<InterstitialAd> weak = interstitial_Ad;
     interstitial_Ad->loaded.subscribe(onMainLoop<AdScript>(*this, [](AdScript& s) { s.HandleOnAdLoaded(); }));
     // The shown ad is let go of once it is off screen, whichever way it left.
@@ -74,7 +75,7 @@ void AdScript::RequestInterstitial() {
 void AdScript::RequestRewardedVideo() {
     if (rewardedAd_ID.empty()) return;
     retire(rewardedAd, shownRewarded_);
-    rewardedAd = engine().services().ads().createRewarded();
+    rewardedAd = Services::of(engine()).ads().createRewarded();
     std::weak_ptr<RewardedAd> weak = rewardedAd;
     rewardSub_.attach(rewardedAd, [this](const AdReward&) { HandleUserEarnedReward(); });
     // Only the current ad's close asks again; a replaced one is just let go of.

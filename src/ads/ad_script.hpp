@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ads/ad_loader_common.hpp"
-#include "platform/ad_sdk.hpp"
 #include "platform/component.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 

@@ -4,8 +4,9 @@
 #include "ads/ad_shower.hpp"
 
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/cross_network.hpp"
 #include "platform/engine.hpp"
+#include "services/cross_network.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -59,7 +60,7 @@ void AdShower::onEnable() {
     if (ShowRectBottomLeftBanner) ShowRectBannerLeftBottom();
     if (ShowIntestitial && m) m->ShowInterstitial();
     // Asked whether or not the second network has one ready; with none, nothing shows.
-    if (ShowNetBAds) engine().services().crossNetwork().showInterstitial(CrossNetworkAds::Network::B);
+    if (ShowNetBAds) Services::of(engine()).crossNetwork().showInterstitial(CrossNetworkAds::Network::B);
     if (ShowRectBottom_onenable) ShowRectBannerEnableBottom();
 }
 

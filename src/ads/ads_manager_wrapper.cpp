@@ -4,6 +4,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -32,18 +33,18 @@ void AdsManagerWrapper::awake() {
     // NOTE: every full-screen ad of the game counts, the package's included, so the resume
     // after it shows no app-open ad straight after it.
     Ref<AdsManagerWrapper> self(this);
-    netShown_ = engine().services().crossNetwork().shown.subscribe(
+    netShown_ = Services::of(engine()).crossNetwork().shown.subscribe(
         [self](CrossNetworkAds::Kind, CrossNetworkAds::Network) {
             if (self) self->AdShown = true;
         });
 }
 
 void AdsManagerWrapper::onDestroy() {
-    if (netShown_) engine().services().crossNetwork().shown.unsubscribe(netShown_);
+    if (netShown_) Services::of(engine()).crossNetwork().shown.unsubscribe(netShown_);
 }
 
 void AdsManagerWrapper::initialize(bool /*agree*/) {
-    AdSdk& sdk = engine().services().ads();
+    AdSdk& sdk = Services::of(engine()).ads();
     // NOTE: test devices are configured before the SDK starts, so its first requests see them.
     if (!testDeviceIds.empty()) sdk.setRequestConfiguration(RequestConfiguration{testDeviceIds});
     // The completion is posted to the main loop whichever thread the SDK answers on.

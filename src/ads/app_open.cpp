@@ -3,6 +3,7 @@
 #include "ads/app_open.hpp"
 
 #include "ads/ads_manager_wrapper.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -13,8 +14,8 @@ QM_REGISTER(AppOpen);
 
 // NOTE: this format too carries the consent extra.
 void AppOpen::startLoad(const std::string& unit, const AdRequest& request) {
-    engine().services().ads().loadAppOpen(unit, ScreenOrientation::Portrait, request,
-                                          latestAnswerTo(&AppOpen::onLoaded));
+    Services::of(engine()).ads().loadAppOpen(unit, ScreenOrientation::Portrait, request,
+                                             latestAnswerTo(&AppOpen::onLoaded));
 }
 
 void AppOpen::onLoaded(const std::shared_ptr<AppOpenAd>& ad, const std::optional<AdError>& error) {

@@ -2,6 +2,8 @@
 // banner still on its way.
 #include "ads/banner_ad.hpp"
 
+#include "services/services.hpp"
+
 namespace qm {
 
 void BannerAd::describe(TypeBuilder<BannerAd>& t) {
@@ -22,7 +24,7 @@ void BannerAd::letGoOfAd() {
 }
 
 void BannerAd::startLoad(const std::string& unit, const AdRequest& request) {
-    AdView = engine().services().ads().createBanner(BannerSize, BannerPos);
+    AdView = Services::of(engine()).ads().createBanner(BannerSize, BannerPos);
     failedSub_ = listenFailedToLoad(AdView, &BannerAd::AdFailedtoLoad);
     loadedSub_ = listenLoaded(AdView, &BannerAd::AdLoaded);
     AdView->load(unit, request);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ads/ad_loader.hpp"
-#include "platform/ad_sdk.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 

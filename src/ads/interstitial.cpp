@@ -2,6 +2,8 @@
 // interstitial of the second network when nothing is loaded at a show.
 #include "ads/interstitial.hpp"
 
+#include "services/services.hpp"
+
 namespace qm {
 
 void Interstitial::describe(TypeBuilder<Interstitial>& t) {
@@ -19,7 +21,7 @@ void Interstitial::letGoOfAd() {
 }
 
 void Interstitial::startLoad(const std::string& unit, const AdRequest& request) {
-    AdView = engine().services().ads().createInterstitial();
+    AdView = Services::of(engine()).ads().createInterstitial();
     // NOTE: handlers go on before the load starts, so an answer can never slip past them.
     listenClosed(AdView, &Interstitial::AdClosed);
     failedSub_ = listenFailedToLoad(AdView, &Interstitial::AdFailedtoLoad);
@@ -53,8 +55,8 @@ void Interstitial::ShowAd() {
         AdView->show();
         return;
     }
-    engine().services().crossNetwork().show(CrossNetworkAds::Kind::Interstitial, CrossNetworkAds::Network::B,
-                                            CrossNetworkAds::kDefaultPlacement);
+    Services::of(engine()).crossNetwork().show(
+        CrossNetworkAds::Kind::Interstitial, CrossNetworkAds::Network::B, CrossNetworkAds::kDefaultPlacement);
 }
 
 }  // namespace qm

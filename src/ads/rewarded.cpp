@@ -1,6 +1,8 @@
 // The rewarded-ad loader: unit-id fallback, reload on close, and the reward hand-over.
 #include "ads/rewarded.hpp"
 
+#include "services/services.hpp"
+
 namespace qm {
 
 void Rewarded::describe(TypeBuilder<Rewarded>& t) {
@@ -15,7 +17,7 @@ void Rewarded::letGoOfAd() {
 }
 
 void Rewarded::startLoad(const std::string& unit, const AdRequest& request) {
-    AdView = engine().services().ads().createRewarded();
+    AdView = Services::of(engine()).ads().createRewarded();
     listenClosed(AdView, &Rewarded::AdClosed);  // NOTE: before the load, so no answer slips past
     failedSub_ = listenFailedToLoad(AdView, &Rewarded::AdFailedtoLoad);
     listenLoaded(AdView, &Rewarded::AdLoaded);

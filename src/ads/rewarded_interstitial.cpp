@@ -2,6 +2,8 @@
 // the next load right after the show.
 #include "ads/rewarded_interstitial.hpp"
 
+#include "services/services.hpp"
+
 namespace qm {
 
 void RewardedInterstitial::describe(TypeBuilder<RewardedInterstitial>& t) {
@@ -11,8 +13,8 @@ QM_REGISTER(RewardedInterstitial);
 
 // NOTE: this format too carries the consent extra, so a refusal holds for every request.
 void RewardedInterstitial::startLoad(const std::string& unit, const AdRequest& request) {
-    engine().services().ads().loadRewardedInterstitial(unit, request,
-                                                       latestAnswerTo(&RewardedInterstitial::adLoadCallback));
+    Services::of(engine()).ads().loadRewardedInterstitial(
+        unit, request, latestAnswerTo(&RewardedInterstitial::adLoadCallback));
 }
 
 void RewardedInterstitial::adLoadCallback(const std::shared_ptr<RewardedInterstitialAd>& ad,

@@ -7,7 +7,7 @@
 
 #include "ads/ad_loader.hpp"
 #include "ads/ad_loader_common.hpp"
-#include "platform/ad_sdk.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 

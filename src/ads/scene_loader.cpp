@@ -3,11 +3,11 @@
 #include "ads/scene_loader.hpp"
 
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/cross_network.hpp"
 #include "platform/engine.hpp"
-#include "platform/loading_screen.hpp"
-#include "platform/services.hpp"
 #include "progress/keys.hpp"
+#include "services/cross_network.hpp"
+#include "services/loading_screen.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -51,7 +51,7 @@ bool SceneLoader::LoadScene(const std::string& scene) {
                                 ads->HideRectBanner();
                         }});
     // NOTE: a refused request (another load is running) leaves the running load's flag alone.
-    if (!engine().services().loadingScreen().load(std::move(request))) return false;
+    if (!Services::of(engine()).loadingScreen().load(std::move(request))) return false;
     loading_ = true;
     return true;
 }
@@ -59,7 +59,7 @@ bool SceneLoader::LoadScene(const std::string& scene) {
 void SceneLoader::Interstitial_NetA_NetB() { showInterstitial(); }
 
 void SceneLoader::netARewarded() {
-    CrossNetworkAds& net = engine().services().crossNetwork();
+    CrossNetworkAds& net = Services::of(engine()).crossNetwork();
     if (net.isRewardedReady(CrossNetworkAds::Network::A)) net.showRewarded(CrossNetworkAds::Network::A);
 }
 

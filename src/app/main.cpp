@@ -13,6 +13,7 @@
 #include "platform/sdl/mixer_audio.hpp"
 #include "platform/store_notice.hpp"
 #include "scenes/game_scenes.hpp"
+#include "services/services.hpp"
 
 namespace fs = std::filesystem;
 
@@ -94,20 +95,22 @@ int runWindow(Args& a) {
     cfg.store = qm::Store::open(store);
     cfg.audio = qm::sdl::openAudio(a.options.assets);
     cfg.clock = std::make_shared<qm::SystemUtcClock>();  // the player's real date and time
-    cfg.services.analytics = std::make_shared<qm::SimulatedAnalytics>(
-        qm::DependencyStatus::Available, qm::SimulatedAnalytics::Timing::Threaded);
     cfg.assets = a.options.assets;
-    cfg.levels = a.options.levels;
     cfg.seed = a.options.seed;
     cfg.dataFolder = store.parent_path();
     qm::Engine engine(std::move(cfg));
-    qm::registerGameScenes(engine.scenes());
+    // Consent and analytics answer from a thread of their own, as on a handset.
+    qm::Services::install(engine,
+                          {.analytics = std::make_shared<qm::SimulatedAnalytics>(
+                               qm::DependencyStatus::Available, qm::SimulatedAnalytics::Timing::Threaded)});
+    qm::setUpGame(engine, a.options.levels);
     std::string scene = a.options.scene.empty() ? std::string(qm::kLaunchScene) : a.options.scene;
     if (!engine.scenes().has(scene)) throw std::runtime_error("no scene named '" + scene + "'");
     engine.loadSceneNow(scene);
     // The warning is on stderr already; the player sees it on screen too.
     if (engine.store().readOnly()) qm::showStoreNotice(engine, "Progress will not be saved", 8);
     qm::sdl::DesktopOptions d;
+    d.title = "Quillmere";
     d.width = a.width;
     d.height = a.height;
     d.assets = a.options.assets;

@@ -5,6 +5,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -19,7 +20,7 @@ void AnalyticsStarter::start() {
     // dropped there if this component is gone, so a worker never touches a freed object.
     std::shared_ptr<MainLoopQueue> queue = engine().mainLoopQueue();
     Ref<AnalyticsStarter> self(this);
-    engine().services().analytics().checkAndFixDependencies([queue, self](DependencyStatus status) {
+    Services::of(engine()).analytics().checkAndFixDependencies([queue, self](DependencyStatus status) {
         queue->postTo<AnalyticsStarter>(self, [status](AnalyticsStarter& starter) {
             starter.dependencyStatus = status;
             if (status == DependencyStatus::Available)
@@ -31,6 +32,8 @@ void AnalyticsStarter::start() {
     });
 }
 
-void AnalyticsStarter::InitializeAnalytics() { engine().services().analytics().setCollectionEnabled(true); }
+void AnalyticsStarter::InitializeAnalytics() {
+    Services::of(engine()).analytics().setCollectionEnabled(true);
+}
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 // AnalyticsStarter: at start it asks the analytics service to check what it needs on the
 // device, and switches collection on when everything is available.
 #pragma once
-#include "platform/analytics.hpp"
 #include "platform/component.hpp"
+#include "services/analytics.hpp"
 
 namespace qm {
 

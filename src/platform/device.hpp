@@ -37,7 +37,7 @@ private:
     int vibrations_ = 0;
     std::vector<std::string> opened_;
     int sleepTimeout_ = kSleepSystem;
-    std::string appId_ = "com.quillmere.game";
+    std::string appId_;  // the game sets its own
     std::filesystem::path dataFolder_;
 };
 

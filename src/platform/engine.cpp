@@ -32,13 +32,11 @@ Engine::Engine(EngineConfig config)
       audio_(config.audio ? std::move(config.audio) : std::make_unique<AudioOut>()),
       clock_(config.clock ? std::move(config.clock) : std::make_shared<SimulatedUtcClock>()),
       assets_(std::move(config.assets)),
-      levels_(std::move(config.levels)),
       seed_(config.seed) {
     if (g_current) throw std::logic_error("only one engine may run at a time");
     g_current = this;
     device_.setDataFolder(config.dataFolder);
     clock_->bind(*this);
-    services_ = std::make_unique<Services>(*this, std::move(config.services));
 }
 
 Engine::~Engine() {
@@ -47,6 +45,7 @@ Engine::~Engine() {
     while (!roots_.empty()) destroyNow(*roots_.back());
     mainLoop_->clear();
     g_current = nullptr;
+    while (!attachments_.empty()) attachments_.pop_back();  // newest first
 }
 
 Engine& Engine::current() {

@@ -13,10 +13,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
-#include "platform/ad_network.hpp"
 #include "platform/audio.hpp"
 #include "platform/clock.hpp"
 #include "platform/device.hpp"
@@ -24,7 +25,6 @@
 #include "platform/main_loop_queue.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/scenes.hpp"
-#include "platform/services.hpp"
 #include "platform/store.hpp"
 #include "platform/time.hpp"
 
@@ -36,9 +36,7 @@ struct EngineConfig {
     std::shared_ptr<UtcClock> clock;          // the date and time; simulated when absent
     std::filesystem::path assets = "assets";  // authored data folder
     std::filesystem::path dataFolder;         // the player's data folder
-    std::filesystem::path levels;             // a level catalogue to play instead of the shipped one
     unsigned seed = 1;
-    ServiceSet services;  // any left empty: our simulated service
 };
 
 class Engine {
@@ -81,9 +79,6 @@ public:
     const TimeState& time() const { return time_; }
     UtcClock& clock() const { return *clock_; }  // every read of the date and time goes here
     const std::filesystem::path& assets() const { return assets_; }
-    const std::filesystem::path& levelsOverride() const { return levels_; }
-    AdNetworkControls& adNetwork() { return adNetwork_; }
-    Services& services() { return *services_; }  // ads, crossNetwork, loadingScreen, analytics
     // Jobs for the main thread, posted from any thread; they run at the next step 4 of a frame.
     void postToMainLoop(std::function<void()> job) { mainLoop_->post(std::move(job)); }
     // Main thread: runs `job` at step 4 once `unscaledSeconds` of real time have passed.
@@ -111,6 +106,14 @@ public:
     void cancelAllCalls(const Component& owner);
     bool isCallPending(const Component& owner, std::string_view op) const;
 
+    // --- what the layers above keep with this engine (their services, the run's choices): one
+    // object of each type, found by type. They outlive every scene object and go, newest first,
+    // once the objects are gone.
+    template <class T>
+    T& attach(std::unique_ptr<T> object);
+    template <class T>
+    T* attached() const;
+
     // Carries out a scene load now (front ends use it for the first scene).
     void loadSceneNow(const std::string& name);
 
@@ -118,6 +121,14 @@ private:
     friend class SceneObject;
     friend class Component;
     struct RoutineEntry;
+    struct Attachment {
+        virtual ~Attachment() = default;
+    };
+    template <class T>
+    struct Held final : Attachment {
+        explicit Held(std::unique_ptr<T> o) : object(std::move(o)) {}
+        std::unique_ptr<T> object;
+    };
     struct TimedCall {
         Ref<Component> owner;
         std::string op;
@@ -146,8 +157,6 @@ private:
     std::unique_ptr<AudioOut> audio_;
     std::shared_ptr<UtcClock> clock_;
     std::filesystem::path assets_;
-    std::filesystem::path levels_;
-    AdNetworkControls adNetwork_;
     unsigned seed_;
     Scenes scenes_;
     Device device_;
@@ -172,8 +181,25 @@ private:
     std::uint64_t phase_ = 0;  // counts frame steps, so a routine never resumes in the step it waited in
     std::size_t componentHoles_ = 0;  // slots of destroyed components not yet compacted
     std::shared_ptr<MainLoopQueue> mainLoop_ = std::make_shared<MainLoopQueue>();
-    std::unique_ptr<Services> services_;  // after the queue: it goes first, joining its threads
+    // After the queue: the services among them join their threads before the queue goes.
+    std::vector<std::pair<std::type_index, std::unique_ptr<Attachment>>> attachments_;
 };
+
+template <class T>
+T& Engine::attach(std::unique_ptr<T> object) {
+    if (!object) throw std::invalid_argument("attach: no object");
+    if (attached<T>()) throw std::logic_error("attach: this engine holds one already");
+    T& held = *object;
+    attachments_.emplace_back(std::type_index(typeid(T)), std::make_unique<Held<T>>(std::move(object)));
+    return held;
+}
+
+template <class T>
+T* Engine::attached() const {
+    for (const auto& [type, a] : attachments_)
+        if (type == std::type_index(typeid(T))) return static_cast<Held<T>*>(a.get())->object.get();
+    return nullptr;
+}
 
 template <class T>
 T* Engine::findObjectOfType() const {

@@ -9,7 +9,7 @@ namespace qm {
 void showStoreNotice(Engine& engine, const std::string& text, double seconds) {
     SceneObject& root = engine.create(kStoreNoticeObject);
     engine.keepAcrossLoads(root);
-    root.add<Canvas>().sortingOrder = 30000;  // over the game and its ads
+    root.add<Canvas>().sortingOrder = 30000;  // over everything the game draws
 
     SceneObject& band = engine.create("Band", &root);
     band.setLocalPosition({0, 860, 0});  // near the top edge of the 1920-pixel screen

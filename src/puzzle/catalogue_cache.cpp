@@ -3,8 +3,14 @@
 
 #include <map>
 
+#include "platform/engine.hpp"
+
 namespace qm {
 namespace {
+
+struct ChosenCatalogue {
+    std::filesystem::path file;
+};
 
 struct Entry {
     std::weak_ptr<const levelseditor> catalogue;
@@ -32,6 +38,19 @@ std::filesystem::path fileOf(const std::filesystem::path& assets, const std::fil
 }
 
 }  // namespace
+
+void playCatalogueFrom(Engine& engine, std::filesystem::path file) {
+    if (auto* chosen = engine.attached<ChosenCatalogue>())
+        chosen->file = std::move(file);
+    else
+        engine.attach(std::make_unique<ChosenCatalogue>(ChosenCatalogue{std::move(file)}));
+}
+
+const std::filesystem::path& catalogueOverride(const Engine& engine) {
+    static const std::filesystem::path shipped;
+    const auto* chosen = engine.attached<ChosenCatalogue>();
+    return chosen ? chosen->file : shipped;
+}
 
 std::shared_ptr<const levelseditor> gameCatalogue(const std::filesystem::path& assets,
                                                   const std::filesystem::path& override,

@@ -11,6 +11,13 @@
 
 namespace qm {
 
+class Engine;
+
+// The catalogue file a run plays instead of the shipped one (the --levels option), kept with
+// the engine; empty (the shipped catalogue) unless set.
+void playCatalogueFrom(Engine& engine, std::filesystem::path file);
+const std::filesystem::path& catalogueOverride(const Engine& engine);
+
 // The catalogue named by `override`, else the shipped one under `assets`. A file the game
 // cannot show is a CatalogueError naming the file and the level (loadCatalogue).
 // NOTE: a refused `override` is never replaced by the shipped levels; the player named it.

@@ -94,7 +94,7 @@ void buildGameplay(Engine& e) {
     auto& board = builder.add<LevelContainer_qm>();
     const auto& palette = shippedPalette(e.assets());
     board.NewColors = palette;
-    board.leveldata = gameCatalogue(e.assets(), e.levelsOverride(), palette.size());
+    board.leveldata = gameCatalogue(e.assets(), catalogueOverride(e), palette.size());
     board.Bottledata = bottleEditorOf(shippedSkins(e.assets()));
     board.Grids = {Ref<SceneObject>(g1), Ref<SceneObject>(g2)};
     board.WaterLine = Ref<LineRenderer>(line.get<LineRenderer>());

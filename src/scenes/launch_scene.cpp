@@ -5,6 +5,7 @@
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
 #include "progress/flow/splash_script.hpp"
+#include "puzzle/catalogue_cache.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/scene_kit.hpp"
 #include "scenes/title_card.hpp"
@@ -36,6 +37,12 @@ void buildSplash(Engine& e) {
 }
 
 }  // namespace
+
+void setUpGame(Engine& engine, const std::filesystem::path& levels) {
+    registerGameScenes(engine.scenes());
+    engine.device().setApplicationIdentifier(std::string(kApplicationIdentifier));
+    if (!levels.empty()) playCatalogueFrom(engine, levels);
+}
 
 void registerGameScenes(Scenes& scenes) {
     scenes.add(std::string(kLaunchScene), buildSplash);

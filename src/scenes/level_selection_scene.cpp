@@ -92,7 +92,8 @@ void buildLevelSelection(Engine& e) {
     grid.centerLastRow = false;
     sv.content = Ref<SceneObject>(area);
 
-    const auto& catalogue = gameCatalogue(e.assets(), e.levelsOverride(), shippedPalette(e.assets()).size());
+    const auto& catalogue =
+        gameCatalogue(e.assets(), catalogueOverride(e), shippedPalette(e.assets()).size());
     screen.TotalLevelsbuttons = static_cast<int>(catalogue->Levels.size());
     screen.levelsUnlockLevel = static_cast<int>(catalogue->Levels.size());
     screen.selectedsprite = kit::picture("ui/level_current", 200, 200);

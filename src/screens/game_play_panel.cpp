@@ -5,6 +5,7 @@
 #include "platform/engine.hpp"
 #include "progress/sound_manager.hpp"
 #include "screens/level_complete_reward.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -27,7 +28,7 @@ QM_REGISTER(GamePlayPanel_qm);
 
 using Network = CrossNetworkAds::Network;
 
-CrossNetworkAds& GamePlayPanel_qm::net() const { return engine().services().crossNetwork(); }
+CrossNetworkAds& GamePlayPanel_qm::net() const { return Services::of(engine()).crossNetwork(); }
 
 void GamePlayPanel_qm::update() { skipButtonCheck(); }
 

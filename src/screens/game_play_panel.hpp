@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/component.hpp"
-#include "platform/cross_network.hpp"
 #include "screens/reward_grant.hpp"
+#include "services/cross_network.hpp"
 
 namespace qm {
 

@@ -10,6 +10,7 @@
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
 #include "screens/game_play_panel.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -41,7 +42,7 @@ void levelcompeletedoublereward::onEnable() {
 
 // Decided once, at the first showing.
 void levelcompeletedoublereward::start() {
-    CrossNetworkAds& net = engine().services().crossNetwork();
+    CrossNetworkAds& net = Services::of(engine()).crossNetwork();
     bool ready =
         net.isRewardedReady(CrossNetworkAds::Network::A) || net.isRewardedReady(CrossNetworkAds::Network::B);
     if (SceneObject* b = doublerewardbutton.get()) b->setActive(ready);

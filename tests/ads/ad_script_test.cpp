@@ -6,11 +6,12 @@
 #include <thread>
 
 #include "ads/show_rewarded_video_ad.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
+#include "services/ad_sdk_scripted.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
@@ -26,15 +27,9 @@ void GamePlayPanel_qm::describe(TypeBuilder<GamePlayPanel_qm>& t) {
     t.op("OnClickRewardAd", &GamePlayPanel_qm::OnClickRewardAd);
 }
 
-EngineConfig scripted(std::shared_ptr<ScriptedAdSdk> sdk) {
-    EngineConfig cfg;
-    cfg.services.ads = std::move(sdk);
-    return cfg;
-}
-
 class AdScriptTest : public ::testing::Test {
 protected:
-    AdScriptTest() : engine(scripted(sdk)) {}
+    AdScriptTest() : engine({.ads = sdk}) {}
 
     void frames(int n) { test::frames(engine, n); }
     // Starts the script and fills both first loads.
@@ -54,7 +49,7 @@ protected:
     }
 
     std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
-    Engine engine;
+    test::ServicedEngine engine;
     AdScript* script = nullptr;
 };
 

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
+#include "services/ad_sdk_scripted.hpp"
+#include "support/ad_manager.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
@@ -69,33 +71,16 @@ std::string slot(const BannerAd& b) {
 // One engine with a started-up manager's loaders and an inactive panel; one per case, since
 // the first manager of a run is the only one.
 struct Rig {
-    Rig() : engine(config()) {
+    Rig() : engine({.ads = sdk, .crossNetwork = net}) {
         net->traced = [this] { drain(); };
         AppOpen::Time1ForAds = AppOpen::Clock::time_point::min();
         engine.buildScope([&] {
             SceneObject& o = engine.create("AdsManager");
-            m = &o.add<AdsManagerWrapper>();
-            auto loader = [&](auto& l, std::vector<std::string> units) -> auto& {
-                l.AdUnitID = std::move(units);
-                return l;
-            };
-            m->_inter = &loader(o.add<Interstitial>(), {"inter0"});
-            m->_rewarded = &loader(o.add<Rewarded>(), {"rew0"});
-            m->_banner = &loader(o.add<BannerAd>(), {"banner0"});
-            m->_rectBanner = &loader(o.add<BannerAd>(), {"rect0"});
-            m->_appOpen = &loader(o.add<AppOpen>(), {"open0"});
-            m->_cp = &loader(o.add<Interstitial>(), {"cp0"});
-            m->_rewardInter = &loader(o.add<RewardedInterstitial>(), {"ri0"});
+            m = &test::addAdsManager(o);
             panelObject = &engine.create("Panel");
             panelObject->setActive(false);
             panel = &panelObject->add<AdShower>();
         });
-    }
-    EngineConfig config() {
-        EngineConfig cfg;
-        cfg.services.ads = sdk;
-        cfg.services.crossNetwork = net;
-        return cfg;
     }
     void frames(int n) { test::frames(engine, n); }
     // Start-up through to InitSucceded with every full-screen format filled; its calls are
@@ -124,7 +109,7 @@ struct Rig {
 
     std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
     std::shared_ptr<TracingNet> net = std::make_shared<TracingNet>();
-    Engine engine;
+    test::ServicedEngine engine;
     AdsManagerWrapper* m = nullptr;
     SceneObject* panelObject = nullptr;
     AdShower* panel = nullptr;

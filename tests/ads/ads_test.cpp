@@ -8,11 +8,13 @@
 #include <thread>
 
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/prefmanager.hpp"
+#include "services/ad_sdk_scripted.hpp"
+#include "support/ad_manager.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
@@ -20,35 +22,25 @@ namespace {
 using test::kStep;
 using Clock = AppOpen::Clock;
 
-EngineConfig scripted(std::shared_ptr<ScriptedAdSdk> sdk, std::shared_ptr<ScriptedCrossNetworkAds> net,
-                      std::shared_ptr<UtcClock> clock) {
+EngineConfig withClock(std::shared_ptr<UtcClock> clock) {
     EngineConfig cfg;
     cfg.clock = std::move(clock);
-    cfg.services.ads = std::move(sdk);
-    cfg.services.crossNetwork = std::move(net);
     return cfg;
 }
 
 class Ads : public ::testing::Test {
 protected:
-    Ads() : engine(scripted(sdk, net, clock)) {
+    Ads() : engine({.ads = sdk, .crossNetwork = net}, withClock(clock)) {
         AppOpen::Time1ForAds = Clock::time_point::min();
         engine.buildScope([&] {
             SceneObject& o = engine.create("AdsManager");
             panel = &o.createChild("RewardPanel");
             panel->setActive(false);
-            m = &o.add<AdsManagerWrapper>();
-            auto loader = [&](auto& l, std::vector<std::string> units) -> auto& {
-                l.AdUnitID = std::move(units);
-                return l;
-            };
-            m->_inter = &loader(o.add<Interstitial>(), {"inter0", "inter1", "inter2"});
-            m->_rewarded = &loader(o.add<Rewarded>(), {"rew0", "rew1"});
-            m->_banner = &loader(o.add<BannerAd>(), {"banner0", "banner1"});
-            m->_rectBanner = &loader(o.add<BannerAd>(), {"rect0"});
-            m->_appOpen = &loader(o.add<AppOpen>(), {"open0", "open1"});
-            m->_cp = &loader(o.add<Interstitial>(), {"cp0"});
-            m->_rewardInter = &loader(o.add<RewardedInterstitial>(), {"ri0", "ri1"});
+            m = &test::addAdsManager(o, {.inter = {"inter0", "inter1", "inter2"},
+                                         .rewarded = {"rew0", "rew1"},
+                                         .banner = {"banner0", "banner1"},
+                                         .appOpen = {"open0", "open1"},
+                                         .rewardInter = {"ri0", "ri1"}});
             m->RewardPanel = panel;
             m->_log = &o.createChild("Log").add<Text>();
         });
@@ -82,7 +74,7 @@ protected:
     std::shared_ptr<ScriptedCrossNetworkAds> net = std::make_shared<ScriptedCrossNetworkAds>();
     std::shared_ptr<ManualUtcClock> clock =
         std::make_shared<ManualUtcClock>(Clock::time_point{} + std::chrono::hours(24 * 365 * 50));
-    Engine engine;
+    test::ServicedEngine engine;
     LogCapture log;
     Clock::time_point& now = clock->at;  // what the engine's clock reads
     AdsManagerWrapper* m = nullptr;

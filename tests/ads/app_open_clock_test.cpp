@@ -10,6 +10,7 @@
 #include "app/headless/dump.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 namespace {
@@ -57,11 +58,11 @@ std::vector<bool> runSteps(std::vector<std::string>& adCalls) {
     for (const Step& s : kSteps) {
         runner.run(headless::parseScript(s.script));
         runner.frames(2);
-        bool onScreen = e.adNetwork().adOnScreen();
+        bool onScreen = Services::of(e).network().adOnScreen();
         shown.push_back(onScreen);
         EXPECT_EQ(takeCalls().size(), onScreen ? 1u : 0u) << s.script;
         if (onScreen) runner.run(headless::parseScript("ad-close\nframes 2\n"));
-        EXPECT_FALSE(e.adNetwork().adOnScreen()) << "its close brings no second one";
+        EXPECT_FALSE(Services::of(e).network().adOnScreen()) << "its close brings no second one";
         EXPECT_EQ(takeCalls().size(), 0u) << s.script;
     }
     return shown;

@@ -9,24 +9,19 @@
 #include "ads/interstitial.hpp"
 #include "ads/rewarded.hpp"
 #include "ads/rewarded_interstitial.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "services/ad_sdk_scripted.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
 
-EngineConfig scriptedAds(std::shared_ptr<ScriptedAdSdk> sdk) {
-    EngineConfig cfg;
-    cfg.services.ads = std::move(sdk);
-    return cfg;
-}
-
 // One loader of each format on one object, every one with the units "a" and "b".
 class LoaderCycle : public ::testing::Test {
 public:  // the case table reaches the loaders
-    LoaderCycle() : engine(scriptedAds(sdk)) {
+    LoaderCycle() : engine({.ads = sdk}) {
         engine.buildScope([&] {
             SceneObject& o = engine.create("Loaders");
             inter = &o.add<Interstitial>();
@@ -46,7 +41,7 @@ public:  // the case table reaches the loaders
     }
 
     std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
-    Engine engine;
+    test::ServicedEngine engine;
     LogCapture log;
     Interstitial* inter = nullptr;
     Rewarded* rewarded = nullptr;

@@ -10,23 +10,22 @@
 #include "ads/rewarded_inter_panel.hpp"
 #include "consent/analytics_starter.hpp"
 #include "consent/gdpr_script.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/prefmanager.hpp"
+#include "services/ad_sdk_scripted.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
 
 using test::kStep;
 
-EngineConfig scriptedServices(std::shared_ptr<Analytics> analytics = nullptr) {
-    EngineConfig cfg;
-    cfg.services.ads = std::make_shared<ScriptedAdSdk>();
-    cfg.services.crossNetwork = std::make_shared<ScriptedCrossNetworkAds>();
-    cfg.services.analytics = std::move(analytics);
-    return cfg;
+ServiceSet scriptedServices(std::shared_ptr<Analytics> analytics = nullptr) {
+    return {.ads = std::make_shared<ScriptedAdSdk>(),
+            .crossNetwork = std::make_shared<ScriptedCrossNetworkAds>(),
+            .analytics = std::move(analytics)};
 }
 
 using test::frames;
@@ -34,7 +33,7 @@ using test::frames;
 // --- the countdown panel
 
 struct PanelScene {
-    PanelScene() : engine(withSdk()) {
+    PanelScene() : engine({.ads = sdk, .crossNetwork = std::make_shared<ScriptedCrossNetworkAds>()}) {
         engine.buildScope([&] {
             SceneObject& o = engine.create("AdsManager");
             o.add<prefmanager>();
@@ -53,11 +52,6 @@ struct PanelScene {
             panelObject->setActive(false);
             m->RewardPanel = panelObject;
         });
-    }
-    EngineConfig withSdk() {
-        EngineConfig cfg = scriptedServices();
-        sdk = std::static_pointer_cast<ScriptedAdSdk>(cfg.services.ads);
-        return cfg;
     }
     // Start-up through to InitSucceded with every load filled.
     void startUp() {
@@ -81,8 +75,8 @@ struct PanelScene {
     }
     int coins() { return engine.store().getInt("coinsvalue", 0); }
 
-    std::shared_ptr<ScriptedAdSdk> sdk;
-    Engine engine;
+    std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
+    test::ServicedEngine engine;
     AdsManagerWrapper* m = nullptr;
     SceneObject* panelObject = nullptr;
     RewardedInterPanel* panel = nullptr;
@@ -223,7 +217,7 @@ TEST(Consent, ShowsUntilAnsweredAndStoresTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine engine(scriptedServices());
+        test::ServicedEngine engine(scriptedServices());
         ConsentScene first = addConsent(engine);
         EXPECT_TRUE(first.dialog->activeSelf()) << "an empty store shows the dialog";
         if (c.answer) (first.script->*c.answer)();
@@ -250,7 +244,7 @@ TEST(Consent, ThePrivacyButtonOpensOnlyAPlainHttpsAddressAndLeavesTheDialogOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.value_or("no manager"));
-        Engine engine(scriptedServices());
+        test::ServicedEngine engine(scriptedServices());
         if (c.address)
             engine.buildScope(
                 [&] { engine.create("MainMenu").add<MainMenuManager_qm>().privacypolicy = *c.address; });
@@ -279,7 +273,7 @@ TEST(Analytics, TheCheckResultArrivesOnTheMainLoopAndSwitchesCollectionOnOnlyWhe
         std::string name(dependencyStatusName(c.status));
         SCOPED_TRACE(name);
         auto analytics = std::make_shared<ScriptedAnalytics>();
-        Engine engine(scriptedServices(analytics));
+        test::ServicedEngine engine(scriptedServices(analytics));
         LogCapture log;
         AnalyticsStarter* starter = nullptr;
         engine.buildScope([&] { starter = &engine.create("Analytics").add<AnalyticsStarter>(); });
@@ -300,7 +294,7 @@ TEST(Analytics, TheCheckResultArrivesOnTheMainLoopAndSwitchesCollectionOnOnlyWhe
 
 TEST(Analytics, AStarterDestroyedBeforeTheCheckCompletesIsNotCalled) {
     auto analytics = std::make_shared<ScriptedAnalytics>();
-    Engine engine(scriptedServices(analytics));
+    test::ServicedEngine engine(scriptedServices(analytics));
     SceneObject* object = nullptr;
     engine.buildScope([&] {
         object = &engine.create("Analytics");

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
-#include "platform/loading_screen.hpp"
 #include "platform/log.hpp"
+#include "services/ad_sdk_scripted.hpp"
+#include "services/loading_screen.hpp"
+#include "services/services.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
@@ -35,10 +37,8 @@ struct LoadTrace {
 class Loader : public ::testing::Test {
 protected:
     void launch(std::optional<int> storedAdsShow) {
-        EngineConfig cfg;
-        cfg.services.ads = sdk;
-        cfg.services.crossNetwork = std::make_shared<ScriptedCrossNetworkAds>();
-        engine = std::make_unique<Engine>(std::move(cfg));
+        engine = std::make_unique<test::ServicedEngine>(
+            ServiceSet{.ads = sdk, .crossNetwork = std::make_shared<ScriptedCrossNetworkAds>()});
         if (storedAdsShow) engine->store().setInt("Ads_Show", *storedAdsShow);
         engine->scenes().add("LevelSelection",
                              [this](Engine& e) { loader = &e.create("Loader").add<SceneLoader>(); });
@@ -62,7 +62,7 @@ protected:
         engine->loadSceneNow("LevelSelection");
         ads->ShowRectBanner(AdPosition::Bottom, BannerSize::mediumRectangle());
         EXPECT_TRUE(ads->_rectBanner->AdLoading);
-        LoadingScreen& screen = engine->services().loadingScreen();
+        LoadingScreen& screen = Services::of(*engine).loadingScreen();
         LoadTrace t;
         if (!loader->LoadScene("gameplay")) return t;
         std::size_t shows = showRequests();

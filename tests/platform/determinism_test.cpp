@@ -17,6 +17,7 @@
 #include "app/headless/dump.hpp"
 #include "app/headless/runner.hpp"
 #include "platform/engine.hpp"
+#include "services/services.hpp"
 #include "support/files.hpp"
 #include "support/frames.hpp"
 #include "support/programs.hpp"
@@ -64,7 +65,7 @@ TEST(AnalyticsTimingTest, TheDefaultCheckAnswersOffTheMainThreadBeforeTheNextFra
         std::atomic<bool> answered{false};
         std::thread::id from;
         bool ranOnMainLoop = false;
-        engine.services().analytics().checkAndFixDependencies([&](DependencyStatus s) {
+        Services::of(engine).analytics().checkAndFixDependencies([&](DependencyStatus s) {
             from = std::this_thread::get_id();
             EXPECT_EQ(s, DependencyStatus::Available);
             engine.postToMainLoop([&] { ranOnMainLoop = true; });

@@ -9,24 +9,22 @@
 #include <vector>
 
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/do_not_destroy_on_load.hpp"
 #include "progress/flow/qm_loading.hpp"
 #include "progress/flow/splash_script.hpp"
+#include "services/ad_sdk_scripted.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
 
 using test::kStep;
 
-EngineConfig scriptedAds(std::shared_ptr<ScriptedAdSdk> sdk) {
-    EngineConfig cfg;
-    cfg.services.ads = std::move(sdk);
-    cfg.services.crossNetwork = std::make_shared<ScriptedCrossNetworkAds>();
-    return cfg;
+ServiceSet scriptedAds(std::shared_ptr<ScriptedAdSdk> sdk) {
+    return {.ads = std::move(sdk), .crossNetwork = std::make_shared<ScriptedCrossNetworkAds>()};
 }
 
 enum class Variant { Splash, SplashWithConsent, Loading };
@@ -101,7 +99,7 @@ public:
     }
 
     std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
-    Engine engine;
+    test::ServicedEngine engine;
     LogCapture log;
     AdsManagerWrapper* ads = nullptr;
     ProgressBarScene* controller = nullptr;

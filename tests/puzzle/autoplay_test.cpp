@@ -18,7 +18,7 @@ protected:
         EngineConfig cfg;
         cfg.assets = QM_ASSETS_DIR;
         engine = std::make_unique<Engine>(std::move(cfg));
-        registerGameScenes(engine->scenes());
+        setUpGame(*engine);
         engine->store().setInt("levelvalue1", level);
         engine->store().setInt("unlock", level);
         engine->loadSceneNow("gameplay");

@@ -27,9 +27,8 @@ protected:
         engine.reset();
         EngineConfig cfg;
         cfg.assets = QM_ASSETS_DIR;
-        cfg.levels = std::string(QM_TEST_DATA) + "/" + catalogue;
         engine = std::make_unique<Engine>(std::move(cfg));
-        registerGameScenes(engine->scenes());
+        setUpGame(*engine, std::string(QM_TEST_DATA) + "/" + catalogue);
         engine->store().setInt("levelvalue1", level);
         if (prepare) prepare(engine->store());
         engine->loadSceneNow("gameplay");

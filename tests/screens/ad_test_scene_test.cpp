@@ -6,6 +6,7 @@
 #include "ads/ads_manager_wrapper.hpp"
 #include "ads/app_open.hpp"
 #include "scene_fixture.hpp"
+#include "services/services.hpp"
 
 namespace qm::testing {
 namespace {
@@ -25,7 +26,7 @@ protected:
     }
     int appOpenShows() {
         int n = 0;
-        for (const AdCall& c : engine->adNetwork().takeCalls()) n += c.call == "ShowAppOpen";
+        for (const AdCall& c : Services::of(*engine).network().takeCalls()) n += c.call == "ShowAppOpen";
         return n;
     }
     static bool overlap(const Rect& a, const Rect& b) {
@@ -68,11 +69,11 @@ TEST_F(AdTestScene, NoAppOpenAdFollowsAFullScreenAdOfTheGame) {
     } cases[] = {
         {"no ad first: the app-open ad greets the return", {}},
         {"the second network's interstitial",
-         [this] { engine->services().crossNetwork().show(Kind::Interstitial, Network::B); }},
+         [this] { Services::of(*engine).crossNetwork().show(Kind::Interstitial, Network::B); }},
         {"the second network's rewarded ad",
-         [this] { engine->services().crossNetwork().showRewarded(Network::B); }},
+         [this] { Services::of(*engine).crossNetwork().showRewarded(Network::B); }},
         {"the first network's rewarded ad",
-         [this] { engine->services().crossNetwork().showRewarded(Network::A); }},
+         [this] { Services::of(*engine).crossNetwork().showRewarded(Network::A); }},
         {"the manager's interstitial, served by the second network",
          [this] {
              manager->_inter->AdUnitID = {"house-nofill"};
@@ -92,9 +93,9 @@ TEST_F(AdTestScene, NoAppOpenAdFollowsAFullScreenAdOfTheGame) {
         if (c.show) {
             c.show();
             frames(2);
-            ASSERT_TRUE(engine->adNetwork().adOnScreen()) << "the ad went on screen";
+            ASSERT_TRUE(Services::of(*engine).network().adOnScreen()) << "the ad went on screen";
             ASSERT_TRUE(engine->applicationPaused()) << "the ad sends the game to the background";
-            ASSERT_TRUE(engine->adNetwork().closeOnScreen());
+            ASSERT_TRUE(Services::of(*engine).network().closeOnScreen());
         } else {
             engine->setApplicationPaused(true);
             frames(1);

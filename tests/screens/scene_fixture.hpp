@@ -28,9 +28,9 @@ protected:
         engine.reset();
         EngineConfig cfg;
         cfg.assets = QM_ASSETS_DIR;
-        if (!levels.empty()) cfg.levels = std::string(QM_TEST_DATA) + "/" + levels;
         engine = std::make_unique<Engine>(std::move(cfg));
-        registerGameScenes(engine->scenes());
+        setUpGame(*engine,
+                  levels.empty() ? std::filesystem::path() : std::filesystem::path(QM_TEST_DATA) / levels);
         if (prepare) prepare(engine->store());
         engine->loadSceneNow(scene);
         frames(2);

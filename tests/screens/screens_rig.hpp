@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "ads/ads_manager_wrapper.hpp"
-#include "platform/ad_sdk_scripted.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/prefmanager.hpp"
 #include "progress/sound_manager.hpp"
+#include "services/ad_sdk_scripted.hpp"
+#include "support/ad_manager.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm::testing {
 
@@ -36,7 +38,7 @@ inline std::string describeSlot(const BannerAd* b) {
 }
 
 struct Rig {
-    Rig() : engine(config()) {
+    Rig() : engine({.ads = sdk, .crossNetwork = net, .loadingScreen = loadingScreen}) {
         for (const char* name : {"MainMenu", "LevelSelection", "gameplay", "Loading"})
             engine.scenes().add(name, [this, n = std::string(name)](Engine&) { loaded.push_back(n); });
         engine.buildScope([&] {
@@ -58,26 +60,8 @@ struct Rig {
             sound->starcollectsound2 = {"star2", "", 0.2f};
 
             SceneObject& a = engine.create("AdsManager");
-            ads = &a.add<AdsManagerWrapper>();
-            auto loader = [](auto& l, std::vector<std::string> units) -> auto& {
-                l.AdUnitID = std::move(units);
-                return l;
-            };
-            ads->_inter = &loader(a.add<Interstitial>(), {"inter0"});
-            ads->_rewarded = &loader(a.add<Rewarded>(), {"rew0"});
-            ads->_banner = &loader(a.add<BannerAd>(), {"banner0"});
-            ads->_rectBanner = &loader(a.add<BannerAd>(), {"rect0"});
-            ads->_appOpen = &loader(a.add<AppOpen>(), {"open0"});
-            ads->_cp = &loader(a.add<Interstitial>(), {"cp0"});
-            ads->_rewardInter = &loader(a.add<RewardedInterstitial>(), {"ri0"});
+            ads = &test::addAdsManager(a);
         });
-    }
-    EngineConfig config() {
-        EngineConfig cfg;
-        cfg.services.ads = sdk;
-        cfg.services.crossNetwork = net;
-        cfg.services.loadingScreen = loadingScreen;
-        return cfg;
     }
 
     void frames(int n) { test::frames(engine, n); }
@@ -129,7 +113,7 @@ struct Rig {
     std::shared_ptr<ScriptedAdSdk> sdk = std::make_shared<ScriptedAdSdk>();
     std::shared_ptr<ScriptedCrossNetworkAds> net = std::make_shared<ScriptedCrossNetworkAds>();
     std::shared_ptr<ScriptedLoadingScreen> loadingScreen = std::make_shared<ScriptedLoadingScreen>();
-    Engine engine;
+    test::ServicedEngine engine;
     LogCapture log;
     SoundManager* sound = nullptr;
     AdsManagerWrapper* ads = nullptr;

@@ -8,6 +8,7 @@
 #include "app/headless/dump_looks.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "services/services.hpp"
 
 namespace qm::headless {
 
@@ -130,7 +131,7 @@ json storeState(const Store& store) {
 
 json adCalls(Engine& engine) {
     json out = json::array();
-    for (AdCall& c : engine.adNetwork().takeCalls()) {
+    for (AdCall& c : Services::of(engine).network().takeCalls()) {
         json e = {{"call", c.call}};
         if (!c.unit.empty()) e["unit"] = c.unit;
         if (!c.extras.empty()) e["extras"] = c.extras;
@@ -157,7 +158,7 @@ json dumpState(Engine& engine, LogCapture& log) {
             {"view", viewOf(engine.input().screen())},
             {"objects", std::move(objects)},
             {"banners", bannersOnScreen(engine, geometry)},
-            {"fullScreenAd", engine.adNetwork().adOnScreen()},
+            {"fullScreenAd", Services::of(engine).network().adOnScreen()},
             {"store", storeState(engine.store())},
             {"log", log.take()},
             {"sounds", engine.takeSounds()},

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/headless/dump.hpp"
-#include "platform/ad_sdk.hpp"
 #include "platform/render.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm::headless {
 namespace {

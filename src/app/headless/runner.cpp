@@ -13,6 +13,7 @@
 #include "puzzle/catalogue_cache.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/scene_data.hpp"
+#include "services/services.hpp"
 
 namespace qm::headless {
 namespace {
@@ -52,12 +53,11 @@ HeadlessRunner::HeadlessRunner(const Options& o) : assets_(o.assets.empty() ? "a
     EngineConfig cfg;
     cfg.store = openStore(o.store);
     cfg.assets = assets_;
-    cfg.levels = o.levels;
     cfg.seed = o.seed;
     cfg.dataFolder = o.store.empty() ? std::filesystem::temp_directory_path() : o.store.parent_path();
     engine_ = std::make_unique<Engine>(std::move(cfg));
     engine_->input().setScreen({o.width, o.height});
-    registerGameScenes(engine_->scenes());
+    setUpGame(*engine_, o.levels);
     std::string scene = o.scene.empty() ? std::string(kLaunchScene) : o.scene;
     if (!engine_->scenes().has(scene)) throw std::runtime_error("no scene named '" + scene + "'");
     engine_->loadSceneNow(scene);
@@ -174,15 +174,19 @@ void runDump(HeadlessRunner& r, const Command& c) {
     writeFile(c.path, dumpText(dumpState(r.engine(), r.log())), c.line);
 }
 
-void runAdFill(HeadlessRunner& r, const Command& c) { r.engine().adNetwork().setFill(c.path, c.flag); }
+void runAdFill(HeadlessRunner& r, const Command& c) {
+    Services::of(r.engine()).network().setFill(c.path, c.flag);
+}
 void runAdFinish(HeadlessRunner& r, const Command&) {
-    if (!r.engine().adNetwork().finishOnScreen()) debugLog("ad-finish: no full-screen ad is on screen");
+    if (!Services::of(r.engine()).network().finishOnScreen())
+        debugLog("ad-finish: no full-screen ad is on screen");
 }
 void runAdClose(HeadlessRunner& r, const Command&) {
-    if (!r.engine().adNetwork().closeOnScreen()) debugLog("ad-close: no full-screen ad is on screen");
+    if (!Services::of(r.engine()).network().closeOnScreen())
+        debugLog("ad-close: no full-screen ad is on screen");
 }
 void runNetReady(HeadlessRunner& r, const Command& c) {
-    r.engine().adNetwork().setNetworkReady(c.path[0], c.flag);
+    Services::of(r.engine()).network().setNetworkReady(c.path[0], c.flag);
 }
 
 // The running half of the command table, in the order of its kinds.

@@ -12,8 +12,8 @@ namespace qm::sdl {
 
 struct DesktopOptions {
     int width = 540, height = 960;  // the window's size in screen points
-    std::string title = "Quillmere";
-    std::filesystem::path assets;  // sprites and the font
+    std::string title;              // the window's caption
+    std::filesystem::path assets;   // sprites and the font
 };
 
 // Runs the engine in a window until it is closed or Escape is pressed; returns the exit

@@ -1,6 +1,6 @@
 // Internal to the SDL back end: the liquid's shape and levels. A mask sprite becomes rows of
 // spans (read once from its alpha), and a liquid amount becomes the world-level height at
-// which that share of the interior lies below, at whatever angle the bottle stands.
+// which that share of the interior lies below, at whatever angle the vessel stands.
 #pragma once
 #include <filesystem>
 #include <vector>

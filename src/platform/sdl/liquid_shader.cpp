@@ -15,7 +15,7 @@ namespace qm::sdl {
 namespace {
 
 constexpr float kEdge = 1.2f;  // output pixels over which the surface fades out
-constexpr int kColumns = 24;   // shading pieces across the bottle
+constexpr int kColumns = 24;   // shading pieces across the vessel
 const Color kWhite{1, 1, 1, 1};
 
 // A strip of the interior between two heights; alpha runs from `fromAlpha` at lo to `toAlpha`.
@@ -42,7 +42,7 @@ Polygon clip(const Polygon& in, Vec2 n, float c) {
 
 float gauss(float x, float at, float width) { return std::exp(-(x - at) * (x - at) / (width * width)); }
 
-// Light across the bottle (u from its left edge to its right): a rounded body darkening to the
+// Light across the vessel (u from its left edge to its right): a rounded body darkening to the
 // walls, a soft gloss left of the middle and a faint one on the right.
 Color shade(Color c, float u) {
     float body = 0.74f + 0.26f * std::sqrt(std::max(0.0f, 1 - (2 * u - 1) * (2 * u - 1)));

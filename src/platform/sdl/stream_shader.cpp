@@ -1,5 +1,5 @@
 // The "Stream" painter: the water line drawn as liquid falling from the pouring lip (point 0)
-// straight down into the first bottle whose mouth lies below it, ending on that bottle's
+// straight down into the first vessel whose mouth lies below it, ending on that vessel's
 // surface, or on its bottom while it is still empty. It never runs on down the screen.
 #include <algorithm>
 #include <cmath>
@@ -13,22 +13,22 @@ namespace qm::sdl {
 namespace {
 
 constexpr float kOwnLip = 0.05f;    // world units: a lip this near point 0 is the pourer's own
-constexpr float kLoneFall = 0.45f;  // world units drawn, fading, when no bottle is below
+constexpr float kLoneFall = 0.45f;  // world units drawn, fading, when no vessel is below
 const Color kWhite{1, 1, 1, 1};
 
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 bool isPourer(const SpriteRenderer& liquid, Vec3 lip) {
-    const SceneObject* bottle = liquid.sceneObject().parent();
-    if (!bottle) return false;
-    for (const auto& child : bottle->children())
+    const SceneObject* vessel = liquid.sceneObject().parent();
+    if (!vessel) return false;
+    for (const auto& child : vessel->children())
         if ((child->name == "LeftLip" || child->name == "RightLip") &&
             Vec3::distance(child->position(), lip) < kOwnLip)
             return true;
     return false;
 }
 
-// Output y where a fall at output x, starting at lipY, meets the first bottle below it.
+// Output y where a fall at output x, starting at lipY, meets the first vessel below it.
 bool landing(const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Vec2 lip, float& endY) {
     Engine& engine = line.sceneObject().engine();
     const std::filesystem::path sprites = engine.assets() / "sprites";
@@ -39,7 +39,7 @@ bool landing(const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Ve
         Affine a = paint.spriteAffine(*s);
         LiquidLevels levels(maskShape(s->sprite, sprites), s->drawSize(), a);
         float top = 0, bottom = 0;
-        // A bottle whose mouth is not below the lip cannot catch the fall.
+        // A vessel whose mouth is not below the lip cannot catch the fall.
         if (!levels.column(lip.x, top, bottom) || top < lip.y + 2 || top >= nearestMouth) continue;
         float fill = clamp01(s->material.getFloat("_fillamount"));
         float surface = fill > 0 ? a.origin.y - levels.levelFor(fill) : bottom;

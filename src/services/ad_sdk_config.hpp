@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_sdk.hpp"
 #include "platform/math.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 

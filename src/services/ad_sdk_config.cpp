@@ -1,6 +1,6 @@
 // Reads assets/ads.json. Every key is optional; what is absent keeps its default, so a
 // short file (or none) still gives a working network.
-#include "platform/ad_sdk_config.hpp"
+#include "services/ad_sdk_config.hpp"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

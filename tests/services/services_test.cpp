@@ -1,6 +1,8 @@
 // The engine's services: the simulated ad SDK (latency, fill, rewards from another thread,
 // banners), the cross-network package, the loading screen and analytics, driven through
 // fixed-step ticks and the same controls the headless driver uses.
+#include "services/services.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,12 +10,13 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/ad_sdk_scripted.hpp"
-#include "platform/ad_sdk_simulated.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
+#include "services/ad_sdk_scripted.hpp"
+#include "services/ad_sdk_simulated.hpp"
 #include "support/frames.hpp"
+#include "support/serviced_engine.hpp"
 
 namespace qm {
 namespace {
@@ -33,10 +36,9 @@ AdNetworkConfig testNetwork() {
     return c;
 }
 
-EngineConfig shippedAssets(std::shared_ptr<AdSdk> sdk = nullptr) {
+EngineConfig shippedAssets() {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
-    cfg.services.ads = std::move(sdk);
     return cfg;
 }
 
@@ -65,10 +67,10 @@ TEST(ServicesTest, TheShippedAdConfigReads) {
 
 TEST(ServicesTest, EveryServiceIsThereWithoutConfiguration) {
     Engine e;
-    EXPECT_NE(dynamic_cast<SimulatedAdSdk*>(&e.services().ads()), nullptr);
-    EXPECT_NE(dynamic_cast<SimulatedCrossNetworkAds*>(&e.services().crossNetwork()), nullptr);
-    EXPECT_NE(dynamic_cast<OverlayLoadingScreen*>(&e.services().loadingScreen()), nullptr);
-    EXPECT_NE(dynamic_cast<SimulatedAnalytics*>(&e.services().analytics()), nullptr);
+    EXPECT_NE(dynamic_cast<SimulatedAdSdk*>(&Services::of(e).ads()), nullptr);
+    EXPECT_NE(dynamic_cast<SimulatedCrossNetworkAds*>(&Services::of(e).crossNetwork()), nullptr);
+    EXPECT_NE(dynamic_cast<OverlayLoadingScreen*>(&Services::of(e).loadingScreen()), nullptr);
+    EXPECT_NE(dynamic_cast<SimulatedAnalytics*>(&Services::of(e).analytics()), nullptr);
 }
 
 TEST(ServicesTest, LoadsAnswerAfterTheirLatencyAndAreRecorded) {
@@ -89,10 +91,10 @@ TEST(ServicesTest, LoadsAnswerAfterTheirLatencyAndAreRecorded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.unit) + (c.driverFill ? std::string(" ad-fill ") + c.driverFill : "") +
                      " time scale " + std::to_string(c.timeScale));
-        Engine e(shippedAssets(std::make_shared<SimulatedAdSdk>(testNetwork())));
+        test::ServicedEngine e({.ads = std::make_shared<SimulatedAdSdk>(testNetwork())}, shippedAssets());
         e.time().timeScale = c.timeScale;
-        if (c.driverFill) e.adNetwork().setFill(c.unit, std::string(c.driverFill) == "on");
-        auto ad = e.services().ads().createInterstitial();
+        if (c.driverFill) Services::of(e).network().setFill(c.unit, std::string(c.driverFill) == "on");
+        auto ad = Services::of(e).ads().createInterstitial();
         int loaded = 0, failed = 0;
         std::string error;
         ad->loaded.subscribe([&] { ++loaded; });
@@ -110,7 +112,7 @@ TEST(ServicesTest, LoadsAnswerAfterTheirLatencyAndAreRecorded) {
             EXPECT_NE(error.find(c.unit), std::string::npos) << error;
         }
 
-        auto calls = e.adNetwork().takeCalls();
+        auto calls = Services::of(e).network().takeCalls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].call, "LoadInterstitial");
         EXPECT_EQ(calls[0].unit, c.unit);
@@ -132,8 +134,8 @@ TEST(ServicesTest, ARewardIsPaidOnceOnlyWhenTheAdRunsToItsEnd) {
     const std::thread::id mainThread = std::this_thread::get_id();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine e(shippedAssets(std::make_shared<SimulatedAdSdk>(testNetwork())));
-        auto ad = e.services().ads().createRewarded();
+        test::ServicedEngine e({.ads = std::make_shared<SimulatedAdSdk>(testNetwork())}, shippedAssets());
+        auto ad = Services::of(e).ads().createRewarded();
         RewardFlag flag;
         std::vector<std::string> events;
         auto onMain = [&](const char* what) {
@@ -153,15 +155,15 @@ TEST(ServicesTest, ARewardIsPaidOnceOnlyWhenTheAdRunsToItsEnd) {
         run(40);
         ad->show();
         run(1);
-        EXPECT_TRUE(e.adNetwork().adOnScreen());
+        EXPECT_TRUE(Services::of(e).network().adOnScreen());
         EXPECT_TRUE(e.applicationPaused()) << "a full-screen ad sends the game to the background";
 
         if (c.play == Play::FinishThenClose) {
-            EXPECT_TRUE(e.adNetwork().finishOnScreen());
+            EXPECT_TRUE(Services::of(e).network().finishOnScreen());
         }
         if (c.play == Play::CountdownRunsOut) run(2 * 60 + 2);
         run(3);
-        EXPECT_TRUE(e.adNetwork().closeOnScreen());
+        EXPECT_TRUE(Services::of(e).network().closeOnScreen());
         run(3 * 60);  // long past where the countdown would have ended
 
         EXPECT_EQ(flag.paid, c.rewards);
@@ -171,7 +173,7 @@ TEST(ServicesTest, ARewardIsPaidOnceOnlyWhenTheAdRunsToItsEnd) {
         EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "closed"}));
         EXPECT_FALSE(e.applicationPaused());
         EXPECT_EQ(e.find("AdFullScreen"), nullptr);
-        EXPECT_FALSE(e.adNetwork().adOnScreen());
+        EXPECT_FALSE(Services::of(e).network().adOnScreen());
     }
 }
 
@@ -187,8 +189,8 @@ TEST(ServicesTest, BannersSitInTheirSlotAtTheirSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.widthDp);
-        Engine e(shippedAssets(std::make_shared<SimulatedAdSdk>(testNetwork())));
-        auto banner = e.services().ads().createBanner(c.size, c.position);
+        test::ServicedEngine e({.ads = std::make_shared<SimulatedAdSdk>(testNetwork())}, shippedAssets());
+        auto banner = Services::of(e).ads().createBanner(c.size, c.position);
         banner->load("other", {});
         frames(e, 20);
         SceneObject* view = e.find("AdBanner");
@@ -205,14 +207,14 @@ TEST(ServicesTest, BannersSitInTheirSlotAtTheirSize) {
         frames(e, 1);
         EXPECT_EQ(e.find("AdBanner"), nullptr);
         std::vector<std::string> calls;
-        for (const AdCall& call : e.adNetwork().takeCalls()) calls.push_back(call.call);
+        for (const AdCall& call : Services::of(e).network().takeCalls()) calls.push_back(call.call);
         EXPECT_EQ(calls, (std::vector<std::string>{"LoadBanner", "HideBanner", "DestroyBanner"}));
     }
 }
 
 TEST(ServicesTest, ScriptedSdkAnswersOnlyWhenTold) {
     auto sdk = std::make_shared<ScriptedAdSdk>();
-    Engine e(shippedAssets(sdk));
+    test::ServicedEngine e({.ads = sdk}, shippedAssets());
     auto ad = sdk->createRewarded();
     int loaded = 0, closed = 0;
     RewardFlag flag;
@@ -253,14 +255,14 @@ TEST(ServicesTest, ScriptedSdkAnswersOnlyWhenTold) {
 
 TEST(ServicesTest, CrossNetworkReadinessFollowsNetReady) {
     Engine e(shippedAssets());
-    CrossNetworkAds& net = e.services().crossNetwork();
+    CrossNetworkAds& net = Services::of(e).crossNetwork();
     using N = CrossNetworkAds::Network;
     struct Case {
         bool readyA, readyB;
     } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
     for (const Case& c : cases) {
-        e.adNetwork().setNetworkReady('A', c.readyA);
-        e.adNetwork().setNetworkReady('B', c.readyB);
+        Services::of(e).network().setNetworkReady('A', c.readyA);
+        Services::of(e).network().setNetworkReady('B', c.readyB);
         for (auto kind : {CrossNetworkAds::Kind::Interstitial, CrossNetworkAds::Kind::Rewarded,
                           CrossNetworkAds::Kind::RewardedInterstitial}) {
             EXPECT_EQ(net.isReady(kind, N::A), c.readyA);
@@ -272,7 +274,7 @@ TEST(ServicesTest, CrossNetworkReadinessFollowsNetReady) {
 
 TEST(ServicesTest, RewardedCompletedReachesOnlyTheSubscribersStillThere) {
     Engine e(shippedAssets());
-    CrossNetworkAds& net = e.services().crossNetwork();
+    CrossNetworkAds& net = Services::of(e).crossNetwork();
     const std::thread::id mainThread = std::this_thread::get_id();
     std::vector<std::string> heard;
     Subscription first, second, gone;
@@ -288,15 +290,15 @@ TEST(ServicesTest, RewardedCompletedReachesOnlyTheSubscribersStillThere) {
     net.rewardedCompleted.unsubscribe(gone);
 
     net.showRewarded(CrossNetworkAds::Network::B);
-    ASSERT_TRUE(e.adNetwork().finishOnScreen());
+    ASSERT_TRUE(Services::of(e).network().finishOnScreen());
     EXPECT_TRUE(heard.empty()) << "the event is posted to the main loop";
     frames(e, 1);
-    ASSERT_TRUE(e.adNetwork().closeOnScreen());
+    ASSERT_TRUE(Services::of(e).network().closeOnScreen());
     frames(e, 2);
     EXPECT_EQ(heard, (std::vector<std::string>{"first B Default"}));
     EXPECT_EQ(e.find("AdFullScreen"), nullptr);
 
-    auto calls = e.adNetwork().takeCalls();
+    auto calls = Services::of(e).network().takeCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].call, "NetShowRewarded");
     EXPECT_EQ(calls[0].extras.at("network"), "B");
@@ -307,7 +309,7 @@ TEST(ServicesTest, LoadingScreenRunsFadeStepsLoadAndFinishedInOrder) {
     e.scenes().add("Old", [](Engine& en) { en.create("OldThing"); });
     e.scenes().add("Next", [](Engine& en) { en.create("NextThing"); });
     e.loadSceneNow("Old");
-    auto& screen = static_cast<OverlayLoadingScreen&>(e.services().loadingScreen());
+    auto& screen = static_cast<OverlayLoadingScreen&>(Services::of(e).loadingScreen());
     std::vector<std::string> order;
     auto opacity = [&] { return e.find("LoadingScreen")->get<LoadingScreenView>()->opacity; };
     double stepAt = 0;
@@ -376,11 +378,9 @@ TEST(ServicesTest, AnalyticsCheckCompletesThroughTheMainLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(dependencyStatusName(c.status)) + (c.receiverGone ? ", receiver gone" : ""));
         auto analytics = std::make_shared<ScriptedAnalytics>();
-        EngineConfig cfg;
-        cfg.services.analytics = analytics;
-        Engine e(std::move(cfg));
+        test::ServicedEngine e({.analytics = analytics});
         Ref<StatusReceiver> receiver(e.create("Starter").add<StatusReceiver>());
-        receiver->check(e.services().analytics());
+        receiver->check(Services::of(e).analytics());
         if (c.receiverGone) receiver->sceneObject().destroy();
         frames(e, 1);
         analytics->complete(c.status);  // answers from a worker thread
@@ -397,7 +397,7 @@ TEST(ServicesTest, AnalyticsCheckCompletesThroughTheMainLoop) {
 
 TEST(ServicesTest, SimulatedAnalyticsAnswersOnAWorkerThread) {
     Engine e;
-    auto& analytics = static_cast<SimulatedAnalytics&>(e.services().analytics());
+    auto& analytics = static_cast<SimulatedAnalytics&>(Services::of(e).analytics());
     std::atomic<std::thread::id> answeredOn{};
     analytics.setDependencyStatus(DependencyStatus::UnavailableUpdating);
     DependencyStatus got = DependencyStatus::Available;

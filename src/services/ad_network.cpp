@@ -1,5 +1,5 @@
 // Simulated ad network controls.
-#include "platform/ad_network.hpp"
+#include "services/ad_network.hpp"
 
 #include <utility>
 

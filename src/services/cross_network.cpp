@@ -1,11 +1,12 @@
 // The simulated cross-network package and its scripted double.
-#include "platform/cross_network.hpp"
+#include "services/cross_network.hpp"
 
 #include <utility>
 
-#include "platform/ad_sdk_overlay.hpp"
 #include "platform/engine.hpp"
 #include "platform/main_loop_queue.hpp"
+#include "services/ad_sdk_overlay.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -48,6 +49,7 @@ AdCall showCall(CrossNetworkAds::Kind kind, CrossNetworkAds::Network resolved, s
 
 void SimulatedCrossNetworkAds::bind(Engine& engine) {
     engine_ = &engine;
+    network_ = &Services::of(engine).network();
     queue_ = engine.mainLoopQueue();
 }
 
@@ -64,14 +66,14 @@ CrossNetworkAds::Network SimulatedCrossNetworkAds::resolve(Network network) cons
 
 bool SimulatedCrossNetworkAds::isReady(Kind, Network network, std::string_view) {
     config();  // the default network comes from the file
-    return engine_->adNetwork().networkReady(networkLetter(resolve(network)));
+    return network_->networkReady(networkLetter(resolve(network)));
 }
 
 void SimulatedCrossNetworkAds::doShow(Kind kind, Network network, std::string_view placement,
                                       ShowCallbacks callbacks) {
     Network n = resolve(network);
     bool ready = isReady(kind, n, placement);
-    AdNetworkControls& controls = engine_->adNetwork();
+    AdNetworkControls& controls = *network_;
     bool refused = ready && controls.adOnScreen();
     controls.record(showCall(kind, n, placement, ready, ready && !refused));
     if (!ready) return;

@@ -1,6 +1,6 @@
 // Ad objects: the state every format shares, whichever network answers them. The network
 // (simulated or scripted) decides what happens; the objects keep the rules the game sees.
-#include "platform/ad_sdk.hpp"
+#include "services/ad_sdk.hpp"
 
 #include "platform/input.hpp"
 

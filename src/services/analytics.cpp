@@ -1,6 +1,6 @@
 // The simulated analytics service and its double. Each check gets a worker thread of its own,
 // joined at the latest when the service goes.
-#include "platform/analytics.hpp"
+#include "services/analytics.hpp"
 
 namespace qm {
 

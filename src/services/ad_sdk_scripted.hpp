@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ad_sdk.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 

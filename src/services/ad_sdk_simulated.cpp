@@ -1,13 +1,14 @@
 // The house-ad network: answers loads after their unit's latency (real time), draws full-screen
 // ads and banners as UI, and reports rewards from a short-lived thread as a real SDK may.
-#include "platform/ad_sdk_simulated.hpp"
+#include "services/ad_sdk_simulated.hpp"
 
 #include <cmath>
 #include <thread>
 
-#include "platform/ad_sdk_overlay.hpp"
 #include "platform/engine.hpp"
 #include "platform/main_loop_queue.hpp"
+#include "services/ad_sdk_overlay.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -32,6 +33,7 @@ bool rewarding(AdFormat f) { return f == AdFormat::Rewarded || f == AdFormat::Re
 
 void SimulatedAdSdk::bind(Engine& engine) {
     engine_ = &engine;
+    network_ = &Services::of(engine).network();
     queue_ = engine.mainLoopQueue();
 }
 
@@ -41,7 +43,7 @@ const AdNetworkConfig& SimulatedAdSdk::config() {
 }
 
 void SimulatedAdSdk::record(AdCall call) {
-    if (engine_) engine_->adNetwork().record(std::move(call));
+    if (network_) network_->record(std::move(call));
 }
 
 void SimulatedAdSdk::post(std::function<void()> job) { queue_->post(std::move(job)); }
@@ -72,7 +74,7 @@ void SimulatedAdSdk::setRequestConfiguration(const RequestConfiguration& config)
 void SimulatedAdSdk::startLoad(const std::shared_ptr<AdObject>& ad, std::uint64_t ticket, const AdRequest&) {
     // Fill is decided when the request is made: ad-fill changes later requests only.
     AdUnitSettings unit = config().unit(ad->unitId());
-    bool fills = engine_->adNetwork().fillOverride(ad->unitId()).value_or(unit.fill);
+    bool fills = network_->fillOverride(ad->unitId()).value_or(unit.fill);
     std::weak_ptr<AdObject> weakAd = ad;  // an ad its owner let go of is simply not answered
     auto self = std::static_pointer_cast<SimulatedAdSdk>(shared_from_this());
     std::weak_ptr<SimulatedAdSdk> weakSelf = self;
@@ -141,7 +143,7 @@ void SimulatedAdSdk::release(AdObject& ad) {
 // ---------------------------------------------------------------- full-screen ads
 
 void SimulatedAdSdk::present(const std::shared_ptr<FullScreenAd>& ad) {
-    if (engine_->adNetwork().adOnScreen()) {
+    if (network_->adOnScreen()) {
         post([ad] {
             reportShowFailed(*ad, {AdError::OtherAdShowing, "Another full-screen ad is on screen"});
         });

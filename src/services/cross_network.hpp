@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ad_network.hpp"
-#include "platform/ad_sdk_config.hpp"
-#include "platform/ad_sdk_event.hpp"
+#include "services/ad_network.hpp"
+#include "services/ad_sdk_config.hpp"
+#include "services/ad_sdk_event.hpp"
 
 namespace qm {
 
@@ -69,7 +69,7 @@ protected:
 std::string_view crossKindName(CrossNetworkAds::Kind kind);  // "Interstitial", ...
 char networkLetter(CrossNetworkAds::Network network);        // 'A', 'B'; '?' for Default
 
-// Readiness follows Engine::adNetwork().networkReady (the driver's net-ready); shows draw
+// Readiness follows Services::network().networkReady (the driver's net-ready); shows draw
 // the house-ad overlay and are recorded as "NetShow<Kind>" with the placement as the unit.
 class SimulatedCrossNetworkAds : public CrossNetworkAds {
 public:
@@ -87,6 +87,7 @@ private:
     const AdNetworkConfig& config();
 
     Engine* engine_ = nullptr;
+    AdNetworkControls* network_ = nullptr;
     std::shared_ptr<MainLoopQueue> queue_;
     std::optional<AdNetworkConfig> config_;
     std::size_t nextHouseAd_ = 0;

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ad_network.hpp"
-#include "platform/ad_sdk_event.hpp"
 #include "platform/math.hpp"
+#include "services/ad_network.hpp"
+#include "services/ad_sdk_event.hpp"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // The scripted ad SDK: a list of waiting answers that the test hands out.
-#include "platform/ad_sdk_scripted.hpp"
+#include "services/ad_sdk_scripted.hpp"
 
 #include <algorithm>
 

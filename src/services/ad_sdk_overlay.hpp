@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/ad_sdk.hpp"
-#include "platform/ad_sdk_config.hpp"
 #include "platform/component.hpp"
 #include "platform/ui.hpp"
+#include "services/ad_sdk.hpp"
+#include "services/ad_sdk_config.hpp"
 
 namespace qm {
 
@@ -48,7 +48,7 @@ private:
 };
 
 // A new root, kept across loads, drawing `look` over everything, registered as the ad on
-// screen (Engine::adNetwork().setOnScreen) until it is closed; then it removes itself.
+// screen (Services::network().setOnScreen) until it is closed; then it removes itself.
 FullScreenAdView& showFullScreenAdView(Engine& engine, const FullScreenAdLook& look);
 
 // A new root, kept across loads, with a banner of `sizePx` reference pixels at its anchor.

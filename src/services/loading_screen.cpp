@@ -1,6 +1,6 @@
 // The loading screen: a kept overlay whose component runs the load routine, so the routine
 // (and the steps the game inserted) survive the scene load they lead to.
-#include "platform/loading_screen.hpp"
+#include "services/loading_screen.hpp"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // SimulatedAdSdk: the engine's default ad SDK, a house-ad network configured by
-// assets/ads.json and steered at run time through Engine::adNetwork() (the headless
+// assets/ads.json and steered at run time through its network controls (Services::network()) (the headless
 // driver's ad-fill, ad-finish and ad-close). Every call it gets is recorded there.
 #pragma once
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "platform/ad_sdk.hpp"
-#include "platform/ad_sdk_config.hpp"
 #include "platform/ref.hpp"
+#include "services/ad_sdk.hpp"
+#include "services/ad_sdk_config.hpp"
 
 namespace qm {
 
@@ -50,6 +50,7 @@ private:
     std::string badge(const std::string& unitId) const;
 
     Engine* engine_ = nullptr;
+    AdNetworkControls* network_ = nullptr;  // of the engine's services; SDK threads record there
     std::shared_ptr<MainLoopQueue> queue_;
     std::optional<AdNetworkConfig> config_;
     RequestConfiguration requestConfig_;

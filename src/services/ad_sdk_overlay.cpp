@@ -1,11 +1,12 @@
 // Builds the house-ad views from plain UI objects and runs the full-screen countdown.
-#include "platform/ad_sdk_overlay.hpp"
+#include "services/ad_sdk_overlay.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine.hpp"
 #include "platform/input.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -166,14 +167,14 @@ void FullScreenAdView::Close() {
     closed_ = true;
     sceneObject().setActive(false);
     sceneObject().destroy();
-    engine().adNetwork().clearOnScreen();
+    Services::of(engine()).network().clearOnScreen();
     if (auto f = onClose) f();
 }
 
 void FullScreenAdView::onDestroy() {
     if (closed_) return;
     closed_ = true;
-    engine().adNetwork().clearOnScreen();
+    Services::of(engine()).network().clearOnScreen();
     if (auto f = onClose) f();
 }
 
@@ -217,7 +218,7 @@ FullScreenAdView& showFullScreenAdView(Engine& e, const FullScreenAdLook& look) 
 
         // The headless driver's ad-finish and ad-close reach the ad on screen through these.
         Ref<FullScreenAdView> ref(view);
-        e.adNetwork().setOnScreen(
+        Services::of(e).network().setOnScreen(
             [ref] {
                 if (auto* v = ref.get()) v->Finish();
             },

@@ -1,0 +1,34 @@
+// The ad manager as the game's kept object carries it: the seven loaders, each with its unit
+// ids (one per format unless a test asks for more).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "ads/ads_manager_wrapper.hpp"
+#include "platform/scene_object.hpp"
+
+namespace qm::test {
+
+struct AdUnits {
+    std::vector<std::string> inter{"inter0"}, rewarded{"rew0"}, banner{"banner0"}, rect{"rect0"},
+        appOpen{"open0"}, cp{"cp0"}, rewardInter{"ri0"};
+};
+
+// Call inside Engine::buildScope, so the loaders have their units before they wake.
+inline AdsManagerWrapper& addAdsManager(SceneObject& o, const AdUnits& units = {}) {
+    auto& m = o.add<AdsManagerWrapper>();
+    auto loader = [](auto& l, const std::vector<std::string>& ids) -> auto& {
+        l.AdUnitID = ids;
+        return l;
+    };
+    m._inter = &loader(o.add<Interstitial>(), units.inter);
+    m._rewarded = &loader(o.add<Rewarded>(), units.rewarded);
+    m._banner = &loader(o.add<BannerAd>(), units.banner);
+    m._rectBanner = &loader(o.add<BannerAd>(), units.rect);
+    m._appOpen = &loader(o.add<AppOpen>(), units.appOpen);
+    m._cp = &loader(o.add<Interstitial>(), units.cp);
+    m._rewardInter = &loader(o.add<RewardedInterstitial>(), units.rewardInter);
+    return m;
+}
+
+}  // namespace qm::test
