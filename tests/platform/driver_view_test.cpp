@@ -7,11 +7,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "app/headless/dump.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
+#include "support/files.hpp"
+#include "support/programs.hpp"
 
 namespace qm::headless {
 namespace {
@@ -181,21 +182,14 @@ TEST(DriverSetTest, SetWritesAFieldThroughItsDescription) {
 TEST(DriverScriptTest, TheExampleScriptOfTheNewCommandsRunsClean) {
     fs::path dir = fs::temp_directory_path() / ("qm-level-grid-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ifstream in(fs::path(QM_ASSETS_DIR).parent_path() / "scripts/level-grid.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
+    std::string script = test::slurp(fs::path(QM_ASSETS_DIR).parent_path() / "scripts/level-grid.txt");
     ASSERT_FALSE(script.empty());
     for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;)
         script.replace(at, 5, dir.string());
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string(QM_GAME_BINARY) + " --headless --script " + (dir / "script.txt").string() +
-                      " > " + (dir / "out.txt").string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    std::ifstream outText(dir / "out.txt");
-    std::stringstream out;
-    out << outText.rdbuf();
-    ASSERT_EQ(WEXITSTATUS(status), 0) << out.str();
+    const test::ProgramRun r =
+        test::runCommand(test::gameCommand("--headless --script " + (dir / "script.txt").string()));
+    ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream dumpIn(dir / "end.json");
     json d = json::parse(dumpIn);
     EXPECT_EQ(d["scene"], "levelselection");

@@ -347,6 +347,37 @@ TEST_F(EngineTest, GridArrangesOnlyActiveChildren) {
     EXPECT_EQ(slots[3]->localPosition(), (Vec3{0, -2, 0}));
 }
 
+// What the layers above keep with the engine: one per type, and still there while the scene
+// objects go, so a component's onDestroy can reach its service.
+struct Kept {
+    explicit Kept(std::vector<std::string>* l) : log(l) {}
+    std::vector<std::string>* log;
+    ~Kept() { log->push_back("kept gone"); }
+};
+class ReachesKept : public Component {
+    QM_COMPONENT(ReachesKept)
+public:
+    std::vector<std::string>* log = nullptr;
+    void onDestroy() override { log->push_back(engine().attached<Kept>() ? "reached" : "missing"); }
+};
+void ReachesKept::describe(TypeBuilder<ReachesKept>&) {}
+QM_REGISTER(ReachesKept);
+
+TEST(EngineAttachments, OnePerTypeKeptUntilTheObjectsAreGone) {
+    std::vector<std::string> log;
+    {
+        Engine e;
+        EXPECT_EQ(e.attached<Kept>(), nullptr);
+        Kept& kept = e.attach(std::make_unique<Kept>(&log));
+        EXPECT_EQ(e.attached<Kept>(), &kept);
+        EXPECT_THROW(e.attach(std::make_unique<Kept>(&log)), std::logic_error);
+        EXPECT_EQ(e.attached<int>(), nullptr) << "found by type only";
+        e.create("Holder").add<ReachesKept>().log = &log;
+    }
+    // The refused second one goes at once; the kept one after the holder's onDestroy.
+    EXPECT_EQ(log, (std::vector<std::string>{"kept gone", "reached", "kept gone"}));
+}
+
 TEST(CurveTest, EvaluatesBetweenKeysAndClampsOutside) {
     Curve line = Curve::linear(0, 0, 2, 10);
     Curve ease({{0, 0, 0, 0}, {1, 1, 0, 0}});

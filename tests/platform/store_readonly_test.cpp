@@ -13,11 +13,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 
 #include "platform/log.hpp"
 #include "platform/store.hpp"
+#include "support/files.hpp"
+#include "support/programs.hpp"
 
 namespace qm {
 namespace {
@@ -34,11 +35,6 @@ fs::path freshDir() {
     fs::create_directories(dir / "data");
     fs::create_directories(dir / "view");
     return dir;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
@@ -109,7 +105,7 @@ std::optional<std::string> inReadOnlyView(const fs::path& dir, const std::functi
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir))
-        files[entry.path().filename().string()] = readBytes(entry.path());
+        files[entry.path().filename().string()] = test::slurp(entry.path());
     return files;
 }
 
@@ -233,12 +229,13 @@ TEST(StoreTest, AMissingFileOnAReadOnlyMediumIsAnError) {
 
 // Runs the game headless on `store` for one frame; returns its exit code and stderr.
 std::pair<int, std::string> runHeadless(const fs::path& dir, const fs::path& store) {
-    const fs::path script = dir / "one-frame.txt", err = dir / "stderr.txt";
+    const fs::path script = dir / "one-frame.txt";
     std::ofstream(script) << "frames 1\n";
-    const std::string cmd = std::string(QM_GAME_BINARY) + " --headless --scene MainMenu --store " +
-                            store.string() + " --script " + script.string() + " 2> " + err.string();
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(err)};
+    const test::ProgramRun r =
+        test::runCommand(test::gameCommand("--headless --scene MainMenu --store " + store.string() +
+                                           " --script " + script.string()) +
+                         " >/dev/null");
+    return {r.code, r.output};
 }
 
 // The headless front end captures the debug log, so it must say these on stderr itself.

@@ -15,14 +15,10 @@ class ShippedLevels : public Gameplay, public ::testing::WithParamInterface<int>
 protected:
     void openShipped(int level) {
         engine.reset();
-        EngineConfig cfg;
-        cfg.assets = QM_ASSETS_DIR;
-        engine = std::make_unique<Engine>(std::move(cfg));
-        setUpGame(*engine);
-        engine->store().setInt("levelvalue1", level);
-        engine->store().setInt("unlock", level);
-        engine->loadSceneNow("gameplay");
-        frames(2);
+        engine = test::openGame("gameplay", {}, [&](Store& s) {
+            s.setInt("levelvalue1", level);
+            s.setInt("unlock", level);
+        });
     }
     // Waits until neither bottle of the last move takes part in a pour.
     void waitFor(Bottlecontroller& a, Bottlecontroller& b) {

@@ -1,10 +1,8 @@
 // The game started on a level catalogue it cannot play: both front ends stop with one line naming
 // the file and the level before anything opens, and levels that can never end are warned of.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "puzzle/catalogue_cache.hpp"
 #include "puzzle/rules/data_file.hpp"
 #include "scenes/scene_data.hpp"
+#include "support/programs.hpp"
 
 namespace qm {
 namespace {
@@ -42,16 +41,13 @@ protected:
     // The window front end is run too: a refused catalogue stops it before the window, the store
     // and the audio open (the dummy drivers and the time limit keep a regression from hanging).
     GameRun run(const std::string& args, bool headless) {
-        const std::string game = std::string(QM_GAME_BINARY) + " --store " + (dir / "progress.db").string();
-        const std::string cmd =
-            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 30 " + game + " " +
-            (headless ? "--headless --script " + (dir / "script.txt").string() + " " : "") + args +
-            " > /dev/null 2> " + (dir / "err.txt").string();
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(dir / "err.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        const test::ProgramRun r = test::runCommand(
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 30 " +
+            test::gameCommand("--store " + (dir / "progress.db").string() + " " +
+                              (headless ? "--headless --script " + (dir / "script.txt").string() + " " : "") +
+                              args) +
+            " >/dev/null");
+        return {r.code, r.output};
     }
 
     fs::path dir;

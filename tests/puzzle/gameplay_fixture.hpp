@@ -13,8 +13,8 @@
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
-#include "scenes/game_scenes.hpp"
 #include "support/frames.hpp"
+#include "support/game_engine.hpp"
 
 namespace qm::testing {
 
@@ -25,14 +25,10 @@ protected:
     // Opens the gameplay scene on `level` of the fixture catalogue (after `prepare` wrote the store).
     void open(int level, const char* catalogue = "gameplay/small.json") {
         engine.reset();
-        EngineConfig cfg;
-        cfg.assets = QM_ASSETS_DIR;
-        engine = std::make_unique<Engine>(std::move(cfg));
-        setUpGame(*engine, std::string(QM_TEST_DATA) + "/" + catalogue);
-        engine->store().setInt("levelvalue1", level);
-        if (prepare) prepare(engine->store());
-        engine->loadSceneNow("gameplay");
-        frames(2);
+        engine = test::openGame("gameplay", std::filesystem::path(QM_TEST_DATA) / catalogue, [&](Store& s) {
+            s.setInt("levelvalue1", level);
+            if (prepare) prepare(s);
+        });
     }
     void frames(int n) { test::frames(*engine, n); }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }

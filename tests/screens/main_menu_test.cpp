@@ -2,6 +2,7 @@
 // start tab and banners, the erase switch, the labels and the two addresses.
 #include <gtest/gtest.h>
 
+#include "scenes/game_scenes.hpp"
 #include "screens/main_menu_manager.hpp"
 #include "screens_rig.hpp"
 
@@ -122,10 +123,17 @@ TEST(MainMenuTest, PlayPrivacyAndRate) {
     EXPECT_EQ(m.sounds(), std::vector<std::string>{"button"});
     EXPECT_EQ(m.requested(), "levelselection");
     m.menu->OnPrivacyclick();
+    m.engine.device().setApplicationIdentifier("org.example.sorter");
     m.menu->RateUS();  // the bare identifier, no scheme added
-    EXPECT_EQ(
-        m.engine.device().takeOpened(),
-        (std::vector<std::string>{"https://example.org/privacy", m.engine.device().applicationIdentifier()}));
+    EXPECT_EQ(m.engine.device().takeOpened(),
+              (std::vector<std::string>{"https://example.org/privacy", "org.example.sorter"}));
+}
+
+TEST(MainMenuTest, TheGameGivesTheDeviceItsPackageName) {
+    Engine engine;
+    EXPECT_EQ(engine.device().applicationIdentifier(), "") << "the engine knows no game";
+    setUpGame(engine);
+    EXPECT_EQ(engine.device().applicationIdentifier(), "com.quillmere.game");
 }
 
 }  // namespace

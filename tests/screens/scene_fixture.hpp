@@ -15,8 +15,8 @@
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
-#include "scenes/game_scenes.hpp"
 #include "support/frames.hpp"
+#include "support/game_engine.hpp"
 
 namespace qm::testing {
 
@@ -26,14 +26,9 @@ protected:
     // `levels` names a catalogue under tests/data to play instead of the shipped one.
     void open(const std::string& scene, const std::string& levels = "") {
         engine.reset();
-        EngineConfig cfg;
-        cfg.assets = QM_ASSETS_DIR;
-        engine = std::make_unique<Engine>(std::move(cfg));
-        setUpGame(*engine,
-                  levels.empty() ? std::filesystem::path() : std::filesystem::path(QM_TEST_DATA) / levels);
-        if (prepare) prepare(engine->store());
-        engine->loadSceneNow(scene);
-        frames(2);
+        engine = test::openGame(
+            scene, levels.empty() ? std::filesystem::path() : std::filesystem::path(QM_TEST_DATA) / levels,
+            prepare);
         sounds();
     }
     void frames(int n) { test::frames(*engine, n); }

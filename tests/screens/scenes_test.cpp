@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/headless/runner.hpp"
 #include "puzzle/bottle_controller.hpp"
@@ -13,6 +12,7 @@
 #include "puzzle/level_container.hpp"
 #include "scene_fixture.hpp"
 #include "scenes/shop_window.hpp"
+#include "support/files.hpp"
 
 namespace qm::testing {
 namespace {
@@ -454,11 +454,8 @@ TEST(SceneFlow, TheDemoScriptPlaysFromLaunchToANewBackground) {
     const fs::path out = fs::temp_directory_path() / ("qm-scenes-flow-" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
-    std::ifstream in(fs::path(QM_TEST_DATA) / "../../scripts/demo-flow.txt");
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
+    std::string script = test::slurp(fs::path(QM_TEST_DATA) / "../../scripts/demo-flow.txt");
+    ASSERT_FALSE(script.empty());
     for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;)
         script.replace(at, 5, out.string());
     std::vector<headless::Command> commands = headless::parseScript(script);

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/engine.hpp"
@@ -15,6 +13,7 @@
 #include "platform/ui.hpp"
 #include "services/ad_sdk_scripted.hpp"
 #include "services/ad_sdk_simulated.hpp"
+#include "support/files.hpp"
 #include "support/frames.hpp"
 #include "support/serviced_engine.hpp"
 
@@ -56,10 +55,7 @@ struct RewardFlag {
 };
 
 TEST(ServicesTest, TheShippedAdConfigReads) {
-    std::ifstream in(std::string(QM_ASSETS_DIR) + "/ads.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    AdNetworkConfig c = AdNetworkConfig::parse(text.str());
+    AdNetworkConfig c = AdNetworkConfig::parse(test::slurp(std::string(QM_ASSETS_DIR) + "/ads.json"));
     EXPECT_FALSE(c.houseAds.empty());
     EXPECT_TRUE(c.unit(TestAdUnits::kRewarded).fill);
     EXPECT_FALSE(c.unit("house-nofill").fill);

@@ -4,27 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "png_read.hpp"
 #include "png_writer.hpp"
+#include "support/files.hpp"
+#include "support/programs.hpp"
 
 namespace qm::tools_test {
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kAssets = QM_ASSETS_DIR;
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ToolRun : public testing::Test {
 protected:
@@ -36,14 +28,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs a tool with its output and errors kept in the folder; returns its exit code.
+    // Runs a tool, keeping what it wrote on stderr for errors(); returns its exit code.
     int run(const std::string& binary, const std::string& args) {
-        const std::string cmd = "'" + binary + "' " + args + " >'" + (dir_ / "out.txt").string() + "' 2>'" +
-                                (dir_ / "err.txt").string() + "'";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        test::ProgramRun r = test::runCommand("'" + binary + "' " + args + " >/dev/null");
+        errors_ = std::move(r.output);
+        return r.code;
     }
-    std::string errors() const { return slurp(dir_ / "err.txt"); }
+    const std::string& errors() const { return errors_; }
 
     // Every PNG the tool wrote under the folder's sprites/, named as under assets/sprites/.
     std::vector<fs::path> sprites() const {
@@ -64,6 +55,7 @@ protected:
     }
 
     fs::path dir_;
+    std::string errors_;
 };
 
 std::size_t filesIn(const fs::path& dir) {
@@ -99,7 +91,7 @@ TEST_F(ToolRun, SoundToolMakesOneShippedEffect) {
     ASSERT_EQ(run(QM_SOUNDS_BINARY, "'" + fx.string() + "' '" + music.string() + "' select"), 0) << errors();
     EXPECT_EQ(filesIn(fx), 1u);
     EXPECT_EQ(filesIn(music), 0u);
-    const std::string wav = slurp(fx / "select.wav");
+    const std::string wav = test::slurp(fx / "select.wav");
     ASSERT_GT(wav.size(), 44u);
     auto u32 = [&](std::size_t at) {
         std::uint32_t v = 0;
@@ -114,7 +106,8 @@ TEST_F(ToolRun, SoundToolMakesOneShippedEffect) {
     EXPECT_EQ(wav.substr(36, 4), "data");
     EXPECT_EQ(u32(40), wav.size() - 44);
     EXPECT_EQ(u32(40), 2u * 44100 / 5) << "select lasts 0.2 s";
-    EXPECT_TRUE(wav == slurp(kAssets / "sounds" / "select.wav")) << "select.wav differs from the shipped one";
+    EXPECT_TRUE(wav == test::slurp(kAssets / "sounds" / "select.wav"))
+        << "select.wav differs from the shipped one";
 }
 
 TEST_F(ToolRun, SkinAndSoundToolsRefuseAnUnknownName) {
