@@ -86,12 +86,7 @@ struct Rig {
     // Start-up through to InitSucceded with every full-screen format filled; its calls are
     // not part of any trace.
     void startUp() {
-        m->initialize(true);
-        sdk->completeInitialization();
-        for (int i = 0; i < 120 && !m->InitSucceded; ++i) frames(1);
-        ASSERT_TRUE(m->InitSucceded);
-        sdk->answerPending(true);
-        frames(1);
+        ASSERT_TRUE(test::startAdsFilled(engine, *m, *sdk));
         sdk->takeCalls();
     }
     void drain() {

@@ -47,13 +47,7 @@ protected:
     }
     void frames(int n) { test::frames(engine, n); }
     // Start-up through to InitSucceded, every full-screen load filled.
-    void startUp() {
-        m->initialize(true);
-        sdk->completeInitialization();
-        for (int i = 0; i < 120 && !m->InitSucceded; ++i) frames(1);
-        ASSERT_TRUE(m->InitSucceded);
-        fillAll();
-    }
+    void startUp() { ASSERT_TRUE(test::startAdsFilled(engine, *m, *sdk)); }
     void fillAll() {
         sdk->answerPending(true);
         frames(1);

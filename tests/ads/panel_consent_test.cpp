@@ -14,6 +14,7 @@
 #include "platform/log.hpp"
 #include "progress/prefmanager.hpp"
 #include "services/ad_sdk_scripted.hpp"
+#include "support/ad_manager.hpp"
 #include "support/frames.hpp"
 #include "support/serviced_engine.hpp"
 
@@ -54,14 +55,7 @@ struct PanelScene {
         });
     }
     // Start-up through to InitSucceded with every load filled.
-    void startUp() {
-        m->initialize(true);
-        sdk->completeInitialization();
-        for (int k = 0; k < 120 && !m->InitSucceded; ++k) frames(engine, 1);
-        ASSERT_TRUE(m->InitSucceded);
-        sdk->answerPending(true);
-        frames(engine, 1);
-    }
+    void startUp() { ASSERT_TRUE(test::startAdsFilled(engine, *m, *sdk)); }
     // Runs frames until the panel closes, collecting each label it showed, in order.
     std::vector<std::string> labelsUntilClosed() {
         std::vector<std::string> labels{panel->msg->text};

@@ -67,12 +67,7 @@ struct Rig {
     void frames(int n) { test::frames(engine, n); }
     // The ad manager through start-up with every full-screen format filled; its calls dropped.
     void startAds() {
-        ads->initialize(true);
-        sdk->completeInitialization();
-        for (int i = 0; i < 120 && !ads->InitSucceded; ++i) frames(1);
-        ASSERT_TRUE(ads->InitSucceded);
-        sdk->answerPending(true);
-        frames(1);
+        ASSERT_TRUE(test::startAdsFilled(engine, *ads, *sdk));
         sdk->takeCalls();
     }
     // "bottom smart" / "bottom rect" / "none" for the bottom slot, then the rectangle slot.

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "ads/ads_manager_wrapper.hpp"
+#include "platform/engine.hpp"
 #include "platform/scene_object.hpp"
+#include "services/ad_sdk_scripted.hpp"
+#include "support/frames.hpp"
 
 namespace qm::test {
 
@@ -29,6 +32,18 @@ inline AdsManagerWrapper& addAdsManager(SceneObject& o, const AdUnits& units = {
     m._cp = &loader(o.add<Interstitial>(), units.cp);
     m._rewardInter = &loader(o.add<RewardedInterstitial>(), units.rewardInter);
     return m;
+}
+
+// The manager through start-up on the scripted SDK: initialised, answered, stepped until it
+// says it succeeded (two seconds at most), then every pending load filled. Whether it succeeded.
+inline bool startAdsFilled(Engine& engine, AdsManagerWrapper& m, ScriptedAdSdk& sdk) {
+    m.initialize(true);
+    sdk.completeInitialization();
+    for (int i = 0; i < 120 && !m.InitSucceded; ++i) frames(engine, 1);
+    if (!m.InitSucceded) return false;
+    sdk.answerPending(true);
+    frames(engine, 1);
+    return true;
 }
 
 }  // namespace qm::test
