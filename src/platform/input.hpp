@@ -8,22 +8,29 @@
 
 namespace qm {
 
-// The screen the scenes are designed on. Its width is also the shorter side of every screen.
+// The screen the scenes are designed on.
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 
 // The window's shape and its one mapping to reference pixels: the window scaled uniformly so
-// that its shorter side is kReferenceWidth. 540x960 and 1080x1920 are the designed screen
-// itself; 1080x2400 and 720x1600 are both 1080x2400 reference pixels.
+// that the designed 1080x1920 just fits inside it, the longer way of the window extended. A
+// phone taller than 9:16 gets more height (1080x2400 and 720x1600 are both 1080x2400 reference
+// pixels), a wider window more width (1920x1080 is about 3413x1920); 540x960 and 1080x1920 are
+// the designed screen itself. Nothing designed is ever cut off.
 struct ScreenShape {
     int width = 1080, height = 1920;  // the window, in its own pixels
 
-    float shortSide() const { return static_cast<float>(std::max(std::min(width, height), 1)); }
-    float scale() const { return shortSide() / kReferenceWidth; }  // window pixels per reference pixel
-    Vec2 size() const { return toReference({float(width), float(height)}); }  // in reference pixels
-    Vec2 toReference(Vec2 window) const {
-        return {window.x * kReferenceWidth / shortSide(), window.y * kReferenceWidth / shortSide()};
+    float scale() const {  // window pixels per reference pixel
+        return std::min(static_cast<float>(std::max(width, 1)) / kReferenceWidth,
+                        static_cast<float>(std::max(height, 1)) / kReferenceHeight);
     }
+    Vec2 size() const { return toReference({float(std::max(width, 1)), float(std::max(height, 1))}); }
+    // How far the screen reaches past the designed one, in reference pixels (never negative).
+    Vec2 extra() const {
+        Vec2 s = size();
+        return {std::max(s.x - kReferenceWidth, 0.0f), std::max(s.y - kReferenceHeight, 0.0f)};
+    }
+    Vec2 toReference(Vec2 window) const { return window * (1 / scale()); }
     Vec2 toWindow(Vec2 reference) const { return reference * scale(); }
     friend bool operator==(ScreenShape, ScreenShape) = default;
 };

@@ -160,6 +160,36 @@ void ScreenFill::onLayout() {
         }
 }
 
+void ScreenAnchor::describe(TypeBuilder<ScreenAnchor>& t) {
+    t.field("top", &ScreenAnchor::top)
+        .field("bottom", &ScreenAnchor::bottom)
+        .field("left", &ScreenAnchor::left)
+        .field("right", &ScreenAnchor::right);
+}
+QM_REGISTER(ScreenAnchor);
+
+void ScreenAnchor::awake() {
+    engine().registerLayout(*this);
+    onLayout();
+}
+
+void ScreenAnchor::onLayout() {
+    const Vec2 extra = engine().input().screen().extra();
+    auto along = [](bool low, bool high, float more) {
+        return Vec2{low == high ? 0 : (high ? more / 2 : -more / 2), low && high ? more : 0};
+    };
+    const Vec2 x = along(left, right, extra.x), y = along(bottom, top, extra.y);
+    SceneObject& o = sceneObject();
+    Vec3 p = o.localPosition();
+    o.setLocalPosition({p.x + x.x - moved_.x, p.y + y.x - moved_.y, p.z});
+    moved_ = {x.x, y.x};
+    if (auto* element = o.get<UIElement>()) {
+        element->size.x += x.y - grown_.x;
+        element->size.y += y.y - grown_.y;
+    }
+    grown_ = {x.y, y.y};
+}
+
 void GridLayout::awake() { engine().registerLayout(*this); }
 
 static int activeChildren(const SceneObject& o) {

@@ -121,6 +121,24 @@ public:
     void onLayout() override;
 };
 
+// Holds a canvas object to the screen's edges where the screen is taller or wider than the
+// designed 1080x1920: `top` (or `bottom`) moves it up (down) by half the extra height, so a bar
+// designed at the top edge stays there; `top` and `bottom` together keep it in place and grow
+// its UI element's height by the extra height instead (a list between a top bar and the
+// banner). The same sideways with `left` and `right`. It moves the object by the change of the
+// offset only, so code that also moves the object keeps working.
+class ScreenAnchor : public Component {
+    QM_COMPONENT(ScreenAnchor)
+public:
+    bool top = false, bottom = false, left = false, right = false;
+
+    void awake() override;
+    void onLayout() override;
+
+private:
+    Vec2 moved_{}, grown_{};
+};
+
 // Arranges the active children in rows of `constraintCount` cells, centred on the object,
 // in the units of its own space (pixels on a canvas, world units elsewhere).
 class GridLayout : public Component {

@@ -101,6 +101,7 @@ UIManager_qm& buildHud(Engine& e, SceneObject& canvas, LevelContainer_qm& board)
 
     SceneObject& top = e.create("TopBar", &canvas);
     top.setLocalPosition({0, 860, 0});
+    top.add<ScreenAnchor>().top = true;
     kit::iconButton(e, top, "Menu", "home", {-440, 0, 0}, 120, kit::kCard, [h] {
         if (h) h->OnMenuClick();
     });
@@ -112,6 +113,7 @@ UIManager_qm& buildHud(Engine& e, SceneObject& canvas, LevelContainer_qm& board)
 
     SceneObject& row = e.create("Controls", &canvas);
     row.setLocalPosition({0, 690, 0});
+    row.add<ScreenAnchor>().top = true;
     kit::iconButton(e, row, "Pause", "pause", {-440, 0, 0}, 120, kit::kCard, [h] {
         if (h) h->pauseClick();
     });

@@ -24,8 +24,10 @@ void buildSplash(Engine& e) {
 
     kit::label(e, front, "Loading", "Loading...", {0, -470, 0}, 50, {800, 80}, Color::rgb(220, 205, 255));
     auto bar = kit::progressBar(e, front, {0, -560, 0}, 720);
-    kit::label(e, front, "Footer", "Quillmere  v1.0", {0, -880, 0}, 34, {1000, 50},
-               Color::rgb(180, 170, 220));
+    kit::label(e, front, "Footer", "Quillmere  v1.0", {0, -880, 0}, 34, {1000, 50}, Color::rgb(180, 170, 220))
+        .sceneObject()
+        .add<ScreenAnchor>()
+        .bottom = true;
 
     SceneObject& controller = e.create("Splash");
     controller.add<AnalyticsStarter>();

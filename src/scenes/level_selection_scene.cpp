@@ -69,6 +69,8 @@ void buildLevelSelection(Engine& e) {
 
     SceneObject& top = e.create("TopBar", &canvas);
     top.setLocalPosition({0, 850, 0});
+    auto& topEdge = top.add<ScreenAnchor>();  // its band spans a wider screen too
+    topEdge.top = topEdge.left = topEdge.right = true;
     kit::panel(top, {1080, 180}, Color{0.08f, 0.05f, 0.18f, 0.55f}, 0).raycastTarget = false;
     kit::iconButton(e, top, "Back", "back", {-440, 0, 0}, 120, kit::kCard, [s] {
         if (s) s->onbackClick();
@@ -83,6 +85,8 @@ void buildLevelSelection(Engine& e) {
     view.setLocalPosition({0, -10, 0});
     auto& sv = view.add<ScrollView>();
     sv.size = {1040, 1500};
+    auto& stretch = view.add<ScreenAnchor>();  // a taller screen shows more rows
+    stretch.top = stretch.bottom = true;
     view.add<setscrollreacttoabove>();
     SceneObject& area = e.create("SpawnArea", &view);
     auto& grid = area.add<GridLayout>();

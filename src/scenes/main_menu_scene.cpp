@@ -70,6 +70,7 @@ void buildMainMenu(Engine& e) {
     // Top bar: the balance with its "+" into the coin shop, the privacy and rating links.
     SceneObject& top = e.create("TopBar", &canvas);
     top.setLocalPosition({0, 850, 0});
+    top.add<ScreenAnchor>().top = true;
     menu.cointext = Ref<Text>(kit::coinCounter(e, top, "Coins", {-330, 0, 0}));
     kit::button(e, top, "AddCoins", "+", {-160, 0, 0}, {84, 84}, kit::kGreen, [m] {
         if (m) m->OnCoinButtonClick(0);

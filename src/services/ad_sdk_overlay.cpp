@@ -201,6 +201,7 @@ FullScreenAdView& showFullScreenAdView(Engine& e, const FullScreenAdLook& look) 
         label(e, action, "Label", look.ad.action, {0, 0}, 54, {600, 140}, kCream);
 
         SceneObject& count = node(e, root, "Countdown", {-430, 850});
+        count.add<ScreenAnchor>().top = true;  // the corners stay the screen's on taller phones
         dot(count, 120, kCardDark);
         view->countdownBadge = count;
         view->countdownLabel =
@@ -208,6 +209,7 @@ FullScreenAdView& showFullScreenAdView(Engine& e, const FullScreenAdLook& look) 
                    {0, 0}, 60, {120, 120}, kCream);
 
         SceneObject& close = node(e, root, "Close", {430, 850});
+        close.add<ScreenAnchor>().top = true;
         dot(close, 120, kCardDark).raycastTarget = true;
         bool rewarding = !look.rewardLine.empty();
         view->closeLabel = &label(e, close, "Label", rewarding ? "Skip" : "X", {0, 0}, rewarding ? 36 : 56,
@@ -295,8 +297,16 @@ SceneObject& showBannerView(Engine& e, const HouseAd& ad, Vec2 s, AdPosition pos
     SceneObject* made = nullptr;
     e.buildScope([&] {
         SceneObject& root = keptRoot(e, "AdBanner", kBannerSorting);
-        Vec2 at = anchorCentre(position, s, e.input().screen().size());
+        // Placed on the designed screen and held to its edges, so it follows the window's shape.
+        Vec2 at = anchorCentre(position, s, {kReferenceWidth, kReferenceHeight});
         root.setLocalPosition({at.x, at.y, 0});
+        auto& edge = root.add<ScreenAnchor>();
+        edge.top = position == AdPosition::Top || position == AdPosition::TopLeft ||
+                   position == AdPosition::TopRight;
+        edge.bottom = position == AdPosition::Bottom || position == AdPosition::BottomLeft ||
+                      position == AdPosition::BottomRight;
+        edge.left = position == AdPosition::TopLeft || position == AdPosition::BottomLeft;
+        edge.right = position == AdPosition::TopRight || position == AdPosition::BottomRight;
         panel(root, s, kCream, std::min(28.0f, s.y / 5)).raycastTarget =
             true;  // a tap on a banner stays on it
         if (s.y >= 300)

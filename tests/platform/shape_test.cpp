@@ -44,24 +44,72 @@ struct Picture : sdl::Pixels {
 
 Picture loadPng(const fs::path& file) { return {sdl::readPng(file)}; }
 
-TEST(ScreenShapeTest, TheShorterSideIsTheReferenceWidth) {
+TEST(ScreenShapeTest, TheDesignedScreenFitsInsideEveryWindow) {
     struct Case {
         int w, h;
         Vec2 reference;
         float scale;
     } cases[] = {
-        {1080, 1920, {1080, 1920}, 1},       {540, 960, {1080, 1920}, 0.5f},
-        {1080, 2400, {1080, 2400}, 1},       {720, 1600, {1080, 2400}, 2 / 3.f},
-        {1440, 3200, {1080, 2400}, 4 / 3.f}, {1200, 1600, {1080, 1440}, 10 / 9.f},
-        {1920, 1080, {1920, 1080}, 1},  // a landscape window: its height is the shorter side
+        {1080, 1920, {1080, 1920}, 1},
+        {540, 960, {1080, 1920}, 0.5f},
+        {1080, 2400, {1080, 2400}, 1},  // taller phones get height
+        {720, 1600, {1080, 2400}, 2 / 3.f},
+        {1440, 3200, {1080, 2400}, 4 / 3.f},
+        {1200, 1600, {1440, 1920}, 5 / 6.f},       // wider than 9:16: width
+        {1920, 1080, {3413.333f, 1920}, 0.5625f},  // a landscape window keeps the whole height
     };
     for (const Case& c : cases) {
         ScreenShape s{c.w, c.h};
-        EXPECT_EQ(s.size(), c.reference) << c.w << "x" << c.h;
+        EXPECT_NEAR(s.size().x, c.reference.x, 1e-2) << c.w << "x" << c.h;
+        EXPECT_NEAR(s.size().y, c.reference.y, 1e-2) << c.w << "x" << c.h;
+        EXPECT_GE(s.size().x, kReferenceWidth - 1e-3f);
+        EXPECT_GE(s.size().y, kReferenceHeight - 1e-3f);
         EXPECT_FLOAT_EQ(s.scale(), c.scale) << c.w << "x" << c.h;
         Vec2 corner = s.toWindow(s.size());
         EXPECT_NEAR(corner.x, c.w, 1e-3) << c.w << "x" << c.h;
         EXPECT_NEAR(corner.y, c.h, 1e-3) << c.w << "x" << c.h;
+    }
+}
+
+// Bars designed at the designed screen's edges stay at the real screen's edges, a list between
+// them grows, and a resize moves them again without drift.
+TEST(ScreenShapeTest, AnchorsHoldObjectsToTheEdges) {
+    Engine e;
+    SceneObject *top = nullptr, *bottom = nullptr, *list = nullptr, *right = nullptr;
+    e.buildScope([&] {
+        SceneObject& canvas = e.create("Canvas");
+        canvas.add<Canvas>();
+        auto make = [&](const char* name, Vec3 at, auto setUp) {
+            SceneObject& o = e.create(name, &canvas);
+            o.setLocalPosition(at);
+            o.add<Image>().size = {1080, 160};
+            setUp(o.add<ScreenAnchor>());
+            return &o;
+        };
+        top = make("Top", {0, 880, 0}, [](ScreenAnchor& a) { a.top = true; });
+        bottom = make("Bottom", {0, -880, 0}, [](ScreenAnchor& a) { a.bottom = true; });
+        list = make("List", {0, 0, 0}, [](ScreenAnchor& a) { a.top = a.bottom = true; });
+        right = make("Right", {440, 0, 0}, [](ScreenAnchor& a) { a.right = true; });
+    });
+    struct Case {
+        int w, h;
+        float topY, listH, rightX;
+    } cases[] = {
+        {1080, 1920, 880, 160, 440},
+        {1080, 2400, 1120, 640, 440},
+        {1920, 1080, 880, 160, 440 + (3413.333f - 1080) / 2},
+        {1080, 1920, 880, 160, 440},  // back again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        e.input().setScreen({c.w, c.h});
+        test::frames(e, 1);
+        EXPECT_NEAR(top->localPosition().y, c.topY, 1e-2);
+        EXPECT_NEAR(bottom->localPosition().y, -c.topY, 1e-2);
+        EXPECT_NEAR(list->localPosition().y, 0, 1e-2);
+        EXPECT_NEAR(list->get<Image>()->size.y, c.listH, 1e-2);
+        EXPECT_NEAR(right->localPosition().x, c.rightX, 1e-2);
+        EXPECT_NEAR(top->localPosition().x, 0, 1e-2);
     }
 }
 

@@ -26,7 +26,9 @@ ScreenMap ScreenMap::of(Vec2 screen, int outputWidth, int outputHeight) {
     ScreenMap m;
     m.width = outputWidth;
     m.height = outputHeight;
-    m.scale = std::max(static_cast<float>(std::min(outputWidth, outputHeight)), 1.0f) / kReferenceWidth;
+    // The whole screen fits the output; for the window's own shape it fills it exactly.
+    m.scale = std::min(static_cast<float>(std::max(outputWidth, 1)) / std::max(screen.x, 1.0f),
+                       static_cast<float>(std::max(outputHeight, 1)) / std::max(screen.y, 1.0f));
     // Whole-pixel corners keep the text on pixel boundaries; for the window's own shape both
     // offsets are 0, and for a rounded picture size at most a pixel.
     m.x = std::floor((outputWidth - screen.x * m.scale) / 2 + 0.5f);
