@@ -1,5 +1,6 @@
-// Gameplay costs: one frame of a 16-bottle board with two pours running, and the gameplay
-// scene's start (build and first frame) with the shipped catalogue.
+// Gameplay costs: one frame of a 16-bottle board with two pours running, or with the seal and
+// refusal effects playing, a seal's effects over their whole life, and the gameplay scene's
+// start (build and first frame) with the shipped catalogue.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -62,6 +63,32 @@ void BM_GameplayFrame16BottlesTwoPours(benchmark::State& state) {
     state.counters["routines"] = engine->runningRoutines();
 }
 BENCHMARK(BM_GameplayFrame16BottlesTwoPours);
+
+// The same board while four seals' bursts and glows play, and two refused pours' shakes.
+void BM_GameplayFrame16BottlesFourSealBurstsTwoShakes(benchmark::State& state) {
+    auto engine = openBoard(writeBoard());
+    for (int i = 0; i < 30; ++i) engine->tick(1.0 / 60);
+    auto bottles = engine->findObjectOfType<LevelContainer_qm>()->boardBottles();
+    for (int b : {1, 4, 8, 11}) bottles[static_cast<std::size_t>(b)]->enableotherbottlefillparticle();
+    for (int b : {2, 9}) bottles[static_cast<std::size_t>(b)]->shakeRefusal();
+    Time::setTimeScale(1e-7f);  // the shakes last 0.3 s of game time
+    for (auto _ : state) engine->tick(1.0 / 60);
+    state.counters["routines"] = engine->runningRoutines();
+}
+BENCHMARK(BM_GameplayFrame16BottlesFourSealBurstsTwoShakes);
+
+// A seal's burst and glow from the seal until both have removed themselves (0.6 s).
+void BM_SealEffectsWholeLife(benchmark::State& state) {
+    auto engine = openBoard(writeBoard());
+    for (int i = 0; i < 30; ++i) engine->tick(1.0 / 60);
+    Bottlecontroller& b = *engine->findObjectOfType<LevelContainer_qm>()->boardBottles()[3];
+    const int children = b.sceneObject().childCount();
+    for (auto _ : state) {
+        b.enableotherbottlefillparticle();
+        while (b.sceneObject().childCount() > children) engine->tick(1.0 / 60);
+    }
+}
+BENCHMARK(BM_SealEffectsWholeLife)->Unit(benchmark::kMicrosecond);
 
 void BM_GameplaySceneStartShippedCatalogue(benchmark::State& state) {
     EngineConfig cfg;

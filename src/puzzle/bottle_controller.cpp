@@ -6,6 +6,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/sound_manager.hpp"
+#include "puzzle/effects.hpp"
 #include "puzzle/gameplay_hud.hpp"
 #include "puzzle/level_container.hpp"
 #include "puzzle/rules/rules.hpp"
@@ -124,8 +125,24 @@ void Bottlecontroller::CheckOtherBottleComplete(Bottlecontroller& target) {
 }
 
 void Bottlecontroller::enableotherbottlefillparticle() {
-    if (SceneObject* cap = filledCapAnim.get()) cap->setActive(true);
+    if (SceneObject* cap = filledCapAnim.get()) {
+        cap->setActive(true);
+        celebrateSeal(cap->localPosition());
+    }
     if (SoundManager* s = SoundManager::instance.get()) s->PlayconfettiSOund();
+}
+
+// Dots of the sealed colour fly out of the cap above every bottle on the board, and a light
+// swells behind the cap, over the glass.
+void Bottlecontroller::celebrateSeal(Vec3 capAt) {
+    constexpr int kDots = 12, kOverBottles = 6, kBehindCap = 2;
+    const Color colour = bottlecolors[0];
+    ParticleBurst::spawn(sceneObject(), capAt, colour, kDots, kOverBottles);
+    const Color light = Color::lerp(colour, Color{1, 1, 1, 1}, 0.6f);
+    float width = 0.65f;
+    if (SceneObject* cap = filledCapAnim.get())
+        if (auto* sprite = cap->get<SpriteRenderer>()) width = sprite->drawSize().x;
+    GlowPulse::spawn(sceneObject(), capAt, light, width * 2.6f, kBehindCap);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -62,12 +62,15 @@ public:
     void choserotationpointanddirection();
     void startSelectRoutine();  // the tap handler's "start its select routine"
     void settleNow();           // back at rest at once, unselected (a hint takes this bottle)
+    // The short sideways shake of a bottle that refused a pour; it ends where it began.
+    void shakeRefusal();
 
     Routine MakeBottleSelected();
     Routine MoveBottle();
     Routine RotateBottle();
     Routine RotateBottleback();
     Routine MoveBottleBack();
+    Routine Shake();
 
     // Source or target of a pour that has not yet ended.
     bool inPour() const { return pourSource_ || pourTargetOf_ > 0; }
@@ -80,11 +83,17 @@ private:
     void setMaterialFloat(const char* name, float v);
     float materialFloat(const char* name) const;
     void finishPour();
+    void celebrateSeal(Vec3 capAt);
     Routine Fly();
     float tiltAngle() const;
     void tiltStep(float previous, float a);
+    void stopShake();
+    void setLocalX(float x);
 
     RoutineHandle selectRoutine_;
+    RoutineHandle shakeRoutine_;
+    bool shaken_ = false;  // the shake has moved the bottle off shakeHomeX_
+    float shakeHomeX_ = 0;
     bool pourSource_ = false;
     int pourTargetOf_ = 0;
 };

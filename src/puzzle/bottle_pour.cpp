@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "progress/sound_manager.hpp"
 #include "puzzle/bottle_controller.hpp"
+#include "puzzle/effects.hpp"
 #include "puzzle/gameplay_hud.hpp"
 #include "puzzle/rules/rules.hpp"
 
@@ -16,13 +17,19 @@ void setHelpButtons(bool on) {
     if (GameplayHud* hud = GameplayHud::current.get()) hud->setHelpButtonsInteractable(on);
 }
 SoundManager* sounds() { return SoundManager::instance.get(); }
+// A refused pour's shake: 0.3 s, swinging out about 16 reference pixels at first.
+constexpr float kShakeSeconds = 0.3f, kShakeAmplitude = 0.11f;
 }  // namespace
 
-void Bottlecontroller::startSelectRoutine() { selectRoutine_ = startRoutine(MakeBottleSelected()); }
+void Bottlecontroller::startSelectRoutine() {
+    stopShake();  // the lift or drop starts from where the bottle rests
+    selectRoutine_ = startRoutine(MakeBottleSelected());
+}
 
 void Bottlecontroller::BottleSelectedposition() { startSelectRoutine(); }
 
 void Bottlecontroller::settleNow() {
+    stopShake();
     stopRoutine(selectRoutine_);
     Selected = false;
     sceneObject().setPosition(Orginalposition);
@@ -51,6 +58,36 @@ Routine Bottlecontroller::MakeBottleSelected() {
     if (SpriteRenderer* mask = bottlemaskobject.get()) mask->sortingOrder = 1;
 }
 
+void Bottlecontroller::shakeRefusal() {
+    if (inPour()) return;  // a pour moves it already
+    stopShake();
+    shakeRoutine_ = startRoutine(Shake());
+}
+
+// Only the bottle's sideways place in its slot moves, so a grid that moves the slot meanwhile
+// still carries it, and a drop still running (it moves only up and down) still lands.
+Routine Bottlecontroller::Shake() {
+    shakeHomeX_ = sceneObject().localPosition().x;
+    shaken_ = true;
+    for (float t = 0; t < kShakeSeconds; t += Time::deltaTime()) {
+        setLocalX(shakeHomeX_ + shakeOffset(t, kShakeSeconds, kShakeAmplitude));
+        co_await nextFrame();
+    }
+    setLocalX(shakeHomeX_);
+    shaken_ = false;
+}
+
+void Bottlecontroller::stopShake() {
+    stopRoutine(shakeRoutine_);
+    if (shaken_) setLocalX(shakeHomeX_);
+    shaken_ = false;
+}
+
+void Bottlecontroller::setLocalX(float x) {
+    Vec3 p = sceneObject().localPosition();
+    sceneObject().setLocalPosition({x, p.y, p.z});
+}
+
 void Bottlecontroller::choserotationpointanddirection() {
     Bottlecontroller* target = otherbottlecontrollerref.get();
     if (target && sceneObject().position().x > target->sceneObject().position().x) {
@@ -66,6 +103,8 @@ void Bottlecontroller::StartColorTransfer() {
     Bottlecontroller* target = otherbottlecontrollerref.get();
     if (!target) return;
     stopRoutine(selectRoutine_);  // a pour takes over from a running lift or drop
+    stopShake();
+    target->stopShake();  // the source flies to where the target really stands
     const int n = numberofcolorsinbottle, m = target->numberofcolorsinbottle;
     normalposition = false;
     setColliders(false);

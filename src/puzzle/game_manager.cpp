@@ -79,6 +79,7 @@ void GameManager::secondTap(Bottlecontroller& source, Bottlecontroller& target) 
         s->errorSOund();
         s->MakeVibaration();
     }
+    target.shakeRefusal();
     source.Selected = false;
     source.startSelectRoutine();
 }

@@ -221,9 +221,12 @@ SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hu
     kit::dimmer(e, screen, "Dim");
     SceneObject& box = kit::card(e, screen, "Card", "LEVEL COMPLETE!", {0, 330, 0}, {920, 1000});
     const float starX[3] = {-180, 0, 180}, starY[3] = {320, 350, 320}, starSize[3] = {140, 180, 140};
+    auto& stars = box.add<LevelCompleteStars>();
     for (int i = 0; i < 3; ++i)
-        kit::image(e, box, ("Star" + std::to_string(i)).c_str(), kit::uiPicture("star"),
-                   {starX[i], starY[i], 0}, {starSize[i], starSize[i]});
+        stars.stars[static_cast<std::size_t>(i)] =
+            Ref<SceneObject>(kit::image(e, box, ("Star" + std::to_string(i)).c_str(), kit::uiPicture("star"),
+                                        {starX[i], starY[i], 0}, {starSize[i], starSize[i]})
+                                 .sceneObject());
     kit::label(e, box, "Hint", "Stop the bar for a bigger reward!", {0, 200, 0}, 42, {860, 70},
                Color::rgb(220, 205, 255));
 

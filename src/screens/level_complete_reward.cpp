@@ -1,5 +1,5 @@
 // The reward panel: the band follows the slider until an ad is asked for; one payment per
-// showing, then the loading scene.
+// showing, then the loading scene. The card's stars landing one by one.
 #include "screens/level_complete_reward.hpp"
 
 #include <utility>
@@ -98,6 +98,60 @@ void levelcompeletedoublereward::addCoins(int coins) {
 void levelcompeletedoublereward::leave() {
     writeInt(keys::levelvalue1.name, readInt(keys::unlock));
     Scenes::loadScene("Loading");
+}
+
+// ---------------------------------------------------------------- stars
+
+void LevelCompleteStars::describe(TypeBuilder<LevelCompleteStars>& t) {
+    t.field("landed", &LevelCompleteStars::landed).op("LandNextStar", &LevelCompleteStars::LandNextStar);
+}
+QM_REGISTER(LevelCompleteStars);
+
+// Out of nothing, past full size, back: a landing with some weight.
+float LevelCompleteStars::popScale(float t) {
+    static const Curve pop({{0, 0.3f, 0, 9}, {0.15f, 1.18f, 0, 0}, {kPopSeconds, 1, 0, 0}});
+    return pop.evaluate(t);
+}
+
+float LevelCompleteStars::popTurn(float t) {
+    static const Curve turn({{0, -40, 0, 300}, {0.15f, 6, 0, 0}, {kPopSeconds, 0, 0, 0}});
+    return turn.evaluate(t);
+}
+
+void LevelCompleteStars::onEnable() {
+    cancelCall("LandNextStar");
+    landed = 0;
+    for (const Ref<SceneObject>& star : stars)
+        if (SceneObject* o = star.get()) o->setLocalScale({0, 0, 1});
+    LandNextStar();
+}
+
+void LevelCompleteStars::onDisable() { cancelCall("LandNextStar"); }
+
+void LevelCompleteStars::LandNextStar() {
+    if (landed >= static_cast<int>(stars.size())) return;
+    landedAt_[static_cast<std::size_t>(landed)] = Time::time();
+    pose(landed, 0);
+    settled_ = false;
+    if (++landed < static_cast<int>(stars.size())) callLater("LandNextStar", kGap);
+}
+
+void LevelCompleteStars::update() {
+    if (settled_) return;
+    settled_ = true;
+    for (int i = 0; i < landed; ++i) {
+        float t = static_cast<float>(Time::time() - landedAt_[static_cast<std::size_t>(i)]);
+        pose(i, t);
+        if (t < kPopSeconds) settled_ = false;
+    }
+}
+
+void LevelCompleteStars::pose(int i, float t) {
+    if (SceneObject* o = stars[static_cast<std::size_t>(i)].get()) {
+        float s = popScale(t);
+        o->setLocalScale({s, s, 1});
+        o->setLocalRotation(popTurn(t));
+    }
 }
 
 }  // namespace qm

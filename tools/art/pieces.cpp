@@ -1,5 +1,5 @@
 // The coloured pieces: coin, padlock, star, switches, shop frames and tabs, level buttons, the
-// reward's rays and the coin piles.
+// reward's rays, the soft glow and the coin piles.
 #include <algorithm>
 #include <cmath>
 
@@ -167,6 +167,17 @@ Canvas rays() {
     return c;
 }
 
+// A soft white light, full in the middle and gone at the edge; tinted where it is used.
+Canvas glow() {
+    Canvas c = blank(128, 128);
+    wash(c, [](P q) {
+        double r = skins::len(q - P{64, 64}) / 62;
+        double fall = 1 - smoothstep(0.0, 1.0, r);
+        return rgb255(255, 255, 255, fall * fall);
+    });
+    return c;
+}
+
 Canvas coinPile(std::vector<P> at, double r) {
     Canvas c = blank(256, 256);
     std::stable_sort(at.begin(), at.end(), [](P a, P b) { return a.y < b.y; });
@@ -197,6 +208,7 @@ void addPieces(std::vector<Picture>& out) {
     out.push_back({"ui/level_current", levelPicture(true)});
     out.push_back({"ui/level_locked", levelLocked()});
     out.push_back({"ui/rays", rays()});
+    out.push_back({"ui/glow", glow()});
     out.push_back({"ui/coin_pack_small", coinPile({{128, 96}, {86, 156}, {170, 156}}, 54)});
     out.push_back({"ui/coin_pack_medium",
                    coinPile({{128, 68}, {92, 118}, {164, 118}, {58, 172}, {128, 178}, {198, 172}}, 46)});
