@@ -36,15 +36,17 @@ void buildLoading(Engine& e) {
     kit::backdrop(e, "Backdrop").sceneObject().add<bgChanger>().bg1 = kit::backgrounds();
 
     SceneObject& canvas = kit::canvas(e, "Canvas");
-    SceneObject& glow = e.create("Glow", &canvas);
-    glow.setLocalPosition({0, 260, 0});
+    // The turning rays behind the tube: one emblem, drawn as one piece.
+    SceneObject& emblem = e.create("Emblem", &canvas);
+    emblem.setLocalPosition({0, 260, 0});
+    SceneObject& glow = e.create("Glow", &emblem);
     auto& rays = glow.add<Image>();
     rays.sprite = kit::uiPicture("rays", 512);
     rays.size = {760, 760};
     rays.color = Color{1, 0.92f, 0.6f, 0.55f};
     rays.raycastTarget = false;
     glow.add<rotatescript>().speed = -0.6f;
-    kit::image(e, canvas, "Bottle", kit::uiPicture("tube"), {0, 260, 0}, {260, 260});
+    kit::image(e, emblem, "Bottle", kit::uiPicture("tube"), {0, 0, 0}, {260, 260});
 
     Text& level = kit::label(e, canvas, "Level", "LEVEL", {0, 620, 0}, 110, {1000, 160});
     level.outlineColor = Color::rgb(90, 50, 140);
