@@ -107,7 +107,9 @@ Jump nextJump(const ScrollView& list, const SceneObject& frontier) {
 }
 }  // namespace
 
-void FrontierJump::update() {
+void FrontierJump::awake() { engine().registerLayout(*this); }
+
+void FrontierJump::onLayout() {
     ScrollView* view = list.get();
     SceneObject* frontier = screen ? screen->frontierButton() : nullptr;
     Jump jump = view && frontier ? nextJump(*view, *frontier) : Jump::None;

@@ -54,7 +54,9 @@ public:
     Ref<SceneObject> arrowUp, arrowDown;  // the one shown points where a press goes
     float seconds = 0.45f;                // the length of the motion a press starts
 
-    void update() override;
+    void awake() override;
+    // After the list and its grid are laid out, so the look matches the frame drawn.
+    void onLayout() override;
     void onJumpClick();
 };
 

@@ -106,7 +106,7 @@ TEST(DriverViewTest, TheFrontierButtonIsTappedWhereTheDumpShowsIt) {
         return object(dump, frontier)["visible"] == true && r[1] >= list[1] &&
                r[1].get<float>() + r[3].get<float>() <= list[1].get<float>() + list[3].get<float>();
     };
-    json d = s.run("set-int unlock 950\nframes 2\n");
+    json d = s.run("set-int unlock 950\nframes 1\n");  // already on the first frame shown
     EXPECT_EQ(object(d, "Canvas/FrontierButton")["visible"], true);
     EXPECT_EQ(object(d, "Canvas/FrontierButton/Label")["components"]["Text"]["text"], "My level");
     EXPECT_FALSE(inList(d));
