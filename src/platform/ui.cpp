@@ -158,7 +158,7 @@ void ScrollView::stopMotion() {
 
 void ScrollView::onDisable() { stopMotion(); }
 
-// Both motions run on unscaled time, so a paused game's lists still move.
+// Both motions run on unscaled time: a list moves while the game's time is stopped too.
 void ScrollView::update() {
     double now = engine().time().unscaledTime;
     if (tweenSeconds_ > 0) {
