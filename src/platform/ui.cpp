@@ -37,7 +37,8 @@ QM_REGISTER(Slider);
 
 void ScrollView::describe(TypeBuilder<ScrollView>& t) {
     t.field("normalizedPosition", &ScrollView::normalizedPosition)
-        .field("contentHeight", &ScrollView::contentHeight);
+        .field("contentHeight", &ScrollView::contentHeight)
+        .field("endPadding", &ScrollView::endPadding);
 }
 QM_REGISTER(ScrollView);
 
@@ -104,13 +105,23 @@ void Slider::onLayout() {
 
 void ScrollView::awake() { engine().registerLayout(*this); }
 
-float ScrollView::scrollRange() const {
-    float h = contentHeight;
-    if (h <= 0)
-        if (SceneObject* c = content.get())
-            if (auto* g = c->get<GridLayout>()) h = g->preferredSize().y;
-    return std::max(0.0f, h - size.y);
+namespace {
+constexpr float kGlideTau = 0.35f;  // seconds in which a glide's speed falls to about a third
+constexpr float kGlideStop = 12;    // pixels a second: slower than this, a glide has ended
+constexpr float kFlingMin = 100;    // a release slower than this does not glide
+constexpr float kFlingMax = 8000;   // a jerk of the finger does not throw the list away
+
+float easeInOut(float t) { return t < 0.5f ? 4 * t * t * t : 1 - std::pow(2 - 2 * t, 3.0f) / 2; }
+}  // namespace
+
+float ScrollView::contentExtent() const {
+    if (contentHeight > 0) return contentHeight;
+    if (SceneObject* c = content.get())
+        if (auto* g = c->get<GridLayout>()) return g->preferredSize().y;
+    return 0;
 }
+
+float ScrollView::scrollRange() const { return std::max(0.0f, contentExtent() + endPadding - size.y); }
 
 void ScrollView::dragBy(float pixels) {
     float range = scrollRange();
@@ -118,13 +129,87 @@ void ScrollView::dragBy(float pixels) {
     normalizedPosition = clamp01(normalizedPosition - pixels / range);
 }
 
+void ScrollView::fling(float pixelsPerSecond) {
+    stopMotion();
+    if (scrollRange() <= 0 || std::fabs(pixelsPerSecond) < kFlingMin) return;
+    glideSpeed_ = std::clamp(pixelsPerSecond, -kFlingMax, kFlingMax);
+    // The release frame shows where the finger let go; the glide moves the list from the next.
+    glideClock_ = engine().time().unscaledTime;
+}
+
+void ScrollView::scrollTo(float normalized, float seconds) {
+    stopMotion();
+    normalized = clamp01(normalized);
+    if (seconds <= 0 || scrollRange() <= 0) {
+        normalizedPosition = normalized;
+        return;
+    }
+    if (normalized == normalizedPosition) return;
+    tweenFrom_ = normalizedPosition;
+    tweenTo_ = normalized;
+    tweenSeconds_ = seconds;
+    tweenStart_ = engine().time().unscaledTime;
+}
+
+void ScrollView::stopMotion() {
+    glideSpeed_ = 0;
+    tweenSeconds_ = 0;
+}
+
+void ScrollView::onDisable() { stopMotion(); }
+
+// Both motions run on unscaled time: a list moves while the game's time is stopped too.
+void ScrollView::update() {
+    double now = engine().time().unscaledTime;
+    if (tweenSeconds_ > 0) {
+        double elapsed = now - tweenStart_;
+        if (elapsed >= tweenSeconds_ - 1e-6) {  // frame steps summed do not land exactly
+            normalizedPosition = tweenTo_;
+            tweenSeconds_ = 0;
+        } else {
+            float t = static_cast<float>(elapsed / tweenSeconds_);
+            normalizedPosition = tweenFrom_ + (tweenTo_ - tweenFrom_) * easeInOut(t);
+        }
+        return;
+    }
+    if (glideSpeed_ == 0) return;
+    auto dt = static_cast<float>(now - glideClock_);
+    glideClock_ = now;
+    if (dt <= 0) return;
+    // The exact distance of an exponential slow-down over dt, so the glide does not depend on
+    // the frame rate.
+    float decay = std::exp(-dt / kGlideTau);
+    dragBy(glideSpeed_ * kGlideTau * (1 - decay));
+    glideSpeed_ *= decay;
+    bool atEnd = glideSpeed_ > 0 ? normalizedPosition <= 0 : normalizedPosition >= 1;
+    if (atEnd || std::fabs(glideSpeed_) < kGlideStop) glideSpeed_ = 0;
+}
+
 void ScrollView::onLayout() {
     SceneObject* c = content.get();
     if (!c) return;
     float range = scrollRange();
-    float h = range + size.y;
     Vec3 p = c->localPosition();
-    c->setLocalPosition({p.x, size.y / 2 - h / 2 + (1 - normalizedPosition) * range, p.z});
+    // The content's top meets the window's at position 1; content with nothing to scroll
+    // stays centred in the window.
+    float y = range > 0 ? size.y / 2 - contentExtent() / 2 + (1 - normalizedPosition) * range : 0;
+    c->setLocalPosition({p.x, y, p.z});
+}
+
+float ScrollView::positionCentring(const SceneObject& item) const {
+    float range = scrollRange();
+    const SceneObject* c = content.get();
+    if (range <= 0 || !c) return 1;
+    // From the content's top edge down to the item's centre.
+    float below = contentExtent() / 2 - (item.position().y - c->position().y);
+    return clamp01(1 - (below - size.y / 2) / range);
+}
+
+bool ScrollView::showsWhole(const UIElement& e) const {
+    Vec3 p = e.sceneObject().position();
+    Vec2 screen = engine().input().screen().size();
+    Rect box{screen.x / 2 + p.x - e.size.x / 2, screen.y / 2 - p.y - e.size.y / 2, e.size.x, e.size.y};
+    return screenRect().contains(box);
 }
 
 void ScreenFill::describe(TypeBuilder<ScreenFill>& t) { t.field("keepAspect", &ScreenFill::keepAspect); }
@@ -270,6 +355,10 @@ static UIElement* hitTest(Engine& engine, Vec2 p) {
 }
 
 namespace {
+struct Sample {
+    double at;  // unscaled seconds
+    float y;
+};
 struct PressState {
     Engine* engine = nullptr;
     Ref<Button> button;
@@ -277,15 +366,26 @@ struct PressState {
     Ref<Slider> slider;
     Vec2 pressAt, last;
     bool dragging = false;
+    bool caught = false;         // the press stopped a moving list: it only holds it
+    std::vector<Sample> recent;  // the pointer's heights in the last moments, for the release speed
 };
 PressState g_press;
 constexpr float kDragThreshold = 24;  // reference pixels before a press becomes a drag
 constexpr float kWheelStep = 160;     // reference pixels a list moves per wheel notch
+constexpr double kSpeedWindow = 0.1;  // seconds of movement the release speed is taken over
 
 void slideTo(Slider& s, Vec2 p) {
     Rect r = s.screenRect();
     float n = r.w > 0 ? clamp01((p.x - r.x) / r.w) : 0;
     s.setValue(s.minValue + n * (s.maxValue - s.minValue));
+}
+
+// In dragBy's sign: a finger going up moves the list on. A finger that rested before letting
+// go releases it still.
+float releaseSpeed(const std::vector<Sample>& recent) {
+    if (recent.size() < 2) return 0;
+    double dt = recent.back().at - recent.front().at;
+    return dt > 0 ? static_cast<float>((recent.front().y - recent.back().y) / dt) : 0;
 }
 }  // namespace
 
@@ -297,10 +397,13 @@ void dispatchPointer(Engine& engine) {
     }
     InputState& in = engine.input();
     Vec2 p = in.position();
+    double now = engine.time().unscaledTime;
     if (in.wheel() != 0)  // a wheel scrolls the list under the pointer, pressed or not
         if (UIElement* hit = hitTest(engine, p))
-            if (ScrollView* sv = nearest<ScrollView>(&hit->sceneObject()))
+            if (ScrollView* sv = nearest<ScrollView>(&hit->sceneObject())) {
+                sv->stopMotion();
                 sv->dragBy(-in.wheel() * kWheelStep);
+            }
     if (in.down()) {
         UIElement* hit = hitTest(engine, p);
         in.setOverUI(hit != nullptr);
@@ -310,6 +413,12 @@ void dispatchPointer(Engine& engine) {
         st.slider = nearest<Slider>(o);
         st.pressAt = st.last = p;
         st.dragging = false;
+        st.caught = false;
+        st.recent.clear();
+        if (ScrollView* sv = st.scroll.get(); sv && sv->moving()) {
+            sv->stopMotion();
+            st.caught = true;
+        }
         if (Slider* s = st.slider.get(); s && s->interactable) slideTo(*s, p);
     }
     if (in.held() || in.up()) {
@@ -318,10 +427,13 @@ void dispatchPointer(Engine& engine) {
         if (ScrollView* sv = st.scroll.get(); sv && st.dragging) sv->dragBy(st.last.y - p.y);
         if (Slider* s = st.slider.get(); s && s->interactable && !in.down()) slideTo(*s, p);
         st.last = p;
+        std::erase_if(st.recent, [&](const Sample& s) { return s.at < now - kSpeedWindow; });
+        st.recent.push_back({now, p.y});
     }
     if (in.up()) {
         Button* b = st.button.get();
-        if (b && !st.dragging && b->screenRect().contains(p)) b->click();
+        if (b && !st.dragging && !st.caught && b->screenRect().contains(p)) b->click();
+        if (ScrollView* sv = st.scroll.get(); sv && st.dragging) sv->fling(releaseSpeed(st.recent));
         st = PressState{};
         st.engine = &engine;
     }

@@ -15,6 +15,9 @@ class Engine;
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // top-left corner in reference pixels, y down
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    bool contains(const Rect& r) const {
+        return r.x >= x && r.y >= y && r.x + r.w <= x + w && r.y + r.h <= y + h;
+    }
     Vec2 center() const { return {x + w / 2, y + h / 2}; }
 };
 
@@ -96,17 +99,45 @@ private:
 };
 
 // A vertical list that the pointer drags; normalizedPosition 1 is the top, 0 the bottom.
+// Released with speed, it glides on and slows down until it stops or meets an end; it can
+// also be sent to a position over a short eased motion. A press or a wheel turn over the
+// list, or hiding it, stops either motion where it is.
 class ScrollView : public UIElement {
     QM_COMPONENT(ScrollView)
 public:
     Ref<SceneObject> content;
     float contentHeight = 0;  // 0: from the content's grid
+    float endPadding = 0;     // room after the content, so its end can scroll clear of what floats there
     float normalizedPosition = 1;
 
     float scrollRange() const;
     void awake() override;
+    void update() override;
+    void onDisable() override;
     void onLayout() override;
     void dragBy(float pixels);
+
+    // Glides on from a release at `pixelsPerSecond` (the sign of dragBy's pixels).
+    void fling(float pixelsPerSecond);
+    // Moves to `normalized` over `seconds`, eased at both ends; 0 seconds jumps there.
+    void scrollTo(float normalized, float seconds);
+    void stopMotion();
+    bool moving() const { return glideSpeed_ != 0 || tweenSeconds_ > 0; }
+
+    // The position that centres `item` (an object inside the content) in the list, as near as
+    // the ends allow.
+    float positionCentring(const SceneObject& item) const;
+    // Whether the element's laid-out box lies wholly inside the list's window. A passing
+    // scale (a pulse) does not count, so a pulsing item near an edge does not flicker.
+    bool showsWhole(const UIElement& e) const;
+
+private:
+    float contentExtent() const;
+
+    float glideSpeed_ = 0;  // pixels a second, dragBy's sign
+    double glideClock_ = 0;
+    float tweenFrom_ = 0, tweenTo_ = 0, tweenSeconds_ = 0;
+    double tweenStart_ = 0;
 };
 
 // Keeps its object's image (on a canvas) or sprite (in the world, seen by the main camera)

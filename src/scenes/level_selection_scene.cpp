@@ -15,6 +15,10 @@ namespace qm {
 namespace {
 
 constexpr float kButton = 176;
+constexpr Vec2 kPill{330, 108};              // the frontier button
+constexpr float kPillMargin = 28;            // between the pill and the list's foot
+constexpr float kLip = 8;                    // the pill's darker lower edge
+const Color kInk = Color::rgb(74, 40, 120);  // the pill's label and badge
 
 // A gentle pulse for the frontier level's button, off until the grid turns it on.
 void pulse(Animation& a) {
@@ -45,6 +49,54 @@ Prefab levelButton() {
                       kit::panel(lock, {kButton, kButton}, Color::rgb(58, 44, 104), 40).raycastTarget = false;
                       kit::image(e, lock, "Padlock", kit::uiPicture("lock"), {0, 0, 0}, {92, 92});
                   }};
+}
+
+// Two rounded strokes meeting at a point, above or below.
+SceneObject& chevron(Engine& e, SceneObject& parent, const char* name, bool up) {
+    constexpr float kStroke = 11, kArm = 34;
+    const float reach = kArm / 2 * 0.7071f;  // half an arm along each axis, at 45 degrees
+    SceneObject& o = e.create(name, &parent);
+    for (int side : {-1, 1}) {
+        SceneObject& arm = e.create(side < 0 ? "Left" : "Right", &o);
+        arm.setLocalPosition({static_cast<float>(side) * (reach - kStroke / 4), 0, 0});
+        arm.setLocalRotation((up ? -45.0f : 45.0f) * static_cast<float>(side));
+        kit::panel(arm, {kArm, kStroke}, kit::kCream, kStroke / 2).raycastTarget = false;
+    }
+    return o;
+}
+
+// A pill floating over the foot of the list: it takes the player to their own level and, from
+// there, back to the top.
+void frontierButton(Engine& e, SceneObject& canvas, SceneObject& manager, ScrollView& list,
+                    levelSelection_qm& screen) {
+    SceneObject& o = e.create("FrontierButton", &canvas);
+    const Vec3 listAt = list.sceneObject().localPosition();
+    o.setLocalPosition({0, listAt.y - list.size.y / 2 + kPillMargin + kPill.y / 2, 0});
+    kit::panel(o, kPill, Color::rgb(196, 98, 38), kPill.y / 2);
+    SceneObject& face = e.create("Face", &o);
+    face.setLocalPosition({0, kLip / 2, 0});
+    kit::panel(face, {kPill.x, kPill.y - kLip}, kit::kOrange, (kPill.y - kLip) / 2).raycastTarget = false;
+    // The arrow sits in a round badge at the pill's left end; the label fills the rest.
+    constexpr float kBadge = kPill.y - kLip - 20;
+    SceneObject& badge = e.create("Badge", &o);
+    badge.setLocalPosition({-kPill.x / 2 + 10 + kBadge / 2, kLip / 2, 0});
+    kit::panel(badge, {kBadge, kBadge}, kInk, kBadge / 2).raycastTarget = false;
+    SceneObject& up = chevron(e, badge, "ArrowUp", true);
+    SceneObject& down = chevron(e, badge, "ArrowDown", false);
+    const float textLeft = -kPill.x / 2 + 20 + kBadge, textRight = kPill.x / 2 - 24;
+    Text& label = kit::label(e, o, "Label", "My level", {(textLeft + textRight) / 2, kLip / 2 + 2, 0}, 48,
+                             {textRight - textLeft, kPill.y - kLip}, kInk);
+
+    auto& jump = manager.add<FrontierJump>();
+    jump.screen = Ref<levelSelection_qm>(screen);
+    jump.list = Ref<ScrollView>(list);
+    jump.button = Ref<SceneObject>(o);
+    jump.label = Ref<Text>(label);
+    jump.arrowUp = Ref<SceneObject>(up);
+    jump.arrowDown = Ref<SceneObject>(down);
+    o.add<Button>().addListener([j = Ref<FrontierJump>(jump)] {
+        if (j) j->onJumpClick();
+    });
 }
 
 SceneObject& loadingOverlay(Engine& e, SceneObject& canvas) {
@@ -95,6 +147,9 @@ void buildLevelSelection(Engine& e) {
     grid.constraintCount = 5;
     grid.centerLastRow = false;
     sv.content = Ref<SceneObject>(area);
+    // The last row can scroll clear of the frontier button floating over the list's foot.
+    sv.endPadding = kPill.y + 2 * kPillMargin;
+    frontierButton(e, canvas, managerObj, sv, screen);
 
     const auto& catalogue =
         gameCatalogue(e.assets(), catalogueOverride(e), shippedPalette(e.assets()).size());

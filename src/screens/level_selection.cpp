@@ -2,6 +2,8 @@
 // answering with the error sound; a chosen level loads behind the loading screen.
 #include "screens/level_selection.hpp"
 
+#include <algorithm>
+
 #include "ads/ads_manager_wrapper.hpp"
 #include "ads/scene_loader.hpp"
 #include "platform/curve.hpp"
@@ -21,6 +23,11 @@ void levelSelection_qm::describe(TypeBuilder<levelSelection_qm>& t) {
     describeSounds(t);
 }
 QM_REGISTER(levelSelection_qm);
+
+void FrontierJump::describe(TypeBuilder<FrontierJump>& t) {
+    t.field("seconds", &FrontierJump::seconds).op("onJumpClick", &FrontierJump::onJumpClick);
+}
+QM_REGISTER(FrontierJump);
 
 void OnButtonClick_qm::describe(TypeBuilder<OnButtonClick_qm>& t) {
     t.field("buttonvalue", &OnButtonClick_qm::buttonvalue).op("onPlayclick", &OnButtonClick_qm::onPlayclick);
@@ -79,6 +86,56 @@ void levelSelection_qm::placeLevelbuttons() {
 }
 
 void levelSelection_qm::onbackClick() { Scenes::loadScene("MainMenu"); }
+
+SceneObject* levelSelection_qm::frontierButton() const {
+    SceneObject* area = SpawnArea.get();
+    if (!area || area->children().empty()) return nullptr;
+    int last = static_cast<int>(area->children().size());
+    return area->child(std::clamp(levelvalue, 1, last) - 1);
+}
+
+namespace {
+enum class Jump { None, ToFrontier, ToTop };
+
+// A press brings the frontier into view; once it is there, it goes back to the top. At the
+// top with the frontier in view there is nowhere to go.
+Jump nextJump(const ScrollView& list, const SceneObject& frontier) {
+    const auto* box = frontier.get<UIElement>();
+    if (!box || !list.showsWhole(*box)) return Jump::ToFrontier;
+    bool atTop = (1 - list.normalizedPosition) * list.scrollRange() < 0.5f;
+    return atTop ? Jump::None : Jump::ToTop;
+}
+}  // namespace
+
+void FrontierJump::awake() { engine().registerLayout(*this); }
+
+void FrontierJump::onLayout() {
+    ScrollView* view = list.get();
+    SceneObject* frontier = screen ? screen->frontierButton() : nullptr;
+    Jump jump = view && frontier ? nextJump(*view, *frontier) : Jump::None;
+    if (SceneObject* b = button.get()) b->setActive(jump != Jump::None);
+    if (jump == Jump::None) return;
+    if (Text* t = label.get()) t->text = jump == Jump::ToTop ? "Top" : "My level";
+    bool down = jump == Jump::ToFrontier && frontier->position().y < view->sceneObject().position().y;
+    if (SceneObject* a = arrowUp.get()) a->setActive(!down);
+    if (SceneObject* a = arrowDown.get()) a->setActive(down);
+}
+
+void FrontierJump::onJumpClick() {
+    ScrollView* view = list.get();
+    SceneObject* frontier = screen ? screen->frontierButton() : nullptr;
+    if (!view || !frontier) return;
+    switch (nextJump(*view, *frontier)) {
+        case Jump::ToFrontier:
+            view->scrollTo(view->positionCentring(*frontier), seconds);
+            break;
+        case Jump::ToTop:
+            view->scrollTo(1, seconds);
+            break;
+        case Jump::None:
+            break;
+    }
+}
 
 // The lock's visibility is the only test of whether a level is locked.
 void OnButtonClick_qm::onPlayclick() {

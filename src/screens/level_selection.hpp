@@ -1,5 +1,6 @@
 // The level-selection screen: levelSelection_qm builds the grid of numbered level buttons,
-// each with an OnButtonClick_qm; GamePlayManager is a small stage pager.
+// each with an OnButtonClick_qm; FrontierJump moves the list to the player's level and back;
+// GamePlayManager is a small stage pager.
 #pragma once
 #include <vector>
 
@@ -31,10 +32,32 @@ public:
 
     void onbackClick();
 
+    // The button of the level the grid marks as the frontier: the last one when that level
+    // lies beyond the grid, the first when nothing is unlocked; none before the grid is built.
+    SceneObject* frontierButton() const;
+
 private:
     void placeLevelbuttons();
 
     int levelvalue = 0;  // the unlocked level the grid shows
+};
+
+// The button over the list that brings the player's own level into view, or the list back to
+// its top once that level is in view. It hides while a press would move nothing.
+class FrontierJump : public Component {
+    QM_COMPONENT(FrontierJump)
+public:
+    Ref<levelSelection_qm> screen;
+    Ref<ScrollView> list;
+    Ref<SceneObject> button;              // shown while a press has somewhere to go
+    Ref<Text> label;                      // what a press will do
+    Ref<SceneObject> arrowUp, arrowDown;  // the one shown points where a press goes
+    float seconds = 0.45f;                // the length of the motion a press starts
+
+    void awake() override;
+    // After the list and its grid are laid out, so the look matches the frame drawn.
+    void onLayout() override;
+    void onJumpClick();
 };
 
 class OnButtonClick_qm : public Component {

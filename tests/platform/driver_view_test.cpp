@@ -91,6 +91,54 @@ TEST(DriverViewTest, ADragAndTheWheelScrollTheListAndItsRectanglesFollow) {
     EXPECT_NEAR(rectY(still, row2), rectY(wheeled, row2), 0.05);
 }
 
+// The driver reaches the frontier button as a player does: a tap inside the rectangle the dump
+// gives it. The list moves to the player's level, and back to the top with the next tap.
+TEST(DriverViewTest, TheFrontierButtonIsTappedWhereTheDumpShowsIt) {
+    Scene s("LevelSelection");
+    const std::string frontier = "Canvas/Scroll/SpawnArea/LevelButton#950";
+    auto tapScript = [](const json& dump) {
+        const json& r = object(dump, "Canvas/FrontierButton")["rect"];
+        float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+        return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 0.6\n";
+    };
+    auto inList = [&](const json& dump) {
+        const json& list = object(dump, "Canvas/Scroll")["rect"];
+        const json& r = object(dump, frontier)["rect"];
+        return object(dump, frontier)["visible"] == true && r[1] >= list[1] &&
+               r[1].get<float>() + r[3].get<float>() <= list[1].get<float>() + list[3].get<float>();
+    };
+    json d = s.run("set-int unlock 950\nframes 1\n");  // already on the first frame shown
+    EXPECT_EQ(object(d, "Canvas/FrontierButton")["visible"], true);
+    EXPECT_EQ(object(d, "Canvas/FrontierButton/Label")["components"]["Text"]["text"], "My level");
+    EXPECT_FALSE(inList(d));
+    d = s.run(tapScript(d));
+    EXPECT_TRUE(inList(d));
+    EXPECT_EQ(object(d, "Canvas/FrontierButton/Label")["components"]["Text"]["text"], "Top");
+    d = s.run(tapScript(d));
+    EXPECT_EQ(object(d, "Canvas/Scroll")["components"]["ScrollView"]["normalizedPosition"], 1);
+    EXPECT_FALSE(inList(d));
+}
+
+// A swipe released with speed glides on, slows and stops; swipes enough reach the list's end
+// and stop there.
+TEST(DriverViewTest, ASwipeGlidesOnAndStopsAtTheListsEnd) {
+    Scene s("LevelSelection");
+    const std::string row2 = "Canvas/Scroll/SpawnArea/LevelButton#6";
+    json before = s.run("frames 2\n");
+    json released = s.run("drag 540 1500 540 900 10\n");
+    EXPECT_NEAR(rectY(released, row2), rectY(before, row2) - 600, 0.05);
+    json glided = s.run("wait 1\n");
+    json still = s.run("wait 2\n");
+    EXPECT_LT(rectY(glided, row2), rectY(released, row2) - 300);
+    EXPECT_EQ(rectY(still, row2), rectY(s.run("frames 10\n"), row2)) << "at rest";
+
+    std::string swipes;
+    for (int i = 0; i < 60; ++i) swipes += "drag 540 1400 540 300 6\n";
+    json end = s.run(swipes + "wait 3\n");
+    EXPECT_EQ(object(end, "Canvas/Scroll")["components"]["ScrollView"]["normalizedPosition"], 0);
+    EXPECT_EQ(object(end, "Canvas/Scroll/SpawnArea/LevelButton#1000")["visible"], true);
+}
+
 TEST(DriverViewTest, ADialogHidesWhatItCoversUntilItIsAnswered) {
     Options o = Scene::options("MainMenu", nullptr);
     HeadlessRunner runner(o);  // the first visit: the consent dialog is up

@@ -89,6 +89,23 @@ TEST_F(Appliers, AScrollViewShownAgainIsBackAtTheTop) {
     EXPECT_EQ(view->normalizedPosition, 0.5f) << "hiding leaves it where it was";
     view->sceneObject().setActive(true);
     EXPECT_EQ(view->normalizedPosition, 1.0f);
+
+    // Hidden while it glides or is on its way somewhere, it stays at the top once shown.
+    for (bool glide : {true, false}) {
+        SCOPED_TRACE(glide ? "gliding" : "sent");
+        view->normalizedPosition = 0.5f;
+        if (glide)
+            view->fling(3000);
+        else
+            view->scrollTo(0, 1);
+        frames(3);
+        ASSERT_TRUE(view->moving());
+        view->sceneObject().setActive(false);
+        frames(1);
+        view->sceneObject().setActive(true);
+        frames(30);
+        EXPECT_EQ(view->normalizedPosition, 1.0f);
+    }
 }
 
 TEST_F(Appliers, RotatescriptTurnsBySpeedDegreesEachFrameWhateverTheFrameTime) {
