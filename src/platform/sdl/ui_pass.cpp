@@ -124,20 +124,24 @@ void drawText(const Text& text, Color tint, DrawContext& ctx) {
         style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.map.scale)));
     style.align = static_cast<int>(text.alignment);
     style.wrapPx = static_cast<int>(text.size.x * ctx.map.scale);
-    Tex t = ctx.texts.get(text.text, style);
-    if (!t.texture) return;
-    // Rendered at output size, so one texture pixel is one output pixel at scale 1.
-    float tw = t.w / ctx.map.scale, th = t.h / ctx.map.scale, pad = style.outlinePx / ctx.map.scale;
-    float half = text.size.x / 2;
+    TextTex t = ctx.texts.get(text.text, style);
+    if (!t.tex.texture) return;
+    // Rendered at output size, so one texture pixel is one output pixel at scale 1. The lines'
+    // block is centred on the element; glyphs that reach past it hang over its edges.
+    float s = ctx.map.scale;
+    float tw = t.tex.w / s, pad = style.outlinePx / s, half = text.size.x / 2;
     float x0 = text.alignment == Text::Align::Left    ? -half - pad
                : text.alignment == Text::Align::Right ? half - tw + pad
                                                       : -tw / 2;
-    LocalRect rect{x0, -th / 2, x0 + tw, th / 2};
+    float blockHalf = t.blockHeight() / s / 2;
+    LocalRect rect{x0, -blockHalf - t.below / s, x0 + tw, blockHalf + t.above / s};
     Affine a = elementAffine(text, ctx);
     Vec2 corner = a.map({rect.x0, rect.y1});  // snapped to whole pixels to stay crisp
     a.origin = a.origin + Vec2{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y};
-    drawTurned(ctx, a, rect, t.texture, [&](const Affine& m) {
-        drawQuad(ctx.renderer, t.texture, m, rect, {}, SDL_Color{255, 255, 255, c.a});
+    SDL_Color shade{255, 255, 255, c.a};
+    drawTurned(ctx, a, rect, t.tex.texture, [&](const Affine& m) {
+        if (!ctx.software || !copyUpright(ctx.renderer, t.tex.texture, m, rect, shade))
+            drawQuad(ctx.renderer, t.tex.texture, m, rect, {}, shade);
     });
 }
 
