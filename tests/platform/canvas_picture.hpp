@@ -49,7 +49,9 @@ public:
         std::filesystem::path file = processTempDir("qm-canvas-picture") / (name + ".png");
         std::string error;
         EXPECT_TRUE(renderer_.savePng(engine_, file, width_, height_, &error)) << error;
-        return sdl::readPng(file);
+        sdl::Pixels read = sdl::readPng(file);
+        std::filesystem::remove(file);
+        return read;
     }
 
 private:
