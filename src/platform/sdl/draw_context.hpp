@@ -62,6 +62,10 @@ SDL_Color toSdl(Color c);
 Color tint(Color a, Color b);  // component-wise product
 
 void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv, SDL_Color c);
+// The whole texture over rect as one copy, when a maps it upright and unmirrored; false, drawing
+// nothing, otherwise. SDL's software renderer draws a quad's triangles one texel short each way,
+// stretching the rest, where a copy keeps every texel: text needs them all.
+bool copyUpright(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, SDL_Color c);
 // Nine pieces: the corners keep their size, edges stretch one way, the middle both ways.
 void drawNineSlice(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, Borders local,
                    Borders uv, SDL_Color c);

@@ -51,6 +51,21 @@ void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, 
     render(r, t, v, {0, 1, 2, 0, 2, 3});
 }
 
+bool copyUpright(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, SDL_Color c) {
+    if (!t || a.ax.y != 0 || a.ay.x != 0 || a.ax.x <= 0 || a.ay.y >= 0) return false;
+    // Corners meant to lie on whole pixels stay there: the copy cuts its corners down to them.
+    Vec2 lo = a.map({rect.x0, rect.y1}), hi = a.map({rect.x1, rect.y0});
+    SDL_FRect dst{std::round(lo.x), std::round(lo.y), std::round(hi.x) - std::round(lo.x),
+                  std::round(hi.y) - std::round(lo.y)};
+    // The copy takes the modulation set when it is queued.
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_RenderCopyF(r, t, nullptr, &dst);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    return true;
+}
+
 void drawNineSlice(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, Borders local,
                    Borders uv, SDL_Color c) {
     // Borders wider than the rectangle shrink together, as a squashed button's corners do.

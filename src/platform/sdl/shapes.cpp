@@ -77,6 +77,32 @@ SDL_Surface* makeShapeSurface(Shape shape, int w, int h, float radius, float thi
     return s;
 }
 
+SDL_Surface* makeFillSliver(float boxWidth, float boxHeight, float radius, float reach, bool across) {
+    int along = std::max(1, static_cast<int>(std::ceil(reach)));
+    int w = across ? along : std::max(1, static_cast<int>(std::ceil(boxWidth)));
+    int h = across ? std::max(1, static_cast<int>(std::ceil(boxHeight))) : along;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    float hw = std::max(boxWidth / 2 - kInset, 0.5f), hh = std::max(boxHeight / 2 - kInset, 0.5f);
+    float r = std::clamp(radius - kInset, 0.0f, std::min(hw, hh));
+    // Box coordinates from its centre, y down; the moved copy's centre lies `back` towards the start.
+    float back = (across ? boxWidth : boxHeight) - reach;
+    float top = across ? 0 : boxHeight - static_cast<float>(h);  // the surface's first row in the box
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            float px = x + 0.5f - boxWidth / 2, py = top + y + 0.5f - boxHeight / 2;
+            float whole = roundRectDistance(px, py, hw, hh, r);
+            float moved = across ? roundRectDistance(px + back, py, hw, hh, r)
+                                 : roundRectDistance(px, py - back, hw, hh, r);
+            Uint8* p = row + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<Uint8>(std::lround(coverage(std::max(whole, moved)) * 255));
+        }
+    }
+    return s;
+}
+
 void bleedEdges(SDL_Surface* s) {
     if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_LockSurface(s) != 0) return;
     const int w = s->w, h = s->h;

@@ -73,6 +73,42 @@ std::vector<std::string> wrapLine(TTF_Font* font, const std::string& line, int m
     return out;
 }
 
+// The code points of UTF-8 text; a malformed byte counts as one unknown character.
+std::vector<Uint32> codePoints(const std::string& text) {
+    std::vector<Uint32> out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        int more = byte < 0x80           ? 0
+                   : (byte >> 5) == 0x6  ? 1
+                   : (byte >> 4) == 0xE  ? 2
+                   : (byte >> 3) == 0x1E ? 3
+                                         : -1;
+        Uint32 cp = more == 0 ? byte : more == 1 ? (byte & 0x1F) : more == 2 ? (byte & 0x0F) : (byte & 0x07);
+        bool whole = more >= 0 && i + more < text.size();
+        for (int k = 1; whole && k <= more; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        out.push_back(whole ? cp : 0xFFFD);
+        i += whole ? more + 1 : 1;
+    }
+    return out;
+}
+
+// The row of a rendered line that its glyphs stand on. SDL_ttf starts the line's picture at the
+// font's ascent, or higher, at the top of the tallest glyph where one rises above the ascent
+// (an accented capital), which pushes the baseline down by as much.
+int baselineRow(TTF_Font* font, const std::string& line) {
+    int top = TTF_FontAscent(font);
+    for (Uint32 cp : codePoints(line)) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, cp, &minX, &maxX, &minY, &maxY, &advance) == 0)
+            top = std::max(top, maxY);
+    }
+    return top;
+}
+
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile)
@@ -89,7 +125,7 @@ TextCache::~TextCache() {
 }
 
 void TextCache::clear() {
-    for (auto& [key, e] : entries_) SDL_DestroyTexture(e.tex.texture);
+    for (auto& [key, e] : entries_) SDL_DestroyTexture(e.tex.tex.texture);
     entries_.clear();
 }
 
@@ -97,7 +133,7 @@ void TextCache::endFrame() {
     ++frame_;
     std::erase_if(entries_, [&](auto& kv) {
         if (kv.second.lastUsed + kKeepFrames >= frame_) return false;
-        SDL_DestroyTexture(kv.second.tex.texture);
+        SDL_DestroyTexture(kv.second.tex.tex.texture);
         return true;
     });
     std::erase_if(fonts_, [&](auto& kv) {
@@ -126,70 +162,83 @@ TTF_Font* TextCache::font(int pixelSize, int outlinePx) {
     return f;
 }
 
-SDL_Surface* TextCache::renderLine(const std::string& line, const TextStyle& s) {
+TextCache::Line TextCache::renderLine(const std::string& line, const TextStyle& s) {
     TTF_Font* inner = font(s.pixelSize, 0);
-    if (!inner) return nullptr;
+    if (!inner) return {};
     SDL_Color fg{s.color.r, s.color.g, s.color.b, 255};
-    SDL_Surface* text = TTF_RenderUTF8_Blended(inner, line.c_str(), fg);
-    if (!text || s.outlinePx <= 0) return text;
+    Line out{TTF_RenderUTF8_Blended(inner, line.c_str(), fg), baselineRow(inner, line)};
+    if (!out.surface || s.outlinePx <= 0) return out;
     TTF_Font* outlined = font(s.pixelSize, s.outlinePx);
     SDL_Surface* under = outlined ? TTF_RenderUTF8_Blended(outlined, line.c_str(), s.outline) : nullptr;
-    if (!under) return text;
-    SDL_Rect at{s.outlinePx, s.outlinePx, text->w, text->h};
-    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(text, nullptr, under, &at);
-    SDL_FreeSurface(text);
-    return under;
+    if (!under) return out;
+    // Outlined glyphs come out moved by the outline's width both ways, so the plain ones go there.
+    SDL_Rect at{s.outlinePx, s.outlinePx, out.surface->w, out.surface->h};
+    SDL_SetSurfaceBlendMode(out.surface, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(out.surface, nullptr, under, &at);
+    SDL_FreeSurface(out.surface);
+    return {under, out.baseline + s.outlinePx};
 }
 
-SDL_Surface* TextCache::renderText(const std::string& text, const TextStyle& s) {
+TextCache::Block TextCache::renderText(const std::string& text, const TextStyle& s) {
     TTF_Font* inner = font(s.pixelSize, 0);
-    if (!inner) return nullptr;
-    std::vector<SDL_Surface*> lines;
+    if (!inner) return {};
+    const int pad = std::max(s.outlinePx, 0);
+    std::vector<Line> lines;
     int width = 0;
     for (const std::string& given : splitLines(text))
-        for (const std::string& l : wrapLine(inner, given, s.wrapPx - 2 * std::max(s.outlinePx, 0))) {
-            lines.push_back(l.empty() ? nullptr : renderLine(l, s));
-            if (lines.back()) width = std::max(width, lines.back()->w);
+        for (const std::string& l : wrapLine(inner, given, s.wrapPx - 2 * pad)) {
+            lines.push_back(l.empty() ? Line{} : renderLine(l, s));
+            if (lines.back().surface) width = std::max(width, lines.back().surface->w);
         }
-    int skip = TTF_FontLineSkip(inner);
-    int lineHeight = TTF_FontHeight(inner) + 2 * std::max(s.outlinePx, 0);
-    int height = skip * static_cast<int>(lines.size() - 1) + lineHeight;
-    SDL_Surface* out =
-        width > 0 ? clearSurface(width, height, s.outlinePx > 0 ? s.outline : s.color) : nullptr;
+    if (width == 0) return {};  // no line drew anything, so none holds a surface
+    // Baselines a line skip apart from the first line's ascent; the texture grows past the block
+    // wherever a glyph does.
+    const int skip = TTF_FontLineSkip(inner);
+    const int firstBaseline = TTF_FontAscent(inner) + pad;
+    const int blockHeight = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(inner) + 2 * pad;
+    int top = 0, bottom = blockHeight;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (const Line& l = lines[i]; l.surface) {
+            int y = firstBaseline + static_cast<int>(i) * skip - l.baseline;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + l.surface->h);
+        }
+    SDL_Surface* out = clearSurface(width, bottom - top, s.outlinePx > 0 ? s.outline : s.color);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        SDL_Surface* l = lines[i];
+        SDL_Surface* l = lines[i].surface;
         if (!l) continue;
         if (out) {
             int x = s.align == 0 ? 0 : (s.align == 2 ? width - l->w : (width - l->w) / 2);
-            SDL_Rect at{x, static_cast<int>(i) * skip, l->w, l->h};
+            int y = firstBaseline + static_cast<int>(i) * skip - lines[i].baseline - top;
+            SDL_Rect at{x, y, l->w, l->h};
             SDL_SetSurfaceBlendMode(l, SDL_BLENDMODE_BLEND);
             SDL_BlitSurface(l, nullptr, out, &at);
         }
         SDL_FreeSurface(l);
     }
-    return out;
+    return {out, -top, bottom - blockHeight};
 }
 
-Tex TextCache::get(const std::string& text, const TextStyle& style) {
+TextTex TextCache::get(const std::string& text, const TextStyle& style) {
     if (!ttfReady_ || text.empty() || style.pixelSize <= 0) return {};
     std::string key = keyOf(text, style);
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.tex;
     }
-    Tex tex;
-    if (SDL_Surface* s = renderText(text, style)) {
-        tex = Tex{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 1};
-        SDL_FreeSurface(s);
-        if (tex.texture) {
-            SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(tex.texture, SDL_ScaleModeLinear);
+    TextTex made;
+    if (Block b = renderText(text, style); b.surface) {
+        made.tex = Tex{SDL_CreateTextureFromSurface(renderer_, b.surface), b.surface->w, b.surface->h, 1};
+        made.above = b.above, made.below = b.below;
+        SDL_FreeSurface(b.surface);
+        if (made.tex.texture) {
+            SDL_SetTextureBlendMode(made.tex.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(made.tex.texture, SDL_ScaleModeLinear);
         }
     }
     // Unrenderable texts are remembered too, so they are not retried every frame.
-    entries_[key] = Entry{tex, frame_};
-    return tex;
+    entries_[key] = Entry{made, frame_};
+    return made;
 }
 
 }  // namespace qm::sdl

@@ -24,6 +24,16 @@ struct TextStyle {
     int wrapPx = 0;  // a line wider than this breaks at its spaces; 0: never
 };
 
+// A text's texture and where its lines sit in it. The line block runs from the first line's
+// ascent to the last line's descent, lines a line skip apart; glyphs that reach past it (accents
+// over capitals, deep descenders) widen the texture by `above` and `below` pixels, so a text
+// keeps its place in its box whatever its letters.
+struct TextTex {
+    Tex tex;
+    int above = 0, below = 0;
+    int blockHeight() const { return tex.h - above - below; }
+};
+
 class TextCache {
 public:
     TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
@@ -32,14 +42,14 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // The text's lines ('\n' breaks them) as one texture; none when nothing can be drawn.
-    Tex get(const std::string& text, const TextStyle& style);
+    TextTex get(const std::string& text, const TextStyle& style);
     // Call once per drawn frame: forgets what has not shown for a while.
     void endFrame();
     void clear();
 
 private:
     struct Entry {
-        Tex tex;
+        TextTex tex;
         std::uint64_t lastUsed = 0;
     };
     struct Font {
@@ -47,8 +57,16 @@ private:
         std::uint64_t lastUsed = 0;
     };
     TTF_Font* font(int pixelSize, int outlinePx);
-    SDL_Surface* renderLine(const std::string& line, const TextStyle& style);
-    SDL_Surface* renderText(const std::string& text, const TextStyle& style);
+    struct Line {
+        SDL_Surface* surface = nullptr;
+        int baseline = 0;  // the row of the surface the glyphs stand on
+    };
+    struct Block {
+        SDL_Surface* surface = nullptr;
+        int above = 0, below = 0;
+    };
+    Line renderLine(const std::string& line, const TextStyle& style);
+    Block renderText(const std::string& text, const TextStyle& style);
 
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;

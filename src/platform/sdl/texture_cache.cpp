@@ -117,6 +117,22 @@ Tex TextureCache::makeShape(const Sprite& sprite, float detail) {
     return it->second.tex;
 }
 
+Tex TextureCache::fillSliver(Vec2 box, float radius, float reach, bool across) {
+    // Quarter pixels: a bar that moves makes a new sliver only when it shows a difference.
+    auto quarter = [](float v) { return std::round(v * 4) / 4; };
+    box = {quarter(box.x), quarter(box.y)}, radius = quarter(radius), reach = quarter(reach);
+    if (reach <= 0 || box.x <= 0 || box.y <= 0) return {};
+    std::string key = "sliver|" + std::to_string(box.x) + 'x' + std::to_string(box.y) + '|' +
+                      std::to_string(radius) + '|' + std::to_string(reach) + (across ? "|x" : "|y");
+    auto it = shapes_.find(key);
+    if (it == shapes_.end()) {
+        SDL_Surface* s = makeFillSliver(box.x, box.y, radius, reach, across);
+        it = shapes_.emplace(key, Shaped{s ? upload(s, 1) : Tex{}}).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.tex;
+}
+
 Tex TextureCache::buildShape(Shape shape, const Sprite& sprite, int tw, int th, float step) {
     if (shape == Shape::Unknown) {
         debugLog("unknown built-in sprite " + sprite.name + " (drawn as a plain rectangle)");

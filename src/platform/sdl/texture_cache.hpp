@@ -26,6 +26,9 @@ public:
     // software, whose scaling leaves notches in curves, at exactly that size.
     Tex get(const Sprite& sprite, float detail);
     Tex white();  // plain rectangles, and sprites whose file is missing
+    // A built-in rounded rectangle's fill too short for both its ends (makeFillSliver), made at
+    // the output's resolution: sizes in output pixels.
+    Tex fillSliver(Vec2 box, float radius, float reach, bool across);
     // Call once per drawn frame: shapes unseen for a while are dropped.
     void endFrame();
     void clear();

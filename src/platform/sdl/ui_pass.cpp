@@ -5,6 +5,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/shapes.hpp"
 #include "platform/sdl/text_cache.hpp"
 #include "platform/sdl/texture_cache.hpp"
 #include "platform/ui.hpp"
@@ -70,16 +71,57 @@ LocalRect fitRatio(LocalRect r, float ratio) {
     return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
 
-void drawSliced(const Image& img, const Affine& a, SDL_Color c, DrawContext& ctx) {
+// The sprite's nine pieces over rect (the whole image unless a fill cuts it short).
+void drawSliced(const Image& img, const Affine& a, SDL_Color c, DrawContext& ctx, LocalRect rect) {
     // Borders are source pixels shown at as many reference pixels.
     Tex t = ctx.textures.get(img.sprite, std::max(a.scaleX(), a.scaleY()));
     const float* b = img.sprite.border;
     float pu = t.pxPerSource / std::max(t.w, 1), pv = t.pxPerSource / std::max(t.h, 1);
-    LocalRect rect = LocalRect::centred(img.size);
     drawTurned(ctx, a, rect, t.texture, [&](const Affine& m) {
         drawNineSlice(ctx.renderer, t.texture, m, rect, {b[0], b[1], b[2], b[3]},
                       {b[0] * pu, b[1] * pv, b[2] * pu, b[3] * pv}, c);
     });
+}
+
+// A fill over a sliced sprite keeps the sprite's sliced shape: the shape drawn to the fill's reach
+// keeps both rounded ends, and shorter than its two ends a built-in rounded rectangle shows the
+// part of itself that lies in itself moved back, a sliver round at both ends. So a bar's fill
+// never shows a square or stepped end, nor leaves the shape of the full bar.
+void drawSlicedFill(const Image& img, const Affine& a, SDL_Color c, DrawContext& ctx) {
+    float fill = clamp01(img.fillAmount);
+    if (fill <= 0) return;
+    const bool across = img.fillMethod == Image::FillMethod::Horizontal;
+    const float* b = img.sprite.border;
+    LocalRect rect = LocalRect::centred(img.size);
+    // The ends as the nine-slice draws them: shrunk together where they overlap.
+    float fx = b[0] + b[2] > rect.width() ? rect.width() / (b[0] + b[2]) : 1;
+    float fy = b[1] + b[3] > rect.height() ? rect.height() / (b[1] + b[3]) : 1;
+    float ends = across ? (b[0] + b[2]) * fx : (b[1] + b[3]) * fy;
+    float reach = fill * (across ? rect.width() : rect.height());
+    bool builtIn = shapeNamed(img.sprite.name) == Shape::RoundRect;
+    if (fill < 1 && reach < ends && builtIn) {
+        float sx = a.scaleX(), sy = a.scaleY();
+        float radius = std::min({b[0] * fx * sx, b[2] * fx * sx, b[1] * fy * sy, b[3] * fy * sy});
+        Tex t = ctx.textures.fillSliver({rect.width() * sx, rect.height() * sy}, radius,
+                                        reach * (across ? sx : sy), across);
+        if (!t.texture) return;
+        // The sliver's pixels are output pixels, from the start of the box.
+        LocalRect piece = rect;
+        if (across)
+            piece.x1 = rect.x0 + t.w / sx, piece.y0 = rect.y1 - t.h / sy;
+        else
+            piece.y1 = rect.y0 + t.h / sy, piece.x1 = rect.x0 + t.w / sx;
+        return drawTurned(ctx, a, piece, t.texture, [&](const Affine& m) {
+            if (!ctx.software || !copyUpright(ctx.renderer, t.texture, m, piece, c))
+                drawQuad(ctx.renderer, t.texture, m, piece, {}, c);
+        });
+    }
+    // Other sprites shorter than their ends squash them, as a squashed button's corners do.
+    if (across)
+        rect.x1 = rect.x0 + reach;
+    else
+        rect.y1 = rect.y0 + reach;
+    drawSliced(img, a, c, ctx, rect);
 }
 
 void drawImage(const Image& img, Color tint, DrawContext& ctx) {
@@ -88,7 +130,10 @@ void drawImage(const Image& img, Color tint, DrawContext& ctx) {
     Affine a = elementAffine(img, ctx);
     const float* b = img.sprite.border;
     bool bordered = b[0] > 0 || b[1] > 0 || b[2] > 0 || b[3] > 0;
-    if (img.sprite && img.type == Image::Type::Sliced && bordered) return drawSliced(img, a, c, ctx);
+    if (img.sprite && img.type == Image::Type::Sliced && bordered)
+        return drawSliced(img, a, c, ctx, LocalRect::centred(img.size));
+    bool alongAxis = img.type == Image::Type::Filled && img.fillMethod != Image::FillMethod::Radial360;
+    if (img.sprite && alongAxis && bordered) return drawSlicedFill(img, a, c, ctx);
     LocalRect rect = LocalRect::centred(img.size);
     float detail = std::max(img.size.x * a.scaleX() / std::max(img.sprite.width, 1.0f),
                             img.size.y * a.scaleY() / std::max(img.sprite.height, 1.0f));
@@ -124,20 +169,24 @@ void drawText(const Text& text, Color tint, DrawContext& ctx) {
         style.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * ctx.map.scale)));
     style.align = static_cast<int>(text.alignment);
     style.wrapPx = static_cast<int>(text.size.x * ctx.map.scale);
-    Tex t = ctx.texts.get(text.text, style);
-    if (!t.texture) return;
-    // Rendered at output size, so one texture pixel is one output pixel at scale 1.
-    float tw = t.w / ctx.map.scale, th = t.h / ctx.map.scale, pad = style.outlinePx / ctx.map.scale;
-    float half = text.size.x / 2;
+    TextTex t = ctx.texts.get(text.text, style);
+    if (!t.tex.texture) return;
+    // Rendered at output size, so one texture pixel is one output pixel at scale 1. The lines'
+    // block is centred on the element; glyphs that reach past it hang over its edges.
+    float s = ctx.map.scale;
+    float tw = t.tex.w / s, pad = style.outlinePx / s, half = text.size.x / 2;
     float x0 = text.alignment == Text::Align::Left    ? -half - pad
                : text.alignment == Text::Align::Right ? half - tw + pad
                                                       : -tw / 2;
-    LocalRect rect{x0, -th / 2, x0 + tw, th / 2};
+    float blockHalf = t.blockHeight() / s / 2;
+    LocalRect rect{x0, -blockHalf - t.below / s, x0 + tw, blockHalf + t.above / s};
     Affine a = elementAffine(text, ctx);
     Vec2 corner = a.map({rect.x0, rect.y1});  // snapped to whole pixels to stay crisp
     a.origin = a.origin + Vec2{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y};
-    drawTurned(ctx, a, rect, t.texture, [&](const Affine& m) {
-        drawQuad(ctx.renderer, t.texture, m, rect, {}, SDL_Color{255, 255, 255, c.a});
+    SDL_Color shade{255, 255, 255, c.a};
+    drawTurned(ctx, a, rect, t.tex.texture, [&](const Affine& m) {
+        if (!ctx.software || !copyUpright(ctx.renderer, t.tex.texture, m, rect, shade))
+            drawQuad(ctx.renderer, t.tex.texture, m, rect, {}, shade);
     });
 }
 
