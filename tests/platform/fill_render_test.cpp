@@ -38,7 +38,7 @@ const Bar kBars[] = {
 
 // Screens of three scales; for each, the track alone, then the fill over it at each amount.
 TEST(FillRenderTest, FillsKeepTheBarsRoundedShapeAtEveryAmount) {
-    const struct { int w, h; } screens[] = {{540, 540}, {1080, 1080}, {1440, 1440}};  // scales 0.5, 1 and 4/3
+    const struct { int w, h; } screens[] = {{540, 960}, {1080, 1920}, {1440, 2560}};  // scales 0.5, 1 and 4/3
     const float amounts[] = {0, 0.004f, 0.01f, 0.03f, 0.05f, 0.2f, 0.5f, 0.97f, 1};
     for (const Bar& bar : kBars)
         for (const auto& s : screens) {
