@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kButton = 176;
 constexpr Vec2 kPill{330, 108};              // the frontier button
-constexpr float kPillMargin = 28;            // between the pill and the list's foot
+constexpr float kPillMargin = 24;            // between the pill and the list's foot
 constexpr float kLip = 8;                    // the pill's darker lower edge
 const Color kInk = Color::rgb(74, 40, 120);  // the pill's label and badge
 
@@ -65,13 +65,14 @@ SceneObject& chevron(Engine& e, SceneObject& parent, const char* name, bool up) 
     return o;
 }
 
-// A pill floating over the foot of the list: it takes the player to their own level and, from
-// there, back to the top.
+// A pill under the foot of the list, clear of its rows: it takes the player to their own level
+// and, from there, back to the top. It keeps to the screen's foot, above the banner.
 void frontierButton(Engine& e, SceneObject& canvas, SceneObject& manager, ScrollView& list,
                     levelSelection_qm& screen) {
     SceneObject& o = e.create("FrontierButton", &canvas);
     const Vec3 listAt = list.sceneObject().localPosition();
-    o.setLocalPosition({0, listAt.y - list.size.y / 2 + kPillMargin + kPill.y / 2, 0});
+    o.setLocalPosition({0, listAt.y - list.size.y / 2 - kPillMargin - kPill.y / 2, 0});
+    o.add<ScreenAnchor>().bottom = true;
     kit::panel(o, kPill, Color::rgb(196, 98, 38), kPill.y / 2);
     SceneObject& face = e.create("Face", &o);
     face.setLocalPosition({0, kLip / 2, 0});
@@ -132,11 +133,11 @@ void buildLevelSelection(Engine& e) {
     title.outlineWidth = 4;
     screen.cointext = Ref<Text>(kit::coinCounter(e, top, "Coins", {350, 0, 0}));
 
-    // Between the top bar and the bottom banner.
+    // Between the top bar and the frontier button over the bottom banner.
     SceneObject& view = e.create("Scroll", &canvas);
-    view.setLocalPosition({0, -10, 0});
+    view.setLocalPosition({0, 67.5f, 0});
     auto& sv = view.add<ScrollView>();
-    sv.size = {1040, 1500};
+    sv.size = {1040, 1355};
     auto& stretch = view.add<ScreenAnchor>();  // a taller screen shows more rows
     stretch.top = stretch.bottom = true;
     view.add<setscrollreacttoabove>();
@@ -147,8 +148,6 @@ void buildLevelSelection(Engine& e) {
     grid.constraintCount = 5;
     grid.centerLastRow = false;
     sv.content = Ref<SceneObject>(area);
-    // The last row can scroll clear of the frontier button floating over the list's foot.
-    sv.endPadding = kPill.y + 2 * kPillMargin;
     frontierButton(e, canvas, managerObj, sv, screen);
 
     const auto& catalogue =

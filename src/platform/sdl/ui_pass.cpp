@@ -137,7 +137,9 @@ void drawImage(const Image& img, Color tint, DrawContext& ctx) {
     LocalRect rect = LocalRect::centred(img.size);
     float detail = std::max(img.size.x * a.scaleX() / std::max(img.sprite.width, 1.0f),
                             img.size.y * a.scaleY() / std::max(img.sprite.height, 1.0f));
-    Tex t = img.sprite ? ctx.textures.get(img.sprite, detail) : ctx.textures.white();
+    // A rounded rectangle of no radius is a plain one: its built-in picture has no size to stretch.
+    const bool plain = !img.sprite || (img.sprite.name == "@roundrect" && img.sprite.width <= 0);
+    Tex t = plain ? ctx.textures.white() : ctx.textures.get(img.sprite, detail);
     if (img.sprite && img.preserveAspect && img.type != Image::Type::Sliced)
         rect = fitRatio(rect, float(t.w) / float(std::max(t.h, 1)));
     UvRect uv;
@@ -149,9 +151,10 @@ void drawImage(const Image& img, Color tint, DrawContext& ctx) {
     if (img.type == Image::Type::Filled && img.fillMethod == Image::FillMethod::Vertical)
         rect.y1 = rect.y0 + rect.height() * fill, uv.v1 = fill;
     drawTurned(ctx, a, rect, t.texture, [&](const Affine& m) {
-        if (radial)
-            drawRadialFill(ctx.renderer, t.texture, m, rect, fill, c);
-        else
+        if (radial) drawRadialFill(ctx.renderer, t.texture, m, rect, fill, c);
+        // The software renderer's quads lose a texel: a small texture stretched over a wide
+        // image (a flat band) would lose a whole strip of it. A copy keeps every texel.
+        else if (!ctx.software || fill < 1 || !copyUpright(ctx.renderer, t.texture, m, rect, c))
             drawQuad(ctx.renderer, t.texture, m, rect, uv, c);
     });
 }
