@@ -30,25 +30,39 @@ std::vector<Vec2> corners(const BottleShape& s) {
     return {s.glassMin, {s.glassMax.x, s.glassMin.y}, s.glassMax, {s.glassMin.x, s.glassMax.y}};
 }
 
-// One target, one side: the source's pivot on the target's far lip, turned about its own.
-void addPour(Bounds& b, const BottleShape& s, Vec2 target, bool sourceOnTheRight) {
-    Vec2 pivot = target + (sourceOnTheRight ? s.rightLip : s.leftLip);
-    Vec2 lip = pivot + (sourceOnTheRight ? s.leftLip : s.rightLip);
-    float turn = sourceOnTheRight ? 1.0f : -1.0f;  // counter-clockwise when poured leftward
+// What the pours from one side cover, with the target's pivot at the origin: the source's
+// pivot on the target's far lip, turned about its own lip.
+struct Sweeps {
+    Bounds fromLeft, fromRight;
+};
+
+Bounds sweep(const BottleShape& s, bool sourceOnTheRight) {
+    Bounds b = emptyBounds();
+    const Vec2 pivot = sourceOnTheRight ? s.rightLip : s.leftLip;
+    const Vec2 lip = pivot + (sourceOnTheRight ? s.leftLip : s.rightLip);
+    const float turn = sourceOnTheRight ? 1.0f : -1.0f;  // counter-clockwise when poured leftward
     const std::vector<Vec2> glass = corners(s);
     for (float a = 0;; a = std::min(a + kTiltStep, s.largestTilt)) {
         for (Vec2 c : glass) b.add(lip + rotateDeg(pivot + c - lip, turn * a));
         if (a >= s.largestTilt) break;
     }
+    return b;
+}
+
+Sweeps sweepsOf(const BottleShape& s) { return {sweep(s, false), sweep(s, true)}; }
+
+void addAt(Bounds& b, const Bounds& part, Vec2 at) {
+    b.add(at + Vec2{part.left, part.bottom});
+    b.add(at + Vec2{part.right, part.top});
 }
 
 // Every pour into at[j]: from sources on its left (equal x pours as from the left) and right.
-void addPoursInto(Bounds& b, const BottleShape& s, const std::vector<Vec2>& at, std::size_t j) {
+void addPoursInto(Bounds& b, const Sweeps& w, const std::vector<Vec2>& at, std::size_t j) {
     bool fromLeft = false, fromRight = false;
     for (std::size_t i = 0; i < at.size(); ++i)
         if (i != j) (at[i].x > at[j].x ? fromRight : fromLeft) = true;
-    if (fromLeft) addPour(b, s, at[j], false);
-    if (fromRight) addPour(b, s, at[j], true);
+    if (fromLeft) addAt(b, w.fromLeft, at[j]);
+    if (fromRight) addAt(b, w.fromRight, at[j]);
 }
 
 void addRest(Bounds& b, const BottleShape& s, Vec2 at) {
@@ -71,16 +85,15 @@ struct Fit {
     float balanced = 0;  // the largest scale with the pours' reach centred sideways
 };
 
-Fit fitAt(const BottleShape& s, const BoardRows& rows, float pitch, Bounds room, float lift) {
+Fit fitAt(const BottleShape& s, const Sweeps& w, const BoardRows& rows, float pitch, Bounds room,
+          float lift) {
     Fit f;
     std::vector<Vec2> at = positionsAt(rows, pitch);
     f.rest = emptyBounds();
     for (Vec2 p : at) addRest(f.rest, s, p);
     f.reach = f.rest;
     if (at.size() > 1) {
-        Bounds pours = pourReach(s, at);
-        f.reach.add({pours.left, pours.bottom});
-        f.reach.add({pours.right, pours.top});
+        for (std::size_t j = 0; j < at.size(); ++j) addPoursInto(f.reach, w, at, j);
     }
     auto fits = [](float room, float need) { return need > 0 ? std::max(room, 0.0f) / need : kHuge; };
     f.tall = std::min(fits(room.height(), f.reach.height()),
@@ -97,19 +110,14 @@ void Bounds::add(Vec2 p) {
     bottom = std::min(bottom, p.y), top = std::max(top, p.y);
 }
 
-Bounds pourReach(const BottleShape& shape, const std::vector<Vec2>& positions) {
-    Bounds b = emptyBounds();
-    for (std::size_t j = 0; j < positions.size(); ++j) addPoursInto(b, shape, positions, j);
-    return b;
-}
-
 BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bounds room,
                           const BoardRules& rules) {
     BoardPlacement out;
     out.rowPitch = rules.minPitch;
     out.origin = {(room.left + room.right) / 2, (room.bottom + room.top) / 2};
     if (rows.xs.empty()) return out;
-    Fit fit = fitAt(shape, rows, rules.minPitch, room, rules.lift);
+    const Sweeps w = sweepsOf(shape);
+    Fit fit = fitAt(shape, w, rows, rules.minPitch, room, rules.lift);
     // Off centre only as far as the bottles need to stay readable: with as many bottles in
     // each row, equal x pours as from the left, so the far left needs more room than the right.
     float wide = fit.centred;
@@ -119,19 +127,19 @@ BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bound
         // The pitch at which pours into the lower row pass under the row above.
         std::vector<Vec2> at = positionsAt(rows, rules.minPitch);
         Bounds lower = emptyBounds();
-        for (std::size_t j = rows.xs.front().size(); j < at.size(); ++j) addPoursInto(lower, shape, at, j);
+        for (std::size_t j = rows.xs.front().size(); j < at.size(); ++j) addPoursInto(lower, w, at, j);
         const float clear = lower.top - at.back().y - shape.glassMin.y + kRowClearance;
         float lo = rules.minPitch, hi = std::max(lo, clear);
-        if (fitAt(shape, rows, hi, room, rules.lift).tall >= scale) {
+        if (fitAt(shape, w, rows, hi, room, rules.lift).tall >= scale) {
             lo = hi;
         } else {
             for (int i = 0; i < 24; ++i) {
                 float mid = (lo + hi) / 2;
-                (fitAt(shape, rows, mid, room, rules.lift).tall >= scale ? lo : hi) = mid;
+                (fitAt(shape, w, rows, mid, room, rules.lift).tall >= scale ? lo : hi) = mid;
             }
         }
         out.rowPitch = lo;
-        fit = fitAt(shape, rows, lo, room, rules.lift);
+        fit = fitAt(shape, w, rows, lo, room, rules.lift);
     }
     out.scale = scale;
     // The resting rows sit in the middle of the room, as far as the pours leave space for it.

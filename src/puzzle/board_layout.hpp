@@ -39,10 +39,6 @@ struct BoardPlacement {
     Vec2 origin{};       // where the rows' midpoint goes
 };
 
-// Everything a source can cover in pours among `positions` (at scale 1): flown to the
-// target's far lip as the pour's side rule picks it and turned about its own lip from
-// upright to `shape.largestTilt`.
-Bounds pourReach(const BottleShape& shape, const std::vector<Vec2>& positions);
 struct BoardRules {
     float minPitch = 0;       // rows never closer than this, at scale 1
     float lift = 0;           // a selected bottle rises this far, world units, at any scale

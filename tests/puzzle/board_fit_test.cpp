@@ -1,7 +1,7 @@
 // The board on the screen: every board the shipped levels start with, and every board extra
 // tubes make of it, at both screen shapes and with every skin, keeps each pour's source on the
 // screen and under the HUD at every tilt a pour can reach, and its bottles over the banner; a
-// real pour stays inside that reach, and its source and stream draw over every other bottle.
+// real pour stays in that room, and its source and stream draw over every other bottle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,9 +203,9 @@ std::string percent(long part, long whole) {
     return s.str();
 }
 
-class BoardFit : public ::testing::TestWithParam<Screen> {};
+class ShippedBoards : public ::testing::TestWithParam<Screen> {};
 
-TEST_P(BoardFit, EveryShippedBoardKeepsEveryPourOnScreenAndUnderTheHud) {
+TEST_P(ShippedBoards, EveryShippedBoardKeepsEveryPourOnScreenAndUnderTheHud) {
     const Screen screen = GetParam();
     // The first level of each bottle count the catalogue starts with, and how many levels do.
     const auto doc = nlohmann::json::parse(test::slurp(std::string(QM_ASSETS_DIR) + "/levels.json"));
@@ -260,7 +260,104 @@ TEST_P(BoardFit, EveryShippedBoardKeepsEveryPourOnScreenAndUnderTheHud) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BoardFit, ::testing::Values(Screen{1080, 1920}, Screen{1080, 2400}),
+// The drawing order of the world pass: sorting order, then creation order.
+std::vector<Component*> drawOrder(Engine& e) {
+    std::vector<std::pair<int, Component*>> items;
+    for (Component* c : e.findObjectsOfType<Component>()) {
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c)) items.push_back({s->sortingOrder, c});
+        if (auto* l = dynamic_cast<LineRenderer*>(c)) items.push_back({l->sortingOrder, c});
+    }
+    std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<Component*> out;
+    for (auto& [order, c] : items) out.push_back(c);
+    return out;
+}
+
+const Bottlecontroller* bottleOwning(const Component& c) {
+    for (const SceneObject* o = &c.sceneObject(); o; o = o->parent())
+        if (auto* b = o->get<Bottlecontroller>()) return b;
+    return nullptr;
+}
+
+// Each frame of one pour: the real source inside the room, and its sprites and the stream
+// drawn after every sprite of every other bottle.
+void watchPour(Engine& e, Bottlecontroller& source, Bottlecontroller& target, int& streamFrames) {
+    auto tap = [&](Bottlecontroller& b) {
+        Vec2 at = Camera::main()->worldToScreen(b.sceneObject().get<BoxCollider2D>()->worldCenter());
+        e.input().push({PointerEvent::Kind::Down, at});
+        e.input().push({PointerEvent::Kind::Up, at});
+        test::frames(e, 1);
+    };
+    tap(source);
+    test::frames(e, 6);
+    tap(target);
+    ASSERT_TRUE(source.inPour());
+    const Limits l = limitsOf(e);
+    const float unit = Camera::main()->pixelsPerUnit(), slack = kSlack / unit;
+    const auto* stream = e.find("WaterLine")->get<LineRenderer>();
+    int outside = 0, under = 0, streamUnder = 0;  // frames that went wrong
+    float worst = 0;                              // reference pixels out of the room
+    for (int frame = 0; source.inPour() && frame < 600; ++frame) {
+        const SceneObject& o = source.sceneObject();
+        bool out = false;
+        for (Vec2 c : glassCorners(source)) {
+            Vec2 p = flat(o.position()) + rotateDeg(c, o.rotation());
+            float past = std::max({l.screen.left - p.x, p.x - l.screen.right, p.y - l.hudBottom});
+            worst = std::max(worst, past * unit);
+            out = out || past > slack;
+        }
+        outside += out;
+        std::vector<Component*> order = drawOrder(e);
+        std::size_t lastOther = 0, firstSource = order.size(), streamAt = order.size();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Bottlecontroller* owner = bottleOwning(*order[i]);
+            if (owner == &source)
+                firstSource = std::min(firstSource, i);
+            else if (owner)
+                lastOther = i;
+            if (order[i] == stream) streamAt = i;
+        }
+        under += firstSource < lastOther;
+        if (stream->enabled()) {
+            ++streamFrames;
+            streamUnder += streamAt < lastOther;
+        }
+        test::frames(e, 1);
+    }
+    EXPECT_FALSE(source.inPour());
+    EXPECT_EQ(outside, 0) << "up to " << worst << " px out of the room";
+    EXPECT_EQ(under, 0) << "frames with the source under another bottle";
+    EXPECT_EQ(streamUnder, 0) << "frames with the stream under another bottle";
+}
+
+TEST(BoardFit, APourIntoEitherRowStaysInTheRoomAndDrawsOverEveryOtherBottle) {
+    const std::string levels = std::string(QM_TEST_DATA) + "/puzzle/board_fit.json";
+    struct Case {
+        int level;  // 1: the upper row holds the singles, 2: the lower row, 3: a seal comes first
+        int from, to;
+    } cases[] = {{1, 0, 7}, {1, 3, 10}, {1, 6, 13}, {1, 2, 12}, {2, 7, 0}, {2, 13, 6}, {2, 10, 1}, {3, 0, 9}};
+    for (Screen screen : {Screen{1080, 1920}, Screen{1080, 2400}})
+        for (int skin : {0, 1, 4, 6}) {  // Classic, Round Flask, Potion, Heart Jar
+            int streamFrames = 0;
+            for (const Case& c : cases) {
+                SCOPED_TRACE("skin " + std::to_string(skin) + ", " + std::to_string(screen.height) +
+                             " high, " + std::to_string(c.from) + " into " + std::to_string(c.to));
+                auto e = openGameplay(screen, skin, c.level, levels);
+                auto bottles = e->findObjectOfType<LevelContainer_qm>()->boardBottles();
+                ASSERT_EQ(bottles.size(), 14u);
+                if (c.level == 3) {  // a sealed bottle's cap is on the board too
+                    int ignored = 0;
+                    watchPour(*e, *bottles[8], *bottles[7], ignored);
+                    ASSERT_TRUE(bottles[7]->filled);
+                }
+                watchPour(*e, *bottles[static_cast<std::size_t>(c.from)],
+                          *bottles[static_cast<std::size_t>(c.to)], streamFrames);
+            }
+            EXPECT_GT(streamFrames, 0);  // the order of the stream was seen, not only the bottles'
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedBoards, ::testing::Values(Screen{1080, 1920}, Screen{1080, 2400}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
