@@ -253,13 +253,14 @@ void BoardLayout::Arrange() {
         rows.xs.push_back(std::move(xs));
         used.push_back(grid);
     }
-    if (!sample) return;
+    const Bounds r = room();
+    if (!sample || r.width() <= 0 || r.height() <= 0) return;  // no camera, or no room at all
     BoardRules rules;
     rules.minPitch = gridY_.size() > 1 ? std::fabs(gridY_[0] - gridY_[1]) : 0;
     rules.lift = kSelectedRise;
     rules.maxScale = maxScale;
     rules.readableScale = readableScale;
-    BoardPlacement p = placeBoard(shapeOf(*sample), rows, room(), rules);
+    BoardPlacement p = placeBoard(shapeOf(*sample), rows, r, rules);
     SceneObject& board = sceneObject();
     board.setLocalScale({p.scale, p.scale, 1});
     board.setLocalPosition({p.origin.x, p.origin.y, board.localPosition().z});
