@@ -35,6 +35,7 @@ constexpr float kLift = 1.25f;  // world units a selected bottle rises, at 60 fr
 struct Screen {
     int width, height;
 };
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.width << "x" << s.height; }
 
 struct Box {
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
