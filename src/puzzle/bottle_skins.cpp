@@ -185,7 +185,9 @@ Prefab bottlePrefab(const BottleSkin& skin) {
                       cap.setLocalPosition({skin.capOffset.x, skin.capOffset.y, 0});
                       auto& capSprite = cap.add<SpriteRenderer>();
                       capSprite.sprite = skin.cap;
-                      capSprite.sortingOrder = 3;
+                      // With the glass (drawn after it, made later): nothing of a resting bottle
+                      // reaches the pouring one's liquid (3) or the stream (3).
+                      capSprite.sortingOrder = 2;
                       addCapPop(cap);
                       cap.setActive(false);
 

@@ -9,6 +9,7 @@
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
 #include "progress/sound_manager.hpp"
+#include "puzzle/board_layout.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/catalogue_cache.hpp"
 #include "puzzle/rules/rules.hpp"
@@ -82,6 +83,7 @@ void LevelContainer_qm::CreateLevel() {
     TotalFillingBottles = level.FillingBottles;
     TotalBottles = static_cast<int>(level.TotalNumberofBottles.size());
     SpawnBottles();
+    if (BoardLayout* l = Layout.get()) l->Arrange();
 }
 
 void LevelContainer_qm::SpawnBottles() {

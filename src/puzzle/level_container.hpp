@@ -17,6 +17,7 @@
 namespace qm {
 
 class Bottlecontroller;
+class BoardLayout;
 
 // The bottle-skin list: one bottle template per skin; index 0 is the default.
 struct BottleEditor {
@@ -52,6 +53,7 @@ public:
     int firstbottlevalueValue = 0;
     int tutorialvalue = 0;
     std::vector<std::string> Colorlist;
+    Ref<BoardLayout> Layout;  // fits the grids to the screen once they hold their bottles
 
     void start() override;
 

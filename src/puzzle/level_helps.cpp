@@ -3,6 +3,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/sound_manager.hpp"
+#include "puzzle/board_layout.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
@@ -116,6 +117,7 @@ void LevelContainer_qm::Addcube() {
         for (const auto& g : Grids)
             if (SceneObject* o = g.get())
                 if (auto* layout = o->get<GridLayout>()) layout->spacing = {5, 0};
+    if (BoardLayout* l = Layout.get()) l->Arrange();
     callLater("UpdateAllBottlesPositions", 0.1f);
 }
 

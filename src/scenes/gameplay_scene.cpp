@@ -1,8 +1,10 @@
 // The "gameplay" scene: the board's two grids of eight slots, the shared water line, the
 // level builder and tap handler, the HUD, the tutorial pages and the level-complete screen.
+#include "platform/ad_sdk.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "puzzle/board_layout.hpp"
 #include "puzzle/bottle_skins.hpp"
 #include "puzzle/catalogue_cache.hpp"
 #include "puzzle/game_manager.hpp"
@@ -38,8 +40,8 @@ SceneObject& waterLine(Engine& e) {
     SceneObject& o = e.create("WaterLine");
     auto& line = o.add<LineRenderer>();
     line.startWidth = line.endWidth = 0.085f;
-    // Over resting bottles (glass 2) and under the pouring one (liquid 3, glass 4, created
-    // later): a fall into the lower row may pass in front of an upper-row bottle.
+    // Over every resting bottle (glass and cap 2) and under the pouring one (liquid 3, glass 4,
+    // created later), so the stream leaves its mouth in front of the rest of the board.
     line.sortingOrder = 3;
     line.material.shader = "Stream";
     line.setPositionCount(2);
@@ -84,11 +86,16 @@ void buildGameplay(Engine& e) {
 
     e.create("GameManager").add<GameManager>();
     SceneObject& boardObj = e.create("Board");
-    // The rows sit low: a pour into the upper row lifts its source about 400 px above it
-    // (tools/skins checks every pour of every skin against the HUD and the screen's edges).
-    SceneObject& g1 = grid(e, boardObj, "Grid1", -20 / kPixelsPerUnit);
-    SceneObject& g2 = grid(e, boardObj, "Grid2", -470 / kPixelsPerUnit);
+    // The rows' spacing as designed for a full board; BoardLayout scales and spreads them to
+    // the room between the HUD and the banner once the level's bottles are in.
+    SceneObject& g1 = grid(e, boardObj, "Grid1", 225 / kPixelsPerUnit);
+    SceneObject& g2 = grid(e, boardObj, "Grid2", -225 / kPixelsPerUnit);
     SceneObject& line = waterLine(e);
+    auto& layout = boardObj.add<BoardLayout>();
+    layout.Grids = {Ref<SceneObject>(g1), Ref<SceneObject>(g2)};
+    layout.stream = Ref<LineRenderer>(line.get<LineRenderer>());
+    // The bottom banner that the HUD asks for; dialogs with the larger one cover the board.
+    layout.bannerHeight = BannerSize::smartBanner().referencePixels().y;
 
     SceneObject& builder = e.create("LevelContainer");
     auto& board = builder.add<LevelContainer_qm>();
@@ -101,7 +108,9 @@ void buildGameplay(Engine& e) {
     SceneObject& canvas = kit::canvas(e, "Canvas");
     UIManager_qm& hud = buildHud(e, canvas, board);
     hud.background = Ref<SpriteRenderer>(backdrop);
-    tutorial(e, canvas, board);
+    layout.hud = Ref<SceneObject>(canvas.find("Controls"));
+    layout.footer = Ref<SceneObject>(tutorial(e, canvas, board));
+    board.Layout = Ref<BoardLayout>(layout);
     buildLevelComplete(e, canvas, hud);
 }
 

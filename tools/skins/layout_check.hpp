@@ -1,5 +1,7 @@
-// Checks a skin against the gameplay board: every pour between any two bottles, for one to
-// sixteen bottles, must keep the flying and tilting source on screen and off the HUD.
+// Checks a skin against the gameplay board's rows at scale 1, as the scene authors them: every
+// pour between any two bottles, for one to sixteen bottles, against the screen and the HUD. The
+// game then scales and spaces the rows per board (puzzle/board_layout.*); its own test
+// (tests/puzzle/board_fit_test.cpp) holds every shipped board to the screen.
 #pragma once
 #include <string>
 #include <vector>

@@ -21,8 +21,9 @@ namespace {
 constexpr double kUnit = 192;       // reference pixels per world unit
 constexpr double kLipHeight = 280;  // the lips stand this far above the bottle's pivot
 constexpr std::uint32_t kSeed = 20240611;
-// Where the gameplay scene puts its two rows (reference pixels above the screen's centre).
-const Board kBoard{-20, -470};
+// The gameplay scene's two rows before the game fits them to the screen (reference pixels
+// above the screen's centre); the game spaces them this far apart at the least.
+const Board kBoard{225, -225};
 
 std::string num(double v, int decimals = 5) {
     std::ostringstream s;
