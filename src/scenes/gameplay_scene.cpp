@@ -1,6 +1,5 @@
 // The "gameplay" scene: the board's two grids of eight slots, the shared water line, the
 // level builder and tap handler, the HUD, the tutorial pages and the level-complete screen.
-#include "platform/ad_sdk.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
@@ -14,6 +13,7 @@
 #include "scenes/scene_data.hpp"
 #include "scenes/scene_kit.hpp"
 #include "screens/ui_manager.hpp"
+#include "services/ad_sdk.hpp"
 
 namespace qm {
 namespace {

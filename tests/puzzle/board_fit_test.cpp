@@ -15,14 +15,15 @@
 #include <set>
 #include <sstream>
 
-#include "platform/ad_sdk.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/bottle_skins.hpp"
+#include "puzzle/effects.hpp"
 #include "puzzle/level_container.hpp"
 #include "scenes/game_scenes.hpp"
+#include "services/ad_sdk.hpp"
 #include "support/files.hpp"
 #include "support/frames.hpp"
 
@@ -187,10 +188,9 @@ std::string shapeKey(Engine& e) {
 std::unique_ptr<Engine> openGameplay(Screen screen, int skin, int level, const std::string& levels = {}) {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
-    if (!levels.empty()) cfg.levels = levels;
     auto e = std::make_unique<Engine>(std::move(cfg));
     e->input().setScreen({screen.width, screen.height});
-    registerGameScenes(e->scenes());
+    setUpGame(*e, levels);
     e->store().setInt("levelvalue1", level);
     e->store().setInt("bottlevalue", skin);
     e->loadSceneNow("gameplay");
@@ -274,9 +274,12 @@ std::vector<Component*> drawOrder(Engine& e) {
     return out;
 }
 
+// The bottle a sprite belongs to; none for a seal's short effects, which may fly over anything.
 const Bottlecontroller* bottleOwning(const Component& c) {
-    for (const SceneObject* o = &c.sceneObject(); o; o = o->parent())
+    for (const SceneObject* o = &c.sceneObject(); o; o = o->parent()) {
+        if (o->get<ParticleBurst>() || o->get<GlowPulse>()) return nullptr;
         if (auto* b = o->get<Bottlecontroller>()) return b;
+    }
     return nullptr;
 }
 
