@@ -1,6 +1,7 @@
 // Every text of every screen reads against what is directly behind it: the WCAG 2.x contrast
 // ratio reaches AA (4.5:1, or 3:1 from 24 reference pixels up), on every background a player
-// can equip and on a phone of the designed shape and on a longer one.
+// can equip and on a phone of the designed shape and on a longer one. The ads and banners are
+// left out: the simulated ad network draws them (its house ads are not the game's screens).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -141,7 +142,7 @@ const Screen kScreens[] = {
     {"CoinsFlash", "gameplay", fifthLevel, showing({"Canvas/LevelComplete", "Canvas/LevelComplete/Reward"})},
     {"RewardCountdown", "gameplay", fifthLevel, showing({"AdsManager/RewardPanel"})},
     {"Loading", "Loading", {}, waiting(0.5)},
-    {"AdTest", "AdTest", {}, waiting(0)},
+    {"AdTest", "AdTest", {}, pressing({"Canvas/Init"})},  // the loaders write their log line
 };
 
 // Each screen on each background it can show; a screen without the equipped background once.
