@@ -12,8 +12,8 @@
 
 namespace qm::kit {
 
-// Theme colours of every screen. Text is cream or night, whichever stands out on what is
-// behind it by the AA contrast ratio; the green is deep enough to carry cream text at 4.5:1.
+// Theme colours of every screen. A button's label is cream or night, whichever stands out more
+// on its fill; the green is deep enough to carry cream text at 4.5:1.
 inline const Color kNight = Color::rgb(38, 28, 74);
 inline const Color kCream = Color::rgb(255, 244, 214);
 inline const Color kLavender = Color::rgb(220, 205, 255);
