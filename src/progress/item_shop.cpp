@@ -80,6 +80,24 @@ void ItemShop<Shop>::markSelected(int value) {
     const auto& items = self().bg;
     if (value < 0 || value >= static_cast<int>(items.size()) || !items[value]) return;
     if (Image* frame = Shop::kind.shown.frameOf(*items[value])) frame->sprite = self().selected;
+    showMarks(value);
+}
+
+namespace {
+void showChild(SceneObject& item, std::string_view name, bool on) {
+    if (SceneObject* mark = item.find(name)) mark->setActive(on);
+}
+}  // namespace
+
+// Ownership from the lock string as last read, which every caller has just refreshed.
+template <class Shop>
+void ItemShop<Shop>::showMarks(int equipped) {
+    const auto& items = self().bg;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (!items[i]) continue;
+        showChild(*items[i], "Equipped", i == equipped);
+        showChild(*items[i], "Owned", i != equipped && lockstring::owns(lockCopy(), i));
+    }
 }
 
 template <class Shop>

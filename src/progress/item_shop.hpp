@@ -46,6 +46,9 @@ struct ItemShopKind {
 
 // The part of an item shop both shops share, over the shop's own fields (`selected`,
 // `CoinsValue`, `bg`, `Prices`, `coinvalue`) and its `instance` and `kind`.
+// Besides its lock (child 1), an item may carry two marks, children named "Owned" and
+// "Equipped": whenever the shop marks the equipped item's frame it shows "Equipped" on that
+// item and "Owned" on every other owned one, and hides the rest.
 template <class Shop>
 class ItemShop : public Component {
 public:
@@ -77,7 +80,9 @@ private:
     std::string& lockCopy() { return self().*Shop::kind.shown.lockCopy; }
     bool isItem(int value);
     void hideOwnedLocks();
+    // Gives item `value` the `selected` frame and every item the mark that fits it.
     void markSelected(int value);
+    void showMarks(int equipped);
     void showCoins();
 };
 

@@ -39,7 +39,7 @@ SceneObject& helpButton(Engine& e, SceneObject& parent, const char* name, const 
     SceneObject& ad = badge(e, o, "WatchAd", kBlue);
     kit::image(e, ad, "Icon", kit::uiPicture("ad"), {0, 0, 0}, {48, 48});
     ad.setActive(false);
-    kit::label(e, o, "Caption", caption, {0, -105, 0}, 34, {230, 50}, kit::kCream);
+    kit::edged(kit::label(e, o, "Caption", caption, {0, -105, 0}, 34, {230, 50}, kit::kCream));
     return o;
 }
 

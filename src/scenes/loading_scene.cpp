@@ -53,7 +53,8 @@ void buildLoading(Engine& e) {
     level.outlineWidth = 6;
     level.sceneObject().add<NextLevelLabel>();
     int tip = readInt(keys::levelvalue1) % 3;
-    kit::label(e, canvas, "Tip", kTips[tip < 0 ? 0 : tip], {0, -60, 0}, 44, {960, 70}, kit::kCream);
+    kit::edged(
+        kit::label(e, canvas, "Tip", kTips[tip < 0 ? 0 : tip], {0, -60, 0}, 44, {960, 70}, kit::kCream));
     auto bar = kit::progressBar(e, canvas, {0, -170, 0}, 720);
 
     SceneObject& controller = e.create("Loading");

@@ -18,7 +18,7 @@ Image& switchControl(Engine& e, SceneObject& parent, const char* name, const cha
     SceneObject& o = e.create(name, &parent);
     o.setLocalPosition({x, 0, 0});
     kit::image(e, o, "Icon", kit::uiPicture(icon), {0, 70, 0}, {96, 96});
-    kit::label(e, o, "Caption", caption, {0, 0, 0}, 36, {300, 50}, Color::rgb(220, 205, 255));
+    kit::edged(kit::label(e, o, "Caption", caption, {0, 0, 0}, 36, {300, 50}, kit::kLavender));
     SceneObject& toggle = e.create("Switch", &o);
     toggle.setLocalPosition({0, -70, 0});
     auto& img = toggle.add<Image>();
@@ -83,15 +83,15 @@ void buildMainMenu(Engine& e) {
     });
 
     Text& title = kit::label(e, canvas, "Title", "Quillmere", {0, 600, 0}, 150, {1000, 200});
-    title.outlineColor = Color::rgb(120, 60, 160);
+    title.outlineColor = Color::rgb(60, 30, 100);  // dark enough to edge the letters on any background
     title.outlineWidth = 6;
-    kit::label(e, canvas, "Tagline", "Pour. Sort. Relax.", {0, 470, 0}, 52, {1000, 80},
-               Color::rgb(220, 205, 255));
+    kit::edged(
+        kit::label(e, canvas, "Tagline", "Pour. Sort. Relax.", {0, 470, 0}, 52, {1000, 80}, kit::kLavender));
 
     Button& play = kit::button(e, canvas, "Play", "PLAY", {0, 260, 0}, {600, 190}, kit::kGreen, [m] {
         if (m) m->onPLayclick();
     });
-    play.sceneObject().getInChildren<Text>(true)->outlineColor = Color::rgb(30, 110, 60);
+    play.sceneObject().getInChildren<Text>(true)->outlineColor = Color::rgb(16, 72, 36);
     play.sceneObject().getInChildren<Text>(true)->outlineWidth = 4;
 
     // The shop entry and a second coin label that opens the coin panel.

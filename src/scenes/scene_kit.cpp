@@ -1,6 +1,9 @@
 // Shared scene builders.
 #include "scenes/scene_kit.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/ads_manager_wrapper.hpp"
 #include "ads/rewarded_inter_panel.hpp"
 #include "platform/audio.hpp"
@@ -10,6 +13,23 @@
 #include "progress/sound_manager.hpp"
 
 namespace qm::kit {
+
+namespace {
+double linear(float c) { return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(Color c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
+double contrast(Color a, Color b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+Color inkOn(Color fill) { return contrast(kCream, fill) >= contrast(kNight, fill) ? kCream : kNight; }
+
+Text& edged(Text& t, float width) {
+    t.outlineColor = kTextEdge;
+    t.outlineWidth = width;
+    return t;
+}
 
 Sprite roundRect(float radius) { return Sprite::roundRect(radius); }
 Sprite circle() { return Sprite::circle(); }
@@ -56,7 +76,7 @@ Button& button(Engine& e, SceneObject& parent, const char* name, const std::stri
     o.setLocalPosition(at);
     panel(o, size, color, std::min(size.y / 2.5f, 48.0f));
     auto& b = o.add<Button>();
-    if (!text.empty()) label(e, o, "Label", text, {0, 0, 0}, size.y * 0.42f, size);
+    if (!text.empty()) label(e, o, "Label", text, {0, 0, 0}, size.y * 0.42f, size, inkOn(color));
     b.addListener(std::move(onClick));
     return b;
 }
@@ -180,7 +200,7 @@ Button& iconButton(Engine& e, SceneObject& parent, const char* name, const char*
     disc.size = {diameter, diameter};
     disc.color = color;
     image(e, o, "Icon", uiPicture(icon), {0, 0, 0}, {diameter * 0.62f, diameter * 0.62f});
-    if (caption) label(e, o, "Caption", caption, {0, -diameter / 2 - 30, 0}, 34, {diameter + 80, 50}, kCream);
+    if (caption) edged(label(e, o, "Caption", caption, {0, -diameter / 2 - 30, 0}, 34, {diameter + 80, 50}));
     auto& b = o.add<Button>();
     b.addListener(std::move(onClick));
     return b;
@@ -248,9 +268,9 @@ ProgressBar progressBar(Engine& e, SceneObject& parent, Vec3 at, float width) {
     fill.fillMethod = Image::FillMethod::Horizontal;
     fill.fillAmount = 0;
     fill.size = {width, 40};
-    fill.color = kGreen;
+    fill.color = kGreenLight;
     fill.raycastTarget = false;
-    Text& percent = label(e, o, "Percent", "0%", {0, -70, 0}, 46, {300, 70});
+    Text& percent = edged(label(e, o, "Percent", "0%", {0, -70, 0}, 46, {300, 70}));
     return {fill, percent};
 }
 

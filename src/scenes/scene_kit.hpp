@@ -12,12 +12,23 @@
 
 namespace qm::kit {
 
-// Theme colours of every screen.
+// Theme colours of every screen. A button's label is cream or night, whichever stands out more
+// on its fill; the green is deep enough to carry cream text at 4.5:1.
 inline const Color kNight = Color::rgb(38, 28, 74);
 inline const Color kCream = Color::rgb(255, 244, 214);
-inline const Color kGreen = Color::rgb(72, 199, 116);
+inline const Color kLavender = Color::rgb(220, 205, 255);
+inline const Color kGreen = Color::rgb(34, 128, 68);
+inline const Color kGreenLight = Color::rgb(72, 199, 116);  // for fills without text: bars
 inline const Color kOrange = Color::rgb(255, 159, 67);
 inline const Color kCard = Color::rgb(62, 48, 112);
+// The outline that keeps cream or lavender text readable over any picture: where the picture
+// is too light for the letters, it is dark enough for their edges (3:1 either way).
+inline const Color kTextEdge = kNight;
+
+// Of cream and night, the text colour that stands out more on `fill`.
+Color inkOn(Color fill);
+// Gives a text over a picture the outline above.
+Text& edged(Text& t, float width = 3);
 
 Sprite roundRect(float radius);
 Sprite circle();

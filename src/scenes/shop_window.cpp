@@ -1,5 +1,7 @@
 // The shop window's content. A background item sits inside its frame (the frame's image is on
-// the item's parent); a bottle item carries its frame itself. Child 1 of each item is its lock.
+// the item's parent); a bottle item carries its frame itself. Child 1 of each item is its lock;
+// its "Owned" and "Equipped" marks follow, in the place of the lock's price tag, so each item
+// shows one of three states there: the price, a quiet "OWNED", or a green "EQUIPPED".
 #include "scenes/shop_window.hpp"
 
 #include "platform/ui.hpp"
@@ -36,6 +38,39 @@ SceneObject& lockOverlay(Engine& e, SceneObject& item, Vec2 size, int price) {
     kit::label(e, tag, "Value", std::to_string(price), {20, 0, 0}, 40, {130, 60}, kit::kNight);
     return lock;
 }
+
+// The two marks the shop shows on an owned item, at `y` (the price tag's place); hidden until
+// the shop shows them.
+void marks(Engine& e, SceneObject& item, float y) {
+    SceneObject& owned = e.create("Owned", &item);
+    owned.setLocalPosition({0, y, 0});
+    kit::panel(owned, {160, 56}, kit::kNight, 28).raycastTarget = false;
+    kit::label(e, owned, "Label", "OWNED", {0, 0, 0}, 30, {150, 50}, kit::kLavender);
+    owned.setActive(false);
+
+    SceneObject& equipped = e.create("Equipped", &item);
+    equipped.setLocalPosition({0, y, 0});
+    kit::panel(equipped, {220, 62}, kit::kGreen, 31).raycastTarget = false;
+    kit::image(e, equipped, "Check", kit::uiPicture("check"), {-84, 0, 0}, {38, 38});
+    kit::label(e, equipped, "Label", "EQUIPPED", {16, 0, 0}, 27, {160, 52});
+    equipped.setActive(false);
+}
+
+// Keeps a tab's label readable on the picture its tab shows: dark on the selected tab's gold,
+// cream on the others.
+class ShopTabLabel : public Component {
+    QM_COMPONENT(ShopTabLabel)
+public:
+    Ref<Image> tab;
+    std::string unselected;  // the picture of a tab that is not selected
+
+    void update() override {
+        Text* label = sceneObject().get<Text>();
+        if (label && tab) label->color = tab->sprite.name == unselected ? kit::kCream : kit::kNight;
+    }
+};
+void ShopTabLabel::describe(TypeBuilder<ShopTabLabel>&) {}
+QM_REGISTER(ShopTabLabel);
 
 // A scrolling grid of three columns that opens at its top.
 SceneObject& itemGrid(Engine& e, SceneObject& panel, Vec2 size, float y) {
@@ -85,6 +120,7 @@ SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
         SceneObject& item = e.create("Item", &frame);
         kit::image(e, item, "Picture", pictures[static_cast<std::size_t>(i)], {0, 0, 0}, {216, 346});
         lockOverlay(e, item, {216, 346}, kBackgroundPrices[static_cast<std::size_t>(i)]);
+        marks(e, item, -346.0f / 2 + 50);
         shop.bg.emplace_back(item);
     }
     return panel;
@@ -106,10 +142,12 @@ SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
         item.add<Button>().addListener([s, i] {
             if (s) s->onEquipclick(i);
         });
-        float h = 240, w = h * skin.icon.width / std::max(1.0f, skin.icon.height);
-        kit::image(e, item, "Picture", skin.icon, {0, -10, 0}, {w, h});
+        // Between the name and the price tag or mark, clear of both.
+        float h = 216, w = h * skin.icon.width / std::max(1.0f, skin.icon.height);
+        kit::image(e, item, "Picture", skin.icon, {0, 4, 0}, {w, h});
         lockOverlay(e, item, {kCell.x - 40, kCell.y - 40}, kSkinPrices[static_cast<std::size_t>(i)]);
-        kit::label(e, item, "Name", skin.name, {0, 165, 0}, 30, {250, 44}, kit::kCream);
+        kit::label(e, item, "Name", skin.name, {0, 152, 0}, 30, {250, 44}, kit::kCream);
+        marks(e, item, -(kCell.y - 40) / 2 + 50);
         shop.bg.emplace_back(item);
     }
     return panel;
@@ -146,10 +184,11 @@ SceneObject& buildShopWindow(Engine& e, SceneObject& canvas, MainMenuManager_qm&
     });
 
     auto& tabs = window.add<ShopManager_qm>();
+    // One look for every tab: violet when not selected, gold when selected.
     tabs.unSelectedBgSprite = kit::picture("ui/tab_unselected", 300, 120);
-    tabs.selectedBgSprite = kit::picture("ui/tab_bg_selected", 300, 120);
-    tabs.selectedTubeSprite = kit::picture("ui/tab_tube_selected", 300, 120);
-    tabs.selectedCoinSprite = kit::picture("ui/tab_coin_selected", 300, 120);
+    tabs.selectedBgSprite = kit::picture("ui/tab_selected", 300, 120);
+    tabs.selectedTubeSprite = tabs.selectedBgSprite;
+    tabs.selectedCoinSprite = tabs.selectedBgSprite;
     const char* names[3] = {"BACKGROUNDS", "BOTTLES", "COINS"};
     Ref<ShopManager_qm> t(tabs);
     for (int i = 0; i < 3; ++i) {
@@ -161,7 +200,11 @@ SceneObject& buildShopWindow(Engine& e, SceneObject& canvas, MainMenuManager_qm&
         tab.add<Button>().addListener([t, i] {
             if (t) t->Onshopbuttonclick(i);
         });
-        kit::label(e, tab, "Label", names[i], {0, 0, 0}, 31, {290, 100});
+        auto& look = kit::label(e, tab, "Label", names[i], {0, 0, 0}, 31, {290, 100})
+                         .sceneObject()
+                         .add<ShopTabLabel>();
+        look.tab = Ref<Image>(img);
+        look.unselected = tabs.unSelectedBgSprite.name;
         tabs.Shoppanelclickbuttons.emplace_back(tab);
     }
     tabs.shopspanel = {Ref<SceneObject>(backgroundsPanel(e, card)), Ref<SceneObject>(bottlesPanel(e, card)),

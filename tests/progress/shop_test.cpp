@@ -88,6 +88,8 @@ struct ShopScene {
             (framed ? holder : item).add<Image>();
             item.createChild("Picture");
             item.createChild("Lock");
+            item.createChild("Owned").setActive(false);
+            item.createChild("Equipped").setActive(false);
             shop.bg.push_back(&item);
             shop.Prices.push_back(100 * i);
         }
@@ -154,6 +156,18 @@ struct ShopView {
         std::vector<int> out;
         for (int i = 0; i < side.items; ++i)
             if (frame(i) == "selected") out.push_back(i);
+        return out;
+    }
+    // One letter an item: L its lock shows, O its "Owned" mark, E its "Equipped" mark; ? for
+    // none or more than one of them.
+    std::string states() const {
+        std::string out;
+        for (int i = 0; i < side.items; ++i) {
+            bool owned = item(i).find("Owned")->activeSelf(),
+                 equipped = item(i).find("Equipped")->activeSelf();
+            int shown = int(locked(i)) + int(owned) + int(equipped);
+            out += shown != 1 ? '?' : locked(i) ? 'L' : owned ? 'O' : 'E';
+        }
         return out;
     }
     std::string label() const {
@@ -247,6 +261,38 @@ TEST(Shops, TappingAnOwnedItemEquipsItAndTappingItAgainKeepsIt) {
         v.tap(3);
         EXPECT_EQ(s.engine.store().getInt(side.equipKey, -1), 3);
         EXPECT_EQ(v.selectedFrames(), std::vector<int>{3});
+    }
+}
+
+// The marks follow the frames and the lock string: locked items show their lock, the equipped
+// one its "Equipped" mark and every other owned one its "Owned" mark.
+TEST(Shops, EveryItemShowsItsLockOrItsOwnedOrEquippedMark) {
+    for (const Side& side : kSides) {
+        ShopScene s([](Store& st) { st.setInt("coinsvalue", 300); });
+        ShopView v{s, side};
+        auto expected = [&](std::string head) { return head + std::string(side.items - head.size(), 'L'); };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            std::string states;
+        } steps[] = {
+            {"opened on a fresh install", [&] { v.open(); }, "E"},
+            {"item 3 bought with one tap", [&] { v.tap(3); }, "ELLO"},
+            {"item 3 equipped", [&] { v.tap(3); }, "OLLE"},
+            {"item 0 equipped again", [&] { v.tap(0); }, "ELLO"},
+            {"item 1 owned through the store, then equipped",
+             [&] {
+                 s.engine.store().setString(side.lockKey,
+                                            std::string("1101") + std::string(side.items - 4, '0'));
+                 v.tap(1);
+             },
+             "OELO"},
+            {"short of coins for item 2", [&] { v.tap(2); }, "OELO"},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            EXPECT_EQ(v.states(), expected(step.states)) << side.name << ": " << step.what;
+        }
     }
 }
 

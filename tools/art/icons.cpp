@@ -124,6 +124,8 @@ Sdf ad() {
     return unite(tv, antennas);
 }
 
+Sdf check() { return unite(capsule({30, 68}, {54, 92}, 11), capsule({54, 92}, {100, 40}, 11)); }
+
 }  // namespace
 
 void addIcons(std::vector<Picture>& out) {
@@ -132,7 +134,7 @@ void addIcons(std::vector<Picture>& out) {
         {"retry", retry()},     {"home", home()},   {"skip", skip()},           {"levels", levels()},
         {"hint", hint()},       {"tube", tube()},   {"shop", shop()},           {"play", play()},
         {"privacy", privacy()}, {"rate", rate()},   {"back", back()},           {"close", closeX()},
-        {"ad", ad()},
+        {"ad", ad()},           {"check", check()},
     };
     for (const auto& [name, s] : glyphs) out.push_back({std::string("ui/") + name, glyph(s)});
 }

@@ -102,20 +102,23 @@ Canvas switchPicture(bool on) {
     return c;
 }
 
+// The equipped card wears a thick bright border in a wide glow, so that it stands out from the
+// owned ones at a glance; the others keep a thin dark edge.
 Canvas framePicture(bool selected) {
     Canvas c = blank(240, 360);
     Sdf card = box(16, 16, 224, 344, 28);
     if (selected)
-        fill(c, grow(card, 4), rgb255(96, 230, 140, 0.55), 20);
+        fill(c, grow(card, 8), rgb255(110, 240, 156, 0.8), 18);
     else
         fill(c, moved(card, {0, 5}), rgb255(16, 10, 36, 0.4), 8);
     fillShaded(c, card,
                [](P q) { return rgb255(76, 60, 134).mix(rgb255(54, 40, 100), smoothstep(16, 344, q.y)); });
-    Sdf border = [card](P q) { return std::fabs(card(q) + 3.5) - 3.5; };
     if (selected) {
+        Sdf border = [card](P q) { return std::fabs(card(q) + 6) - 6; };
         fillShaded(c, border,
-                   [](P q) { return rgb255(136, 240, 170).mix(kGreen, smoothstep(16, 344, q.y)); });
+                   [](P q) { return rgb255(170, 255, 196).mix(kGreen, smoothstep(16, 344, q.y)); });
     } else {
+        Sdf border = [card](P q) { return std::fabs(card(q) + 3.5) - 3.5; };
         fill(c, border, rgb255(32, 22, 64, 0.9));
         fill(
             c, [card](P q) { return std::fabs(card(q) + 8) - 1; }, rgb255(255, 255, 255, 0.06));
@@ -200,10 +203,9 @@ void addPieces(std::vector<Picture>& out) {
     out.push_back({"ui/frame_unselected", framePicture(false)});
     out.push_back(
         {"ui/tab_unselected", tabPicture(rgb255(96, 80, 156), rgb255(76, 62, 130), rgb255(44, 32, 88))});
-    out.push_back({"ui/tab_bg_selected", tabPicture(rgb255(255, 186, 100), kOrange, rgb255(206, 104, 30))});
-    out.push_back({"ui/tab_tube_selected", tabPicture(rgb255(112, 226, 150), kGreen, rgb255(38, 136, 76))});
-    out.push_back({"ui/tab_coin_selected",
-                   tabPicture(rgb255(255, 206, 70), rgb255(238, 152, 28), rgb255(180, 100, 16))});
+    // Every tab's selected picture: the gold of the level grid's current level.
+    out.push_back(
+        {"ui/tab_selected", tabPicture(rgb255(255, 222, 104), rgb255(255, 178, 56), rgb255(200, 108, 22))});
     out.push_back({"ui/level_button", levelPicture(false)});
     out.push_back({"ui/level_current", levelPicture(true)});
     out.push_back({"ui/level_locked", levelLocked()});
