@@ -28,6 +28,13 @@ namespace {
 
 const char* kTips[] = {"Tip: an empty bottle takes any colour.", "Tip: stuck? A hint pours for you.",
                        "Tip: an extra tube gives you room to think."};
+constexpr int kHelpsUnlock = 3;  // the HUD shows hints and extra tubes once this level is unlocked
+
+// A tip for the level about to be played: the helps only once the player has them.
+const char* tipFor(int level, int unlocked) {
+    if (unlocked < kHelpsUnlock) return kTips[0];
+    return kTips[(level % 3 + 3) % 3];
+}
 
 void buildLoading(Engine& e) {
     kit::services(e);
@@ -52,9 +59,9 @@ void buildLoading(Engine& e) {
     level.outlineColor = Color::rgb(90, 50, 140);
     level.outlineWidth = 6;
     level.sceneObject().add<NextLevelLabel>();
-    int tip = readInt(keys::levelvalue1) % 3;
-    kit::edged(
-        kit::label(e, canvas, "Tip", kTips[tip < 0 ? 0 : tip], {0, -60, 0}, 44, {960, 70}, kit::kCream));
+    // Room for two lines, clear of the bar below.
+    kit::edged(kit::label(e, canvas, "Tip", tipFor(readInt(keys::levelvalue1), readInt(keys::unlock)),
+                          {0, -45, 0}, 44, {960, 120}, kit::kCream));
     auto bar = kit::progressBar(e, canvas, {0, -170, 0}, 720);
 
     SceneObject& controller = e.create("Loading");

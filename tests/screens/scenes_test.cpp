@@ -331,6 +331,28 @@ TEST_F(Scenes, TheHelpsShowFromTheThirdUnlockedLevelWithTheStoredCounts) {
     }
 }
 
+// The loading scene's tip speaks of the helps only once the HUD shows them.
+TEST_F(Scenes, TheLoadingTipNamesNoHelpBeforeThePlayerHasIt) {
+    struct Case {
+        int level, unlocked;
+        bool aboutHelps;
+    } cases[] = {{1, 1, false}, {2, 2, false}, {3, 3, true}, {5, 5, true}, {2, 9, true}};
+    int helpTips = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", unlocked " + std::to_string(c.unlocked));
+        prepare = [&](Store& s) {
+            s.setInt("levelvalue1", c.level);
+            s.setInt("unlock", c.unlocked);
+        };
+        open("Loading");
+        const std::string tip = text("Canvas/Tip");
+        const bool helps = tip.find("hint") != std::string::npos || tip.find("tube") != std::string::npos;
+        if (!c.aboutHelps) EXPECT_FALSE(helps) << tip;
+        helpTips += helps;
+    }
+    EXPECT_GT(helpTips, 0) << "the helps' tips still show once they are there";
+}
+
 TEST_F(Scenes, AnEmptyHelpOpensItsVideoOfferAndTheOffersCloseButtonShutsIt) {
     struct Case {
         const char* button;
