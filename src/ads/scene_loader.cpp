@@ -18,23 +18,30 @@ void SceneLoader::describe(TypeBuilder<SceneLoader>& t) {
 QM_REGISTER(SceneLoader);
 
 namespace {
+constexpr double kBeforeAd = 1.5, kAfterAd = 2.0;  // game seconds around the interstitial
+
 void showInterstitial() {
     if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowInterstitial();
 }
 }  // namespace
+
+double adAlternationSeconds() {
+    bool due = Engine::current().store().getInt(std::string(keys::Ads_Show.name)) == 1;
+    return due ? kBeforeAd + kAfterAd : 0;
+}
 
 Routine adAlternation(Ref<SceneLoader> loader) {
     Store& store = Engine::current().store();
     const std::string key(keys::Ads_Show.name);
     int shown = store.getInt(key);  // absent reads 0
     if (shown == 1) {
-        co_await seconds(1.5);
+        co_await seconds(kBeforeAd);
         // The loader lives until the scene load, which comes after these steps.
         if (loader)
             loader->Interstitial_NetA_NetB();
         else
             showInterstitial();
-        co_await seconds(2.0);
+        co_await seconds(kAfterAd);
         store.setInt(key, 0);
     } else {
         store.setInt(key, shown + 1);
@@ -44,12 +51,12 @@ Routine adAlternation(Ref<SceneLoader> loader) {
 
 bool SceneLoader::LoadScene(const std::string& scene) {
     Ref<SceneLoader> self(this);
-    LoadRequest request(scene, {LoadStep::await([self] { return adAlternation(self); })}, {[self] {
-                            // Runs in the new scene: this loader has gone with the old one.
-                            if (self) self->loading_ = false;
-                            if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get())
-                                ads->HideRectBanner();
-                        }});
+    LoadRequest request(
+        scene, {LoadStep::await([self] { return adAlternation(self); }, adAlternationSeconds)}, {[self] {
+            // Runs in the new scene: this loader has gone with the old one.
+            if (self) self->loading_ = false;
+            if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->HideRectBanner();
+        }});
     // NOTE: a refused request (another load is running) leaves the running load's flag alone.
     if (!Services::of(engine()).loadingScreen().load(std::move(request))) return false;
     loading_ = true;

@@ -26,5 +26,7 @@ private:
 
 // Steps 2 to 4 of a load: the every-second-load interstitial and its alternation counter.
 Routine adAlternation(Ref<SceneLoader> loader);
+// How long those steps will wait, from the counter as it stands: the loading bar's share.
+double adAlternationSeconds();
 
 }  // namespace qm

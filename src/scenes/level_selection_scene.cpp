@@ -100,10 +100,11 @@ void frontierButton(Engine& e, SceneObject& canvas, SceneObject& manager, Scroll
     });
 }
 
+// Dims the grid and takes presses until the loading screen, which brings the caption and the
+// bar, has faded in over it; a caption here would show through that fade as a second one.
 SceneObject& loadingOverlay(Engine& e, SceneObject& canvas) {
     SceneObject& o = e.create("LoadingOverlay", &canvas);
     kit::dimmer(e, o, "Dim", 0.5f);
-    kit::label(e, o, "Text", "Loading...", {0, 0, 0}, 70, {800, 120});
     o.setActive(false);
     return o;
 }

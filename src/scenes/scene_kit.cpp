@@ -128,7 +128,8 @@ Loader& loader(SceneObject& o, std::vector<std::string> units) {
 }  // namespace
 
 // The manager's object is a canvas of its own, so its countdown panel travels with it when it
-// is kept across loads.
+// is kept across loads. The canvas draws over every scene's own, so the panel's dim lies over
+// whatever card is open and takes the presses meant for its buttons.
 void adsManager(Engine& e) {
     SceneObject& o = canvas(e, "AdsManager", 20);
     auto& m = o.add<AdsManagerWrapper>();
@@ -140,14 +141,28 @@ void adsManager(Engine& e) {
     m._cp = &loader<Interstitial>(o, {"house-interstitial-cp"});
     m._rewardInter = &loader<RewardedInterstitial>(o, {"house-rewarded-interstitial"});
 
+    // It opens over the level-complete card (920x1000 about y 330): wider than that card and
+    // from the seam under its stars to just above the rectangle banner, so the card's title and
+    // stars show dimmed above it and nothing of the card's body shows beside or below it. Its
+    // title sits inside its top edge, clear of the stars.
     SceneObject& panelObj = e.create("RewardPanel", &o);
-    dimmer(e, panelObj, "Dim", 0.6f);
-    SceneObject& box = card(e, panelObj, "Card", "Reward ahead!", {0, 300, 0}, {820, 520});
+    dimmer(e, panelObj, "Dim", 0.7f);
+    constexpr float kTop = 566, kBottom = -240;
+    SceneObject& box =
+        card(e, panelObj, "Card", "Reward ahead!", {0, (kTop + kBottom) / 2, 0}, {960, kTop - kBottom});
+    box.find("TitleStrip")->setLocalPosition({0, (kTop - kBottom) / 2 - 80, 0});
     auto& countdown = panelObj.add<RewardedInterPanel>();
-    label(e, box, "Info", "A short video, then your coins.", {0, 60, 0}, 44, {760, 70},
+    SceneObject& badge = e.create("Badge", &box);
+    badge.setLocalPosition({0, 150, 0});
+    panel(badge, {170, 170}, kGreen, 85).raycastTarget = false;
+    image(e, badge, "Icon", uiPicture("ad"), {0, 4, 0}, {104, 104});
+    label(e, box, "Info", "A short video, then your coins.", {0, -5, 0}, 46, {860, 70},
           Color::rgb(220, 205, 255));
-    countdown.msg = &label(e, box, "Msg", "5  sec", {0, -40, 0}, 80, {700, 110}, kOrange);
-    button(e, box, "NoThanks", "No thanks", {0, -170, 0}, {380, 110}, Color::rgb(98, 80, 150),
+    SceneObject& clock = e.create("Clock", &box);
+    clock.setLocalPosition({0, -135, 0});
+    panel(clock, {340, 130}, Color{0, 0, 0, 0.3f}, 65).raycastTarget = false;
+    countdown.msg = &label(e, clock, "Msg", "5  sec", {0, 0, 0}, 84, {320, 120}, kOrange);
+    button(e, box, "NoThanks", "No thanks", {0, -305, 0}, {400, 110}, Color::rgb(98, 80, 150),
            [p = Ref<RewardedInterPanel>(countdown)] {
                if (p) p->Nothanks();
            });

@@ -18,7 +18,8 @@ void LoadingScreenView::describe(TypeBuilder<LoadingScreenView>& t) {
 QM_REGISTER(LoadingScreenView);
 
 LoadStep LoadStep::wait(double gameSeconds) {
-    return await([gameSeconds]() -> Routine { co_await seconds(gameSeconds); });
+    return await([gameSeconds]() -> Routine { co_await seconds(gameSeconds); },
+                 [gameSeconds] { return gameSeconds; });
 }
 
 // ---------------------------------------------------------------- the view
@@ -37,6 +38,12 @@ void LoadingScreenView::setOpacity(float a) {
         if (auto* img = dynamic_cast<Image*>(c)) img->color.a = f.alpha * opacity;
         if (auto* txt = dynamic_cast<Text*>(c)) txt->color.a = f.alpha * opacity;
     }
+}
+
+void LoadingScreenView::awake() { engine().registerLayout(*this); }
+
+void LoadingScreenView::onLayout() {
+    if (follow) setProgress(follow());
 }
 
 void LoadingScreenView::onDestroy() {
@@ -116,12 +123,14 @@ bool OverlayLoadingScreen::load(LoadRequest request) {
     }
     busy_ = true;
     progress_ = 0;
+    stepsSeconds_ = totalSeconds_ = 0;
     LoadingScreenView& view = buildView();
     current_ = &view.sceneObject();
     view.onGone = [this, v = Ref<LoadingScreenView>(view)] {
         // Destroyed before its routine ended (by hand, or with the engine): don't stay busy.
         if (current_.get() == &v->sceneObject()) busy_ = false, phase_ = Phase::Idle;
     };
+    view.follow = [this] { return progress(); };  // the screen outlives every view it builds
     view.startRoutine(run(std::move(request), Ref<LoadingScreenView>(view)));
     return true;
 }
@@ -138,11 +147,24 @@ Routine OverlayLoadingScreen::fade(LoadingScreenView& view, float from, float to
     }
 }
 
+float OverlayLoadingScreen::progress() const {
+    if (phase_ != Phase::Steps || totalSeconds_ <= 0) return progress_;
+    double done = std::clamp(Time::time() - stepsStart_, 0.0, stepsSeconds_);
+    return std::max(progress_, static_cast<float>(done / totalSeconds_));
+}
+
 Routine OverlayLoadingScreen::run(LoadRequest request, Ref<LoadingScreenView> view) {
     phase_ = Phase::FadingIn;
     co_await fade(*view, 0, 1, look.fadeInSeconds, &look.fadeInCurve);
 
+    // The bar spans the whole wait the player sees: the inserted steps (an interstitial's
+    // pauses can be most of it) and then the scene's streaming.
     phase_ = Phase::Steps;
+    stepsSeconds_ = 0;
+    for (const LoadStep& step : request.steps)
+        if (step.expected) stepsSeconds_ += std::max(0.0, step.expected());
+    totalSeconds_ = stepsSeconds_ + std::max(0.0f, look.loadSeconds);
+    stepsStart_ = Time::time();
     for (LoadStep& step : request.steps) {
         if (step.routine) co_await step.routine();
         if (step.call) step.call();
@@ -150,17 +172,14 @@ Routine OverlayLoadingScreen::run(LoadRequest request, Ref<LoadingScreenView> vi
 
     phase_ = Phase::Loading;
     for (float t = 0; t < look.loadSeconds; t += Time::unscaledDeltaTime()) {
-        progress_ = 0.9f * t / look.loadSeconds;  // streaming in; the last tenth is activation
-        view->setProgress(progress_);
+        progress_ = std::max(progress_, static_cast<float>((stepsSeconds_ + t) / totalSeconds_));
         co_await nextFrame();
     }
-    progress_ = 0.9f;
-    view->setProgress(progress_);
+    // Full in the frame that asks for the scene: the last frame drawn over the old one.
+    progress_ = 1;
     engine_->scenes().load(request.scene);  // the old scene goes at the end of this frame
     co_await nextFrame();
 
-    progress_ = 1;
-    view->setProgress(progress_);
     phase_ = Phase::Finished;
     busy_ = false;
     for (auto& f : request.finished)

@@ -19,13 +19,18 @@ class Engine;
 class SceneObject;
 
 // One step of the load routine: a routine awaited to its end (it runs on the loading screen,
-// which outlives the scene that asked), or a call made at once.
+// which outlives the scene that asked), or a call made at once. `expected` tells the bar how
+// many game seconds the step will take; it is asked once, when the steps begin, so a step
+// whose length depends on the store answers from what the store holds then.
 struct LoadStep {
     std::function<Routine()> routine;
     std::function<void()> call;
+    std::function<double()> expected;
 
-    static LoadStep await(std::function<Routine()> r) { return {std::move(r), {}}; }
-    static LoadStep run(std::function<void()> f) { return {{}, std::move(f)}; }
+    static LoadStep await(std::function<Routine()> r, std::function<double()> expected = {}) {
+        return {std::move(r), {}, std::move(expected)};
+    }
+    static LoadStep run(std::function<void()> f) { return {{}, std::move(f), {}}; }
     static LoadStep wait(double gameSeconds);
 };
 
@@ -51,15 +56,18 @@ public:
     virtual bool load(LoadRequest request) = 0;
     virtual bool isLoading() const = 0;  // from load() until the finished callbacks have run
     virtual Phase phase() const = 0;
-    virtual float progress() const = 0;  // of the scene load: 0 before it starts, 1 once active
+    // Of the whole wait: 0 until the steps begin, then through the steps (by their expected
+    // lengths) and the scene's streaming; 1 from the frame the scene is asked for, so a bar
+    // showing it is full before the new scene appears. It never goes down.
+    virtual float progress() const = 0;
 };
 
 struct LoadingScreenLook {
     float fadeInSeconds = 0.4f;                     // real time
     Curve fadeInCurve = Curve::linear(0, 0, 1, 1);  // opacity over the fade's 0..1
     float fadeOutSeconds = 0.35f;
-    float loadSeconds = 0.5f;  // how long the scene takes to stream in before it can activate
-    std::string title = "Loading";
+    float loadSeconds = 0.5f;       // how long the scene takes to stream in before it can activate
+    std::string title = "Loading";  // the one caption while a load runs
     Color backdrop = Color::rgb(38, 28, 74);
     Color accent = Color::rgb(72, 199, 116);
 };
@@ -71,11 +79,15 @@ public:
     float opacity = 0;
     float progress = 0;
 
-    std::function<void()> onGone;  // the overlay went away, its routine finished or not
+    std::function<void()> onGone;   // the overlay went away, its routine finished or not
+    std::function<float()> follow;  // the progress the bar shows, read once a frame
 
     void setOpacity(float a);
     void setProgress(float p);
     void remember(Component& element);  // an Image or Text whose alpha follows the opacity
+    void awake() override;
+    // After the frame's routines, before drawing: the bar shows what this frame did.
+    void onLayout() override;
     void onDestroy() override;
 
 private:
@@ -95,7 +107,7 @@ public:
     bool load(LoadRequest request) override;
     bool isLoading() const override { return busy_; }
     Phase phase() const override { return phase_; }
-    float progress() const override { return progress_; }
+    float progress() const override;
 
 private:
     LoadingScreenView& buildView();
@@ -106,7 +118,10 @@ private:
     Ref<SceneObject> current_;  // the overlay on screen, until its fade-out ends
     bool busy_ = false;
     Phase phase_ = Phase::Idle;
-    float progress_ = 0;
+    // The bar's plan for the running load: the steps' expected seconds, when they began, and
+    // those seconds plus the streaming's.
+    double stepsSeconds_ = 0, stepsStart_ = 0, totalSeconds_ = 0;
+    float progress_ = 0;  // as of the routine's last step
 };
 
 // The test double: keeps the requests; the test runs the steps and finishes the load.

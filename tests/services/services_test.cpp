@@ -316,7 +316,9 @@ TEST(ServicesTest, LoadingScreenRunsFadeStepsLoadAndFinishedInOrder) {
         stepAt = e.time().time;
     }));
     req.steps.push_back(LoadStep::wait(1.5));
+    float progressAfterWait = -1;
     req.steps.push_back(LoadStep::await([&]() -> Routine {
+        progressAfterWait = screen.progress();
         bool waited = e.time().time - stepAt >= 1.5 - 1e-6;
         order.push_back(waited ? "routine after the wait" : "routine before the wait was over");
         co_await nextFrame();
@@ -334,6 +336,9 @@ TEST(ServicesTest, LoadingScreenRunsFadeStepsLoadAndFinishedInOrder) {
     for (int i = 0; i < 600 && screen.phase() != LoadingScreen::Phase::Idle; ++i) frames(e, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"call, opacity 1.000000", "routine after the wait",
                                                "routine, old scene there", "finished in next, progress 1"}));
+    // The bar's plan: the 1.5 s wait, then the 0.5 s of streaming; the routine step has no
+    // expected length and takes no share.
+    EXPECT_NEAR(progressAfterWait, 1.5 / 2.0, 1.0 / 60);
     EXPECT_EQ(e.find("OldThing"), nullptr);
     EXPECT_NE(e.find("NextThing"), nullptr);
     frames(e, 1);
