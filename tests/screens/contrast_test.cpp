@@ -55,7 +55,7 @@ public:
         cfg.assets = QM_ASSETS_DIR;
         engine = std::make_unique<Engine>(std::move(cfg));
         engine->input().setScreen(shape);
-        registerGameScenes(engine->scenes());
+        setUpGame(*engine);
         if (prepare) prepare(engine->store());
         engine->loadSceneNow(scene);
         frames(2);
@@ -122,7 +122,14 @@ const Screen kScreens[] = {
     {"ShopBottles", "MainMenu", shopping, pressing({"Canvas/Shop", kShop + "Tab1"})},
     {"ShopCoins", "MainMenu", shopping, pressing({"Canvas/Shop", kShop + "Tab2"})},
     {"LevelGrid", "LevelSelection", [](Store& s) { s.setInt("unlock", 7); }, waiting(0), true},
-    {"LevelGridOpening", "LevelSelection", {}, showing({"Canvas/LoadingOverlay"})},
+    // The loading screen over the grid once it has faded in: its caption, bar and percent.
+    {"LevelGridOpening",
+     "LevelSelection",
+     {},
+     [](Contrast& t) {
+         ASSERT_TRUE(t.press("Canvas/Scroll/SpawnArea/LevelButton"));
+         t.seconds(0.6);
+     }},
     {"FirstLevelTutorial", "gameplay", {}, waiting(1), true},
     {"FifthLevel", "gameplay", fifthLevel, waiting(1), true},
     {"Pause", "gameplay", fifthLevel, pressing({"Canvas/Controls/Pause"})},
