@@ -16,11 +16,12 @@ namespace qm {
 class Engine;
 
 // What a test or front end supplies; anything left empty gets the simulated service.
+// Designated initializers name only what they supply: every member has its empty default.
 struct ServiceSet {
-    std::shared_ptr<AdSdk> ads;
-    std::shared_ptr<CrossNetworkAds> crossNetwork;
-    std::shared_ptr<LoadingScreen> loadingScreen;
-    std::shared_ptr<Analytics> analytics;
+    std::shared_ptr<AdSdk> ads = nullptr;
+    std::shared_ptr<CrossNetworkAds> crossNetwork = nullptr;
+    std::shared_ptr<LoadingScreen> loadingScreen = nullptr;
+    std::shared_ptr<Analytics> analytics = nullptr;
 };
 
 class Services {
