@@ -231,7 +231,20 @@ Bounds BoardLayout::room() const {
     return r;
 }
 
+void BoardLayout::awake() { engine().registerLayout(*this); }
+
+void BoardLayout::onLayout() {
+    if (gridY_.empty()) return;  // the level is not built yet
+    if (reshaped_) {
+        reshaped_ = false;
+        Arrange();
+        return;
+    }
+    reshaped_ = engine().input().screen().size() != arrangedFor_;
+}
+
 void BoardLayout::Arrange() {
+    arrangedFor_ = engine().input().screen().size();
     if (gridY_.empty()) {
         for (const auto& g : Grids) gridY_.push_back(g ? g->localPosition().y : 0);
         if (LineRenderer* line = stream.get()) streamWidth_ = line->startWidth;

@@ -68,12 +68,18 @@ public:
 
     // Places the grids for the bottles they hold now; at build time and after an extra tube.
     void Arrange();
+    // A window that changes shape (a desktop resize, a phone turned) gets the board placed anew,
+    // one frame later, once the HUD's anchors have followed the new edges.
+    void awake() override;
+    void onLayout() override;
     // The room the board may use, in world units.
     Bounds room() const;
 
 private:
     std::vector<float> gridY_;  // authored local heights of the grids
     float streamWidth_ = 0;
+    Vec2 arrangedFor_{};     // the screen's size the board was last placed for
+    bool reshaped_ = false;  // the screen changed shape since then
 };
 
 }  // namespace qm

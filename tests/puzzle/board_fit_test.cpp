@@ -18,6 +18,7 @@
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "puzzle/board_layout.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/bottle_skins.hpp"
 #include "puzzle/effects.hpp"
@@ -332,6 +333,24 @@ void watchPour(Engine& e, Bottlecontroller& source, Bottlecontroller& target, in
     EXPECT_EQ(outside, 0) << "up to " << worst << " px out of the room";
     EXPECT_EQ(under, 0) << "frames with the source under another bottle";
     EXPECT_EQ(streamUnder, 0) << "frames with the stream under another bottle";
+}
+
+// A window that changes shape mid-level gets its board placed anew, and back again exactly.
+TEST(BoardFit, AReshapedWindowPlacesTheBoardAnew) {
+    const std::string levels = std::string(QM_TEST_DATA) + "/puzzle/board_fit.json";
+    auto e = openGameplay({1080, 1920}, 0, 1, levels);
+    BoardLayout& layout = *e->findObjectOfType<BoardLayout>();
+    const float designed = layout.scale;
+    const Bounds designedRoom = layout.room();
+    // Fourteen bottles are as wide as the designed screen allows: only more width lets them grow.
+    e->input().setScreen({1920, 1080});
+    test::frames(*e, 2);
+    EXPECT_GT(layout.room().width(), designedRoom.width() + 1);
+    EXPECT_GT(layout.scale, designed + 0.05f) << "a landscape window gives the board more width";
+    e->input().setScreen({1080, 1920});
+    test::frames(*e, 2);
+    EXPECT_FLOAT_EQ(layout.scale, designed);
+    EXPECT_FLOAT_EQ(layout.room().top, designedRoom.top);
 }
 
 TEST(BoardFit, APourIntoEitherRowStaysInTheRoomAndDrawsOverEveryOtherBottle) {
