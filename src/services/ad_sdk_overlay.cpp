@@ -192,12 +192,15 @@ SceneObject& picture(Engine& e, SceneObject& parent, const HouseAd& ad, Vec2 at,
     image(node(e, pic, "Sheen", {0, size.y * 0.3f}), named("@vgradient", 4, 256), {size.x, size.y * 0.4f},
           Color{1, 1, 1, 0.2f});
     // The corners, at the radius whatever the frame's size: the picture's borders scale with it.
+    // They reach a little past the picture, whose edge pixels the renderer may round outwards.
+    constexpr float kBleed = 1;
     float k = std::min(radius, std::min(size.x, size.y) / 2) / 48;
     SceneObject& corners = node(e, pic, "Corners", {0, 0});
     corners.setLocalScale({k, k, 1});
     Sprite round = named("ui/picture_corners", 128, 128);
     for (float& b : round.border) b = 48;
-    image(corners, round, {size.x / k, size.y / k}, surround).type = Image::Type::Sliced;
+    image(corners, round, {(size.x + 2 * kBleed) / k, (size.y + 2 * kBleed) / k}, surround).type =
+        Image::Type::Sliced;
     return pic;
 }
 
@@ -316,7 +319,7 @@ FullScreenAdView& showFullScreenAdView(Engine& e, const FullScreenAdLook& look) 
         badgeOn(e, card, look.badge, -416, 650, 56);
         label(e, card, "Title", look.ad.title, {0, 560}, 76, {820, 100}, kNight);
         label(e, card, "Text", look.ad.text, {0, 462}, 42, {820, 110}, kMuted);
-        picture(e, card, look.ad, {0, -67.5f}, {832, 925}, 24, kCream, 4);
+        picture(e, card, look.ad, {0, -67.5f}, {832, 925}, 28, kCream, 4);
         actionPill(e, card, look.ad.action, {0, -615}, {580, 124}, 52);
 
         SceneObject& count = cornerControl(e, root, "Countdown", -430);
@@ -396,7 +399,7 @@ Vec2 tileSize(const HouseAd& ad, float height) {
 void stripBanner(Engine& e, SceneObject& root, const HouseAd& ad, Vec2 s, const std::string& badge) {
     float pad = s.y * 0.1f;
     Vec2 tile = tileSize(ad, s.y - 2 * pad);
-    picture(e, root, ad, {-s.x / 2 + pad * 1.2f + tile.x / 2, 0}, tile, s.y * 0.09f, kCream, 3);
+    picture(e, root, ad, {-s.x / 2 + pad * 1.2f + tile.x / 2, 0}, tile, s.y * 0.12f, kCream, 3);
     float textLeft = -s.x / 2 + pad * 2.6f + tile.x, textRight = s.x / 2 - pad * 1.2f;
     if (s.x >= 1000) {
         Vec2 pill{s.x * 0.29f, s.y * 0.46f};
@@ -421,9 +424,9 @@ void rectangleBanner(Engine& e, SceneObject& root, const HouseAd& ad, Vec2 s, co
     float left = -s.x / 2 + 2 * pad + tile.x, w = s.x / 2 - pad - left, mid = left + w / 2;
     float top = s.y / 2 - pad;
     badgeOn(e, root, badge, left, top - s.y * 0.035f, s.y * 0.07f);
-    label(e, root, "Title", ad.title, {mid, top - s.y * 0.16f}, s.y * 0.07f, {w, s.y * 0.16f}, kNight,
+    label(e, root, "Title", ad.title, {mid, top - s.y * 0.2f}, s.y * 0.075f, {w, s.y * 0.16f}, kNight,
           Text::Align::Left);
-    label(e, root, "Text", ad.text, {mid, top - s.y * 0.34f}, s.y * 0.048f, {w, s.y * 0.2f}, kMuted,
+    label(e, root, "Text", ad.text, {mid, top - s.y * 0.39f}, s.y * 0.052f, {w, s.y * 0.22f}, kMuted,
           Text::Align::Left);
     Vec2 pill{w, s.y * 0.15f};
     actionPill(e, root, ad.action, {mid, -s.y / 2 + pad + pill.y / 2 + s.y * 0.012f}, pill, s.y * 0.052f);

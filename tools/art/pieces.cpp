@@ -185,9 +185,10 @@ Canvas glow() {
 // the colour around it, it rounds the picture's corners to the border's radius.
 Canvas pictureCorners() {
     Canvas c = blank(128, 128);
-    Sdf inside = box(0, 0, 128, 128, 48);
     // A soft edge: drawn scaled down by the software renderer, which samples the nearest pixel,
-    // a crisp one would show its steps.
+    // a crisp one would show its steps. The straight sides lie past the picture's edge, so that
+    // the softness leaves no line along them.
+    Sdf inside = box(-2, -2, 130, 130, 50);
     fill(
         c, [inside](P q) { return -inside(q); }, rgb255(255, 255, 255), 2.5);
     return c;
