@@ -211,12 +211,10 @@ SceneObject& keptRoot(Engine& e, const char* name, int sorting) {
     return root;
 }
 
-// A small tag such as "Ad"; `edgeX` is its left edge, or its right edge when `fromRight`.
-// Returns its width.
-float badgeOn(Engine& e, SceneObject& parent, const std::string& text, float edgeX, float y, float height,
-              bool fromRight = false) {
+// A small tag such as "Ad" whose left edge is at `left`; returns its width.
+float badgeOn(Engine& e, SceneObject& parent, const std::string& text, float left, float y, float height) {
     float w = std::max(height * 2.1f, height * 0.5f * static_cast<float>(text.size()) + height * 0.8f);
-    SceneObject& b = node(e, parent, "Badge", {fromRight ? edgeX - w / 2 : edgeX + w / 2, y});
+    SceneObject& b = node(e, parent, "Badge", {left + w / 2, y});
     panel(b, {w, height}, kOrange, height / 3);
     label(e, b, "Label", text, {0, 0}, height * 0.58f, {w, height}, kNight);
     return w;

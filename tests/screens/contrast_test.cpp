@@ -233,7 +233,10 @@ public:
         if (view == AdView::RewardedEnded && !Services::of(*engine).network().finishOnScreen())
             return "(no ad)";
         frames(1);
-        kept_.push_back(ad);
+        kept_.push_back(ad);  // held while it shows, as the game holds its ads
+        // The kind's own corner: "Skip" until a rewarded ad has run to its end, "X" otherwise.
+        EXPECT_EQ(text("AdFullScreen/Close/Label"), view == AdView::Rewarded ? "Skip" : "X");
+        EXPECT_EQ(engine->find("AdFullScreen/RewardLine") != nullptr, view != AdView::Interstitial);
         return text("AdFullScreen/Card/Title");
     }
     void closeFullScreen() {
