@@ -28,11 +28,13 @@ class FullScreenAdView : public Component {
     QM_COMPONENT(FullScreenAdView)
 public:
     float remaining = 5;            // seconds of countdown left
+    float countdownSeconds = 5;     // the whole countdown, which the ring shows the rest of
     bool ended = false;             // the countdown has run out
     std::function<void()> onEnd;    // once, when the countdown runs out
     std::function<void()> onClose;  // once, when the player closes it
     Ref<Text> countdownLabel;
     Ref<SceneObject> countdownBadge;
+    Ref<Image> countdownRing;
     Ref<Text> closeLabel;  // "Skip" on a rewarded ad until its end: closing early earns nothing
     Ref<Text> rewardLabel;
     std::string earnedLine;  // replaces the reward line at the end

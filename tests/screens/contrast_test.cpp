@@ -1,16 +1,20 @@
 // Every text of every screen reads against what is directly behind it: the WCAG 2.x contrast
 // ratio reaches AA (4.5:1, or 3:1 from 24 reference pixels up), on every background a player
-// can equip and on a phone of the designed shape and on a longer one. The ads and banners are
-// left out: the simulated ad network draws them (its house ads are not the game's screens).
+// can equip and on a phone of the designed shape and on a longer one. The house ads that the
+// simulated network shows over the game are measured too: each kind, with each house ad.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "scene_fixture.hpp"
 #include "screens/contrast_probe.hpp"
+#include "services/ad_sdk.hpp"
+#include "services/ad_sdk_config.hpp"
+#include "services/services.hpp"
 
 namespace qm::testing {
 namespace {
@@ -36,18 +40,7 @@ TEST(ContrastRatio, FollowsTheWcagFormulaWithLinearisedChannels) {
     EXPECT_EQ(requiredRatio(24), 3.0);
 }
 
-// A screen as a player reaches it: the scene, what the store holds, and what is pressed.
-class Contrast;
-struct Screen {
-    const char* name;  // also the test's name
-    const char* scene;
-    std::function<void(Store&)> store;
-    std::function<void(Contrast&)> reach;
-    bool everyBackground = false;  // shows the equipped background, so is seen on each of them
-};
-
-struct Case;
-class Contrast : public SceneTest, public ::testing::WithParamInterface<Case> {
+class ScreenContrast : public SceneTest {
 public:
     void openAt(const std::string& scene, ScreenShape shape) {
         engine.reset();
@@ -81,6 +74,21 @@ public:
     using SceneTest::press;
     using SceneTest::seconds;
 };
+
+const ScreenShape kShapes[] = {{1080, 1920}, {1440, 3200}};
+
+// A screen as a player reaches it: the scene, what the store holds, and what is pressed.
+class Contrast;
+struct Screen {
+    const char* name;  // also the test's name
+    const char* scene;
+    std::function<void(Store&)> store;
+    std::function<void(Contrast&)> reach;
+    bool everyBackground = false;  // shows the equipped background, so is seen on each of them
+};
+
+struct Case;
+class Contrast : public ScreenContrast, public ::testing::WithParamInterface<Case> {};
 
 void answered(Store& s) { s.setInt("GDPR", 1); }
 void fifthLevel(Store& s) {
@@ -170,7 +178,7 @@ std::vector<Case> cases() {
 TEST_P(Contrast, EveryVisibleTextReachesAaOnTheDesignedAndALongerScreen) {
     const Screen& s = *GetParam().screen;
     const int bg = GetParam().background;
-    for (ScreenShape shape : {ScreenShape{1080, 1920}, ScreenShape{1440, 3200}}) {
+    for (ScreenShape shape : kShapes) {
         std::string name = std::string(s.name) + (bg >= 0 ? " on background " + std::to_string(bg) : "") +
                            " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
         SCOPED_TRACE(name);
@@ -193,6 +201,105 @@ INSTANTIATE_TEST_SUITE_P(Screens, Contrast, ::testing::ValuesIn(cases()),
                              return std::string(c.screen->name) +
                                     (c.background >= 0 ? "_Background" + std::to_string(c.background) : "");
                          });
+
+// The house ads as the simulated network shows them: over the level, each full-screen kind (the
+// interstitial's "X", the rewarded ad's "Skip" with its reward line, and the same ad once it has
+// run to its end); over the menu, both banner kinds at the bottom edge. Each kind shows every
+// house ad of assets/ads.json in turn, the network's own order.
+enum class AdView { Interstitial, Rewarded, RewardedEnded, Strip, Rectangle };
+struct AdCase {
+    const char* name;
+    AdView view;
+};
+void PrintTo(const AdCase& c, std::ostream* out) { *out << c.name; }
+
+class AdContrast : public ScreenContrast, public ::testing::WithParamInterface<AdCase> {
+public:
+    // Loads and shows the next full-screen ad; the title it shows.
+    std::string showFullScreen(AdView view) {
+        AdSdk& ads = Services::of(*engine).ads();
+        std::shared_ptr<FullScreenAd> ad;
+        if (view == AdView::Interstitial) {
+            ad = ads.createInterstitial();
+            ad->load("house-interstitial-main", {});
+        } else {
+            ad = ads.createRewarded();
+            ad->load("house-rewarded", {});
+        }
+        seconds(1.5);
+        if (!ad->isLoaded()) return "(not loaded)";
+        ad->show();
+        frames(2);
+        if (view == AdView::RewardedEnded && !Services::of(*engine).network().finishOnScreen())
+            return "(no ad)";
+        frames(1);
+        kept_.push_back(ad);  // held while it shows, as the game holds its ads
+        // The kind's own corner: "Skip" until a rewarded ad has run to its end, "X" otherwise.
+        EXPECT_EQ(text("AdFullScreen/Close/Label"), view == AdView::Rewarded ? "Skip" : "X");
+        EXPECT_EQ(engine->find("AdFullScreen/RewardLine") != nullptr, view != AdView::Interstitial);
+        return text("AdFullScreen/Card/Title");
+    }
+    void closeFullScreen() {
+        Services::of(*engine).network().closeOnScreen();
+        frames(2);
+    }
+
+    // The banner of the view at the bottom edge, loaded (again): each load shows the next house ad.
+    std::string showBanner(AdView view) {
+        if (!banner_) {
+            banner_ = Services::of(*engine).ads().createBanner(
+                view == AdView::Strip ? BannerSize::smartBanner() : BannerSize::mediumRectangle(),
+                AdPosition::Bottom);
+        }
+        banner_->load(view == AdView::Strip ? "house-banner-top" : "house-banner-rect", {});
+        seconds(1);
+        return engine->find("AdBanner") ? text("AdBanner/Title") : "(no banner)";
+    }
+    // Before the engine that made them goes.
+    void dropAds() {
+        if (banner_) banner_->destroy();
+        banner_.reset();
+        kept_.clear();
+    }
+    void TearDown() override { dropAds(); }
+
+private:
+    std::shared_ptr<BannerView> banner_;
+    std::vector<std::shared_ptr<FullScreenAd>> kept_;
+};
+
+TEST_P(AdContrast, EveryHouseAdReachesAaOnTheDesignedAndALongerScreen) {
+    const AdCase& c = GetParam();
+    const bool banner = c.view == AdView::Strip || c.view == AdView::Rectangle;
+    const AdNetworkConfig network =
+        AdNetworkConfig::loadOrDefault(std::filesystem::path(QM_ASSETS_DIR) / "ads.json");
+    ASSERT_FALSE(network.houseAds.empty());
+    std::set<std::string> titles;
+    for (const HouseAd& ad : network.houseAds) titles.insert(ad.title);
+    for (ScreenShape shape : kShapes) {
+        const std::string where =
+            std::string(c.name) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        SCOPED_TRACE(where);
+        prepare = banner ? answered : fifthLevel;
+        openAt(banner ? "MainMenu" : "gameplay", shape);
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < network.houseAds.size(); ++i) {
+            const std::string title = banner ? showBanner(c.view) : showFullScreen(c.view);
+            seen.insert(title);
+            expectReadable(where + ", \"" + title + "\"");
+            if (!banner) closeFullScreen();
+        }
+        EXPECT_EQ(seen, titles) << "each house ad shown once";
+        dropAds();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HouseAds, AdContrast,
+    ::testing::Values(AdCase{"Interstitial", AdView::Interstitial}, AdCase{"Rewarded", AdView::Rewarded},
+                      AdCase{"RewardedEnded", AdView::RewardedEnded}, AdCase{"StripBanner", AdView::Strip},
+                      AdCase{"RectangleBanner", AdView::Rectangle}),
+    [](const ::testing::TestParamInfo<AdCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qm::testing

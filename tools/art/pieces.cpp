@@ -181,6 +181,19 @@ Canvas glow() {
     return c;
 }
 
+// White outside a rounded square and clear inside. Drawn sliced over a square-cornered picture in
+// the colour around it, it rounds the picture's corners to the border's radius.
+Canvas pictureCorners() {
+    Canvas c = blank(128, 128);
+    // A soft edge: drawn scaled down by the software renderer, which samples the nearest pixel,
+    // a crisp one would show its steps. The straight sides lie past the picture's edge, so that
+    // the softness leaves no line along them.
+    Sdf inside = box(-2, -2, 130, 130, 50);
+    fill(
+        c, [inside](P q) { return -inside(q); }, rgb255(255, 255, 255), 2.5);
+    return c;
+}
+
 Canvas coinPile(std::vector<P> at, double r) {
     Canvas c = blank(256, 256);
     std::stable_sort(at.begin(), at.end(), [](P a, P b) { return a.y < b.y; });
@@ -211,6 +224,7 @@ void addPieces(std::vector<Picture>& out) {
     out.push_back({"ui/level_locked", levelLocked()});
     out.push_back({"ui/rays", rays()});
     out.push_back({"ui/glow", glow()});
+    out.push_back({"ui/picture_corners", pictureCorners()});
     out.push_back({"ui/coin_pack_small", coinPile({{128, 96}, {86, 156}, {170, 156}}, 54)});
     out.push_back({"ui/coin_pack_medium",
                    coinPile({{128, 68}, {92, 118}, {164, 118}, {58, 172}, {128, 178}, {198, 172}}, 46)});
