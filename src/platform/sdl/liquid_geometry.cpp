@@ -140,4 +140,22 @@ bool LiquidLevels::column(float x, float& top, float& bottom) const {
     return hit;
 }
 
+std::vector<Vec2> LiquidLevels::dryEdgeFromTop(float level, float spacing) const {
+    const float sx = size_.x / shape_.width, sy = size_.y / shape_.height;
+    std::vector<Vec2> out;
+    for (std::size_t r = 0; r < shape_.rows.size(); ++r) {
+        if (shape_.rows[r].empty()) continue;
+        const float y = size_.y / 2 - (static_cast<float>(r) + 0.5f) * sy;
+        Vec2 lowest{};
+        float lowestHeight = 1e30f;
+        for (const MaskShape::Span& s : shape_.rows[r])
+            for (float x : {s.x0 * sx - size_.x / 2, s.x1 * sx - size_.x / 2})
+                if (float h = height({x, y}); h < lowestHeight) lowestHeight = h, lowest = {x, y};
+        if (lowestHeight <= level) break;
+        Vec2 at = affine_.map(lowest);
+        if (out.empty() || std::hypot(at.x - out.back().x, at.y - out.back().y) >= spacing) out.push_back(at);
+    }
+    return out;
+}
+
 }  // namespace qm::sdl

@@ -38,6 +38,10 @@ public:
     // Where the output column x meets the interior: its top and bottom as output y (down).
     // False when the column misses the interior.
     bool column(float x, float& top, float& bottom) const;
+    // Output points along the interior's lowest edge, row by row from the picture's top (the
+    // mouth), while that edge stays above `level` (a height, as levelFor gives): the dry part
+    // of a tilted neck. Points lie at least `spacing` output pixels apart.
+    std::vector<Vec2> dryEdgeFromTop(float level, float spacing) const;
 
 private:
     float areaBelow(float h) const;

@@ -50,6 +50,27 @@ bool landing(const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Ve
     return found;
 }
 
+// While the pourer's surface lies below its mouth (the last of an emptying pour, a long neck), a
+// thin run of liquid along the inside of the neck joins the surface to the falling stream.
+void neckRun(SDL_Renderer* r, const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Vec2 lip,
+             float width) {
+    Engine& engine = line.sceneObject().engine();
+    const std::filesystem::path sprites = engine.assets() / "sprites";
+    for (SpriteRenderer* s : engine.findObjectsOfType<SpriteRenderer>()) {
+        if (s->material.shader != "Liquid" || !isPourer(*s, lipWorld)) continue;
+        const float fill = clamp01(s->material.getFloat("_fillamount"));
+        if (fill <= 0) return;
+        LiquidLevels levels(maskShape(s->sprite, sprites), s->drawSize(), paint.spriteAffine(*s));
+        const float thick = std::max(width * 0.4f, 1.5f);
+        std::vector<Vec2> edge = levels.dryEdgeFromTop(levels.levelFor(fill), std::max(thick * 1.5f, 3.0f));
+        if (edge.size() < 2) return;  // the liquid reaches the mouth itself
+        std::vector<LinePoint> run{{lip, thick, toSdl(line.startColor)}};
+        for (Vec2 p : edge) run.push_back({{p.x, p.y - thick / 2}, thick, toSdl(line.startColor)});
+        drawPolyline(r, run);
+        return;
+    }
+}
+
 }  // namespace
 
 void paintStream(SDL_Renderer* r, const LineRenderer& l, const LinePaint& paint) {
@@ -61,6 +82,7 @@ void paintStream(SDL_Renderer* r, const LineRenderer& l, const LinePaint& paint)
     if (!lands) endY = lip.y + kLoneFall * unit;
     endY += lands ? 1 : 0;  // just into the liquid
     if (endY <= lip.y + 1) return;
+    neckRun(r, l, paint, lipWorld, lip, width);
     // Falling liquid speeds up and thins: full width at the lip, about two thirds at the end.
     const int steps = 10;
     std::vector<LinePoint> body, shine;
