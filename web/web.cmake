@@ -21,6 +21,9 @@ function(qm_web_page target)
     -sINITIAL_MEMORY=64MB
     -sEXIT_RUNTIME=0
     -sENVIRONMENT=web
+    # what SDL2's audio calls from its JavaScript, which only emscripten's own SDL port pulls in
+    # (a file, since CMake cannot pass a '$' through to the command line here)
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QM_WEB_DIR}/sdl2_audio_js.json"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${QM_WEB_DIR}/index.html")
   add_custom_command(TARGET ${target} POST_BUILD
