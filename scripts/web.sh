@@ -3,6 +3,10 @@
 #   scripts/web.sh                 install the tools, build the libraries once, build the game
 #   scripts/web.sh --libs          only the tools and the libraries
 #   scripts/web.sh --serve [PORT]  serve build/web/ on 127.0.0.1 (default port 8080)
+#   scripts/web.sh --shot OUT.png [SECONDS] [WxH]
+#                                  open the built page in headless Chromium for SECONDS (5),
+#                                  print its console and save a screenshot (puppeteer-core
+#                                  from npm, installed once into the cache)
 # Everything comes from Debian's packages: the compiler, and the sources of SDL2, SDL2_ttf,
 # SDL2_image, SDL2_mixer, freetype and sqlite3, built for the web into a cache outside the
 # checkout (QM_WEB_CACHE, default /var/cache/quillmere-web as root, else ~/.cache/quillmere-web)
@@ -19,6 +23,11 @@ if [ "${1:-}" = "--serve" ]; then
 fi
 only_libs=0
 [ "${1:-}" = "--libs" ] && only_libs=1
+if [ "${1:-}" = "--shot" ]; then
+  shot_out="$(realpath -m "${2:?--shot needs OUT.png}")"
+  shot_seconds="${3:-5}"
+  shot_size="${4:-540x960}"
+fi
 
 if [ -n "${QM_WEB_CACHE:-}" ]; then
   cache="$QM_WEB_CACHE"
@@ -126,6 +135,28 @@ build_libs() {
   touch "$prefix/.complete"
   echo "web: libraries built in $((SECONDS - t0)) s into $prefix"
 }
+
+if [ -n "${shot_out:-}" ]; then
+  [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
+  node_dir="$cache/node"
+  if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
+    command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq npm >/dev/null
+    mkdir -p "$node_dir"
+    [ -f "$node_dir/package.json" ] || echo '{"private": true}' >"$node_dir/package.json"
+    (cd "$node_dir" && npm install --no-audit --no-fund --silent puppeteer-core@24)
+  fi
+  port="${QM_WEB_PORT:-8779}"
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out" >/dev/null 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null' EXIT
+  for _ in $(seq 50); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
+    sleep 0.1
+  done
+  NODE_PATH="$node_dir/node_modules" node "$root/web/shot.cjs" "http://127.0.0.1:$port/index.html" "$shot_out" \
+    "$shot_seconds" "$shot_size"
+  exit $?
+fi
 
 [ -f "$prefix/.complete" ] || build_libs
 [ $only_libs -eq 1 ] && exit 0
