@@ -11,6 +11,9 @@ include_directories(BEFORE SYSTEM "${QM_WEB_DIR}/include")
 # The services' threads do their work on the main loop here (see platform/worker_thread.hpp).
 add_compile_definitions(QM_NO_THREADS)
 add_compile_options(-fexceptions)
+# Its clang finds the coroutine types through std::experimental (all this library has) and
+# says so at every co_await.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # The page: our index.html beside the script, the module and the data file of assets/.
