@@ -69,11 +69,11 @@ lib_flags="-O2 -fexceptions"
 
 unpack() {  # unpack PACKAGE: the Debian source tree, fetched and patched once
   local pkg="$1" dir
-  dir="$(find "$cache/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -1)"
+  dir="$(find "$cache/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" 2>/dev/null | head -1)"
   if [ -z "$dir" ]; then
     mkdir -p "$cache/src"
     (cd "$cache/src" && apt-get source -qq "$pkg" >/dev/null 2>&1)
-    dir="$(find "$cache/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -1)"
+    dir="$(find "$cache/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" 2>/dev/null | head -1)"
   fi
   [ -n "$dir" ] || { echo "web: no source for $pkg" >&2; exit 1; }
   echo "$dir"
