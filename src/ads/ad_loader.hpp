@@ -118,7 +118,7 @@ protected:
         std::uint64_t serial = ++loadSerial_;
         return [queue = engine().mainLoopQueue(), ref = Ref<Self>(self()), serial, handler](
                    std::shared_ptr<Ad> ad, const std::optional<AdError>& error) {
-            queue->postTo<Self>(ref, [serial, handler, ad, error](Self& s) {
+            queue->template postTo<Self>(ref, [serial, handler, ad, error](Self& s) {
                 if (serial == s.loadSerial_) (s.*handler)(ad, error);
             });
         };

@@ -98,7 +98,11 @@ int runWindow(Args& a) {
     cfg.assets = a.options.assets;
     cfg.seed = a.options.seed;
     cfg.dataFolder = store.parent_path();
+#ifdef __EMSCRIPTEN__
+    auto& engine = *new qm::Engine(std::move(cfg));  // the page's frames run it after main returns
+#else
     qm::Engine engine(std::move(cfg));
+#endif
     // Consent and analytics answer from a thread of their own, as on a handset.
     qm::Services::install(engine,
                           {.analytics = std::make_shared<qm::SimulatedAnalytics>(

@@ -332,7 +332,7 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
 void Engine::resumeEntry(RoutineEntry& e) {
     Routine::Handle leaf = e.routine.leaf();
     e.running = true;
-    leaf.resume();
+    Routine::drive(leaf);
     e.running = false;
     e.suspendFrame = time_.frameCount;
     e.waitStart = time_.time;

@@ -24,14 +24,14 @@ public:
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
+        // An ended routine stays suspended; drive() then carries on with the one awaiting it.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                auto parent = h.promise().parent;
-                if (!parent) return std::noop_coroutine();
-                parent.promise().wait = Wait::None;
-                parent.promise().child = {};
-                return parent;
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                if (auto parent = h.promise().parent) {
+                    parent.promise().wait = Wait::None;
+                    parent.promise().child = {};
+                }
             }
             void await_resume() noexcept {}
         };
@@ -55,6 +55,20 @@ public:
 
     Handle handle() const { return handle_; }
     bool done() const { return !handle_ || handle_.done(); }
+    // Resumes `h` and runs on until a routine waits for a frame or for time: into a routine
+    // it starts awaiting, and back out to the one awaiting a routine that ended. A loop rather
+    // than handles handed from one routine to the next, so that no tail call is needed.
+    static void drive(Handle h) {
+        while (h) {
+            h.resume();
+            if (!h.done()) {
+                if (h.promise().wait != Wait::Child) return;
+                h = h.promise().child;  // newly awaited: its first step runs now
+                continue;
+            }
+            h = h.promise().parent;  // its parent's wait was cleared at the final suspend
+        }
+    }
     // The innermost routine that is actually waiting (a nested one, or this one).
     Handle leaf() const {
         Handle h = handle_;
@@ -63,13 +77,12 @@ public:
     }
 
     // Awaiting a routine from inside another runs it nested; the outer one resumes when
-    // the inner one ends.
+    // the inner one ends. drive() starts the inner one as soon as the outer one suspends.
     bool await_ready() const noexcept { return done(); }
-    Handle await_suspend(Handle outer) noexcept {
+    void await_suspend(Handle outer) noexcept {
         outer.promise().wait = Wait::Child;
         outer.promise().child = handle_;
         handle_.promise().parent = outer;
-        return handle_;
     }
     void await_resume() const {
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);

@@ -3,10 +3,10 @@
 #include "services/ad_sdk_simulated.hpp"
 
 #include <cmath>
-#include <thread>
 
 #include "platform/engine.hpp"
 #include "platform/main_loop_queue.hpp"
+#include "platform/worker_thread.hpp"
 #include "services/ad_sdk_overlay.hpp"
 #include "services/services.hpp"
 
@@ -179,7 +179,7 @@ void SimulatedAdSdk::reportRewardFromThread(const std::shared_ptr<FullScreenAd>&
     // deterministic, but the handlers still run off the main thread.
     auto rewarded = std::static_pointer_cast<RewardingAd>(ad);
     AdReward reward = config().reward;
-    std::thread([rewarded, reward] { reportReward(*rewarded, reward); }).join();
+    WorkerThread([rewarded, reward] { reportReward(*rewarded, reward); }).join();
 }
 
 void SimulatedAdSdk::closeFullScreen(const std::shared_ptr<FullScreenAd>& ad) {

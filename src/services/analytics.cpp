@@ -51,7 +51,7 @@ std::vector<bool> AnalyticsRecord::switches() const {
 void SimulatedAnalytics::checkAndFixDependencies(CheckDone onDone) {
     record_.check();
     DependencyStatus found = status_;
-    std::thread worker([onDone = std::move(onDone), found] {
+    WorkerThread worker([onDone = std::move(onDone), found] {
         if (onDone) onDone(found);
     });
     // NOTE: in step, the caller waits for the worker, so what it posts reaches the main loop
@@ -70,13 +70,12 @@ void SimulatedAnalytics::setCollectionEnabled(bool on) {
 }
 
 void SimulatedAnalytics::waitForChecks() {
-    std::vector<std::thread> done;
+    std::vector<WorkerThread> done;
     {
         std::lock_guard lock(workersMutex_);
         done.swap(workers_);
     }
-    for (auto& t : done)
-        if (t.joinable()) t.join();
+    for (auto& t : done) t.join();
 }
 
 // ---------------------------------------------------------------- scripted
@@ -103,7 +102,7 @@ void ScriptedAnalytics::complete(DependencyStatus status) {
         std::lock_guard lock(mutex_);
         answer.swap(waiting_);
     }
-    std::thread([&answer, status] {
+    WorkerThread([&answer, status] {
         for (auto& f : answer)
             if (f) f(status);
     }).join();

@@ -6,8 +6,9 @@
 #include <functional>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "platform/worker_thread.hpp"
 
 namespace qm {
 
@@ -78,7 +79,7 @@ private:
     std::atomic<bool> enabled_{false};
     AnalyticsRecord record_;
     std::mutex workersMutex_;
-    std::vector<std::thread> workers_;
+    std::vector<WorkerThread> workers_;
 };
 
 // The double: checks wait until complete() answers them.

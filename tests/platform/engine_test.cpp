@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,37 @@ public:
         co_await Inner();
         step("outer-done");
     }
+    // Nested `depth` deep; only the innermost waits a frame, then each ends in turn.
+    Routine Chain(int depth) {
+        if (depth > 0)
+            co_await Chain(depth - 1);
+        else
+            co_await nextFrame();
+        if (depth % 1000 == 0) step("chain" + std::to_string(depth));
+    }
+    Routine Instant() {
+        ++instants;
+        co_return;
+    }
+    // Awaits many routines that end in their first step, all within one step of its own.
+    Routine Many(int n) {
+        for (int i = 0; i < n; ++i) co_await Instant();
+        step("many" + std::to_string(instants));
+        co_await nextFrame();
+        step("many-next");
+    }
+    Routine Throws() {
+        co_await nextFrame();
+        throw std::runtime_error("inner");
+    }
+    Routine Catches() {
+        try {
+            co_await Throws();
+        } catch (const std::exception& e) {
+            step(std::string("caught-") + e.what());
+        }
+    }
+    int instants = 0;
 };
 void Stepper::describe(TypeBuilder<Stepper>&) {}
 QM_REGISTER(Stepper);
@@ -138,6 +170,22 @@ TEST_F(EngineTest, RoutinesResumeAtTheirWaits) {
     frames(2);
     EXPECT_EQ(s.log, (std::vector<std::string>{"update@1", "first@1", "inner@1", "update@2", "next@2",
                                                "inner-done@2", "outer-done@2", "end@2", "update@3"}));
+}
+
+TEST_F(EngineTest, NestedRoutinesRunOnWithinAStepAndPassTheirErrorsOut) {
+    auto& s = engine.create("S").add<Stepper>();
+    frames(1);
+    s.log.clear();
+    s.startRoutine(s.Chain(3000));   // deep nesting ends within the frame its innermost resumes
+    s.startRoutine(s.Many(100000));  // as many nested routines ending at once: no stack grows
+    s.startRoutine(s.Catches());
+    frames(1);
+    std::vector<std::string> steps;
+    for (const auto& line : s.log)
+        if (line.rfind("update", 0) != 0) steps.push_back(line);
+    EXPECT_EQ(steps, (std::vector<std::string>{"many100000@1", "chain0@2", "chain1000@2", "chain2000@2",
+                                               "chain3000@2", "many-next@2", "caught-inner@2"}));
+    EXPECT_EQ(engine.runningRoutines(), 0);
 }
 
 TEST_F(EngineTest, GameTimeWaitsFollowTheTimeScale) {

@@ -347,7 +347,9 @@ TEST_F(Scenes, TheLoadingTipNamesNoHelpBeforeThePlayerHasIt) {
         open("Loading");
         const std::string tip = text("Canvas/Tip");
         const bool helps = tip.find("hint") != std::string::npos || tip.find("tube") != std::string::npos;
-        if (!c.aboutHelps) EXPECT_FALSE(helps) << tip;
+        if (!c.aboutHelps) {
+            EXPECT_FALSE(helps) << tip;
+        }
         helpTips += helps;
     }
     EXPECT_GT(helpTips, 0) << "the helps' tips still show once they are there";

@@ -4,6 +4,9 @@
 #include "platform/sdl/desktop.hpp"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -33,6 +36,9 @@ public:
     ~Desktop();
     bool open();
     void run();
+#ifdef __EMSCRIPTEN__
+    void browserFrame();
+#endif
 
 private:
     void waitForEvents(double until);
@@ -58,6 +64,9 @@ private:
     int sleepApplied_ = INT_MIN;  // no Device value: forces the first application
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+#ifdef __EMSCRIPTEN__
+    double lastTick_ = now();
+#endif
 };
 
 bool Desktop::open() {
@@ -129,6 +138,26 @@ void Desktop::run() {
         if (nextTick < t) nextTick = t + kFrameSeconds;
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop and calls this once an animation frame, at its own pace (none in
+// a hidden tab): what arrived, then one tick of the real time since the last.
+void Desktop::browserFrame() {
+    if (quit_) return emscripten_cancel_main_loop();
+    waitForEvents(0);  // a time already past: polls only
+    double t = now();
+    if (paused_) {
+        lastTick_ = t;
+        return;
+    }
+    applySleepTimeout();
+    followWindowShape();
+    engine_.tick(std::min(t - lastTick_, kMaxDelta));
+    lastTick_ = t;
+    if (presentDue_) SDL_RenderPresent(renderer_);
+    presentDue_ = false;
+}
+#endif
 
 // Sleeps in the event queue until `until`, handling whatever arrives meanwhile.
 void Desktop::waitForEvents(double until) {
@@ -278,9 +307,16 @@ void Desktop::drawIfChanged() {
 
 int runDesktop(Engine& engine, const DesktopOptions& options) {
     SDL_SetMainReady();
+#ifdef __EMSCRIPTEN__
+    // Kept for the page's life: the loop runs on after main has returned.
+    auto* desktop = new Desktop(engine, options);
+    if (!desktop->open()) return 1;
+    emscripten_set_main_loop_arg([](void* d) { static_cast<Desktop*>(d)->browserFrame(); }, desktop, 0, 0);
+#else
     Desktop desktop(engine, options);
     if (!desktop.open()) return 1;
     desktop.run();
+#endif
     return 0;
 }
 

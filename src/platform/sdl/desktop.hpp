@@ -17,7 +17,9 @@ struct DesktopOptions {
 };
 
 // Runs the engine in a window until it is closed or Escape is pressed; returns the exit
-// code: 0, or 1 when no window could be made (the reason goes to the debug log).
+// code: 0, or 1 when no window could be made (the reason goes to the debug log). In the
+// browser it returns at once and the page's animation frames drive the engine from then on,
+// so there the engine must outlive the call.
 int runDesktop(Engine& engine, const DesktopOptions& options);
 
 }  // namespace qm::sdl

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Builds the game for a phone's browser into build/web/ (index.html, .js, .wasm, .data).
+#   scripts/web.sh                 install the tools, build the libraries once, build the game
+#   scripts/web.sh --libs          only the tools and the libraries
+#   scripts/web.sh --serve [PORT]  serve build/web/ on 127.0.0.1 (default port 8080)
+#   scripts/web.sh --shot OUT.png [SECONDS] [WxH]
+#                                  open the built page in headless Chromium for SECONDS (5),
+#                                  print its console and save a screenshot (puppeteer-core
+#                                  from npm, installed once into the cache)
+# Everything comes from Debian's packages: the compiler, and the sources of SDL2, SDL2_ttf,
+# SDL2_image, SDL2_mixer, freetype and sqlite3, built for the web into a cache outside the
+# checkout (QM_WEB_CACHE, default /var/cache/quillmere-web as root, else ~/.cache/quillmere-web)
+# and rebuilt only when missing. Nothing is downloaded at build time.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build/web"
+
+if [ "${1:-}" = "--serve" ]; then
+  port="${2:-8080}"
+  [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
+  echo "web: serving $out on http://127.0.0.1:$port/"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+fi
+only_libs=0
+[ "${1:-}" = "--libs" ] && only_libs=1
+if [ "${1:-}" = "--shot" ]; then
+  shot_out="$(realpath -m "${2:?--shot needs OUT.png}")"
+  shot_seconds="${3:-5}"
+  shot_size="${4:-540x960}"
+fi
+
+if [ -n "${QM_WEB_CACHE:-}" ]; then
+  cache="$QM_WEB_CACHE"
+elif [ "$(id -u)" -eq 0 ]; then
+  cache=/var/cache/quillmere-web
+else
+  cache="${XDG_CACHE_HOME:-$HOME/.cache}/quillmere-web"
+fi
+jobs="${QM_WEB_JOBS:-8}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# --- the tools, and the library sources through deb-src lines beside the binary ones
+tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+src_list=/etc/apt/sources.list.d/quillmere-web-src.sources
+updated=0
+if [ ! -f "$src_list" ]; then
+  echo "web: adding deb-src lines as $src_list"
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -qq
+  updated=1
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web: installing ${missing[*]}"
+  [ $updated -eq 1 ] || "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+mkdir -p "$cache"
+prefix="$cache/prefix"                  # headers, static libraries and CMake packages
+# emscripten uses the system libraries Debian built into its own (frozen) cache.
+export NODE_PATH=/usr/share/nodejs      # Debian's node modules, which emscripten's tools need
+toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+lib_flags="-O2 -fexceptions"
+
+unpack() {  # unpack PACKAGE: the Debian source tree, fetched and patched once
+  local pkg="$1" dir
+  dir="$(find "$cache/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" 2>/dev/null | head -1)"
+  if [ -z "$dir" ]; then
+    mkdir -p "$cache/src"
+    (cd "$cache/src" && apt-get source -qq "$pkg" >/dev/null 2>&1)
+    dir="$(find "$cache/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" 2>/dev/null | head -1)"
+  fi
+  [ -n "$dir" ] || { echo "web: no source for $pkg" >&2; exit 1; }
+  echo "$dir"
+}
+
+cmake_lib() {  # cmake_lib NAME SOURCE-DIR [CMAKE ARGS...]
+  local name="$1" dir="$2"
+  shift 2
+  echo "web: building $name"
+  rm -rf "$cache/build/$name"
+  emcmake cmake -S "$dir" -B "$cache/build/$name" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$lib_flags" -DCMAKE_CXX_FLAGS="$lib_flags" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$cache/build/$name.log" 2>&1 ||
+    { tail -30 "$cache/build/$name.log"; exit 1; }
+  cmake --build "$cache/build/$name" -j "$jobs" >>"$cache/build/$name.log" 2>&1 &&
+    cmake --install "$cache/build/$name" >>"$cache/build/$name.log" 2>&1 ||
+    { tail -30 "$cache/build/$name.log"; exit 1; }
+}
+
+build_libs() {
+  mkdir -p "$cache/build" "$prefix/include" "$prefix/lib"
+  local t0=$SECONDS
+  cmake_lib sdl2 "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_THREADS=OFF
+  cmake_lib freetype "$(unpack freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_lib sdl2_ttf "$(unpack libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  cmake_lib sdl2_image "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
+  # Its package asks for libpng whenever PNG is on, though stb_image reads PNG here.
+  sed -i 's/^set(SDL2IMAGE_PNG   ON)/set(SDL2IMAGE_PNG   OFF)/' "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+  cmake_lib sdl2_mixer "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON
+
+  # sqlite3: its amalgamation is made with the host's compiler and tclsh, then compiled for the web
+  # without threads or loadable extensions.
+  echo "web: building sqlite3"
+  local sq
+  sq="$(unpack sqlite3)"
+  rm -rf "$cache/build/sqlite3" && mkdir -p "$cache/build/sqlite3"
+  (cd "$cache/build/sqlite3" && "$sq/configure" --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null) \
+    >"$cache/build/sqlite3.log" 2>&1 || { tail -30 "$cache/build/sqlite3.log"; exit 1; }
+  emcc $lib_flags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$cache/build/sqlite3/sqlite3.c" \
+    -o "$cache/build/sqlite3/sqlite3.o"
+  emar rcs "$prefix/lib/libsqlite3.a" "$cache/build/sqlite3/sqlite3.o"
+  cp "$cache/build/sqlite3/sqlite3.h" "$sq/src/sqlite3ext.h" "$prefix/include/" 2>/dev/null ||
+    cp "$cache/build/sqlite3/sqlite3.h" "$prefix/include/"
+
+  # nlohmann_json is headers only: a copy with its CMake package, so that nothing of the host's
+  # /usr/include is seen by the web compiler.
+  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
+  mkdir -p "$prefix/share/cmake"
+  cp -r /usr/include/nlohmann "$prefix/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+
+  touch "$prefix/.complete"
+  echo "web: libraries built in $((SECONDS - t0)) s into $prefix"
+}
+
+if [ -n "${shot_out:-}" ]; then
+  [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
+  node_dir="$cache/node"
+  if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
+    command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq npm >/dev/null
+    mkdir -p "$node_dir"
+    [ -f "$node_dir/package.json" ] || echo '{"private": true}' >"$node_dir/package.json"
+    (cd "$node_dir" && npm install --no-audit --no-fund --silent puppeteer-core@24)
+  fi
+  port="${QM_WEB_PORT:-8779}"
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out" >/dev/null 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null' EXIT
+  for _ in $(seq 50); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
+    sleep 0.1
+  done
+  NODE_PATH="$node_dir/node_modules" node "$root/web/shot.cjs" "http://127.0.0.1:$port/index.html" "$shot_out" \
+    "$shot_seconds" "$shot_size"
+  exit $?
+fi
+
+[ -f "$prefix/.complete" ] || build_libs
+[ $only_libs -eq 1 ] && exit 0
+
+# --- the game
+build="$root/build/web-cmake"
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DQM_WEB_OUTPUT="$out" >/dev/null
+cmake --build "$build" -j "$jobs" --target quillmere
+echo "web: built into $out"

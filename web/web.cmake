@@ -1,0 +1,43 @@
+# The browser build, through emcmake with Debian's emscripten (scripts/web.sh). The libraries
+# come from scripts/web.sh's cache, found through CMAKE_PREFIX_PATH; none of emscripten's own
+# ports is used, since those download on demand.
+set(QM_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(QM_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(QM_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+set(QM_WEB_OUTPUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page, its script, module and data go")
+
+# Headers this compiler's C++ library lacks; searched before its own.
+include_directories(BEFORE SYSTEM "${QM_WEB_DIR}/include")
+# The services' threads do their work on the main loop here (see platform/worker_thread.hpp).
+add_compile_definitions(QM_NO_THREADS)
+add_compile_options(-fexceptions)
+# Its clang finds the coroutine types through std::experimental (all this library has) and
+# says so at every co_await.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+# The page: our index.html beside the script, the module and the data file of assets/.
+function(qm_web_page target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${QM_WEB_OUTPUT}")
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sEXIT_RUNTIME=0
+    -sENVIRONMENT=web
+    # what SDL2's audio calls from its JavaScript, which only emscripten's own SDL port pulls in
+    # (a file, since CMake cannot pass a '$' through to the command line here)
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QM_WEB_DIR}/sdl2_audio_js.json"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${QM_WEB_DIR}/index.html")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy "${QM_WEB_DIR}/index.html" "${QM_WEB_OUTPUT}/index.html")
+endfunction()
+
+# The libraries are static here, and their packages name only the -static targets.
+function(qm_web_static_aliases)
+  foreach(lib SDL2_ttf SDL2_mixer SDL2_image)
+    if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
+      add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
+    endif()
+  endforeach()
+endfunction()
