@@ -110,6 +110,42 @@ void BM_LevelSelectionIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelSelectionIdleFrame)->Unit(benchmark::kMicrosecond);
 
+// The level grid's bookkeeping on its own: the drawing order a press's hit test and the
+// window's frame read (range 0: made afresh every time, 1: the kept one), and asking every
+// component's object whether it is active (0: walking up its parents, 1: the kept answer).
+void BM_LevelGridDrawOrder(benchmark::State& state) {
+    auto engine = openEngine();
+    openScene(*engine, "LevelSelection", 30);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        n = state.range(0) ? ui::cachedDrawOrder(*engine).size() : ui::drawOrderUncached(*engine).size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["elements"] = static_cast<double>(n);
+}
+BENCHMARK(BM_LevelGridDrawOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+bool walkedActive(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (!p->activeSelf()) return false;
+    return true;
+}
+
+void BM_LevelGridActiveInHierarchy(benchmark::State& state) {
+    auto engine = openEngine();
+    openScene(*engine, "LevelSelection", 30);
+    std::vector<const SceneObject*> objects;
+    for (Component* c : engine->findObjectsOfType<Component>()) objects.push_back(&c->sceneObject());
+    for (auto _ : state) {
+        int active = 0;
+        for (const SceneObject* o : objects)
+            active += state.range(0) ? o->activeInHierarchy() : walkedActive(*o);
+        benchmark::DoNotOptimize(active);
+    }
+    state.counters["components"] = static_cast<double>(objects.size());
+}
+BENCHMARK(BM_LevelGridActiveInHierarchy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_MainMenuIdleFrame(benchmark::State& state) {
     auto engine = openEngine();
     openScene(*engine, "MainMenu", 30);

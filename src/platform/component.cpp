@@ -14,6 +14,7 @@ Engine& Component::engine() const { return object_->engine(); }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    Engine::hierarchyChanged();
     if (!object_->activeInHierarchy() || destroyed_) return;
     if (on)
         engine().wake(*this);

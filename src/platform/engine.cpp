@@ -116,6 +116,7 @@ void Engine::layoutPass() {
 SceneObject& Engine::create(std::string name, SceneObject* parent) {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
     SceneObject& ref = *obj;
+    hierarchyChanged();
     if (parent) {
         obj->parent_ = parent;
         parent->children_.push_back(std::move(obj));
@@ -166,6 +167,7 @@ void Engine::buildScope(const std::function<void()>& build) {
 }
 
 void Engine::registerComponent(Component& c) {
+    hierarchyChanged();
     c.order_ = nextOrder_++;
     c.index_ = components_.size();
     components_.push_back(&c);
@@ -176,6 +178,7 @@ void Engine::registerComponent(Component& c) {
 }
 
 void Engine::unregisterComponent(Component& c) {
+    hierarchyChanged();
     if (c.index_ < components_.size() && components_[c.index_] == &c) {
         components_[c.index_] = nullptr;
         ++componentHoles_;
@@ -262,6 +265,7 @@ void Engine::destroyMarked() {
 }
 
 void Engine::destroyNow(SceneObject& o) {
+    hierarchyChanged();
     std::function<void(SceneObject&)> hooks = [&](SceneObject& node) {
         for (const auto& c : node.components_) {
             stopRoutinesOf(*c);

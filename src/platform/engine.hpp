@@ -8,6 +8,7 @@
 //   6. resume routines waiting for the end of the frame
 //   7. destroy objects marked for destruction; carry out a requested scene load
 #pragma once
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -114,6 +115,13 @@ public:
     template <class T>
     T* attached() const;
 
+    // Changes whenever any engine's hierarchy may have changed: an object made, moved or
+    // destroyed, its activation, a component added, removed, enabled or disabled. Caches of
+    // what the hierarchy holds compare it; it is process-wide, so a cache cannot mistake a
+    // new engine at an old one's address for the old one.
+    static std::uint64_t hierarchyVersion() { return hierarchyVersion_.load(std::memory_order_relaxed); }
+    static void hierarchyChanged() { hierarchyVersion_.fetch_add(1, std::memory_order_relaxed); }
+
     // Carries out a scene load now (front ends use it for the first scene).
     void loadSceneNow(const std::string& name);
 
@@ -164,6 +172,7 @@ private:
     TimeState time_;
     bool appPaused_ = false;
 
+    static inline std::atomic<std::uint64_t> hierarchyVersion_{1};
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<Ref<Component>> pendingStart_;

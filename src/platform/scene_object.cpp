@@ -86,6 +86,8 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
     from.erase(it);
     parent_ = newParent;
     (newParent ? newParent->children_ : engine_->roots_).push_back(std::move(self));
+    forgetActivation();
+    Engine::hierarchyChanged();
     if (keepWorldPosition) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -96,15 +98,23 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    if (activeInHierarchy_ < 0)
+        activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy()) ? 1 : 0;
+    return activeInHierarchy_ != 0;
+}
+
+void SceneObject::forgetActivation() {
+    if (activeInHierarchy_ < 0) return;
+    activeInHierarchy_ = -1;
+    for (const auto& ch : children_) ch->forgetActivation();
 }
 
 void SceneObject::setActive(bool on) {
     if (active_ == on) return;
     bool was = activeInHierarchy();
     active_ = on;
+    forgetActivation();
+    Engine::hierarchyChanged();
     bool now = activeInHierarchy();
     if (was && !now) engine_->deactivate(*this);
     if (!was && now) engine_->activate(*this);

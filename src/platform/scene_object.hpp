@@ -94,12 +94,16 @@ private:
     friend class Engine;
     SceneObject(Engine& engine, std::string objectName) : name(std::move(objectName)), engine_(&engine) {}
     Component& attach(std::unique_ptr<Component> c);
+    void forgetActivation();  // this subtree's cached activeInHierarchy
 
     Engine* engine_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    // activeInHierarchy, remembered: -1 unknown. A known value's ancestors are all known, so
+    // forgetting a subtree may stop at a node that is unknown already.
+    mutable signed char activeInHierarchy_ = -1;
     bool markedForDestroy_ = false;
     bool kept_ = false;  // survives scene loads (roots only)
     Vec3 localPosition_{};

@@ -324,7 +324,7 @@ static void collect(SceneObject& o, std::vector<UIElement*>& out, bool isRoot) {
     for (const auto& ch : o.children()) collect(*ch, out, false);
 }
 
-std::vector<UIElement*> drawOrder(Engine& engine) {
+std::vector<UIElement*> drawOrderUncached(Engine& engine) {
     auto canvases = engine.findObjectsOfType<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -332,6 +332,38 @@ std::vector<UIElement*> drawOrder(Engine& engine) {
     for (Canvas* c : canvases) collect(c->sceneObject(), out, true);
     return out;
 }
+
+namespace {
+// The last order made, and what it was made from: the hierarchy's version and each canvas's
+// sorting order (a plain field, so it is compared rather than watched).
+struct OrderCache {
+    const Engine* engine = nullptr;
+    std::uint64_t version = 0;
+    std::vector<std::pair<Canvas*, int>> canvases;
+    std::vector<UIElement*> order;
+
+    bool holds(const Engine& e) const {
+        if (engine != &e || version != Engine::hierarchyVersion()) return false;
+        for (auto [c, sorting] : canvases)
+            if (c->sortingOrder != sorting) return false;
+        return true;
+    }
+};
+OrderCache g_order;
+}  // namespace
+
+const std::vector<UIElement*>& cachedDrawOrder(Engine& engine) {
+    OrderCache& cache = g_order;
+    if (cache.holds(engine)) return cache.order;
+    cache.engine = &engine;
+    cache.version = Engine::hierarchyVersion();
+    cache.canvases.clear();
+    for (Canvas* c : engine.findObjectsOfType<Canvas>()) cache.canvases.emplace_back(c, c->sortingOrder);
+    cache.order = drawOrderUncached(engine);
+    return cache.order;
+}
+
+std::vector<UIElement*> drawOrder(Engine& engine) { return cachedDrawOrder(engine); }
 
 template <class T>
 static T* nearest(SceneObject* o) {
@@ -348,7 +380,7 @@ static bool visibleAt(const UIElement& e, Vec2 p) {
 }
 
 static UIElement* hitTest(Engine& engine, Vec2 p) {
-    auto order = drawOrder(engine);
+    const auto& order = cachedDrawOrder(engine);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if ((*it)->raycastTarget && (*it)->screenRect().contains(p) && visibleAt(**it, p)) return *it;
     return nullptr;

@@ -188,8 +188,11 @@ public:
 namespace ui {
 // Step 1 of a frame: hands this frame's press and release to the controls under them.
 void dispatchPointer(Engine& engine);
-// Every UI element of active canvases, in drawing order (back to front).
-std::vector<UIElement*> drawOrder(Engine& engine);
+// Every UI element of active canvases, in drawing order (back to front). It is kept until the
+// hierarchy or a canvas's sorting order changes; the reference lasts until the next call.
+const std::vector<UIElement*>& cachedDrawOrder(Engine& engine);
+std::vector<UIElement*> drawOrder(Engine& engine);          // a copy of it
+std::vector<UIElement*> drawOrderUncached(Engine& engine);  // made afresh, to check the cache
 }  // namespace ui
 
 }  // namespace qm

@@ -80,7 +80,7 @@ std::uint64_t frameSignature(Engine& engine, int width, int height) {
     Hasher h;
     h.add(width).add(height).add(engine.input().screen().size());
     hashWorld(engine, h);
-    for (UIElement* e : ui::drawOrder(engine)) hashElement(*e, h);
+    for (UIElement* e : ui::cachedDrawOrder(engine)) hashElement(*e, h);
     return h.value;
 }
 
