@@ -30,6 +30,14 @@ struct Sprite {
         for (float& b : s.border) b = radius;
         return s;
     }
+    // A picture under assets/sprites (`name` without ".png"), `width` x `height` pixels.
+    static Sprite picture(std::string name, float width, float height) {
+        Sprite s;
+        s.name = std::move(name);
+        s.width = width;
+        s.height = height;
+        return s;
+    }
     static Sprite circle() {
         Sprite s;
         s.name = "@circle";

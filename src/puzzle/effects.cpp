@@ -109,8 +109,7 @@ GlowPulse& GlowPulse::spawn(SceneObject& parent, Vec3 local, Color colour, float
     SceneObject& o = parent.engine().create("Glow", &parent);
     o.setLocalPosition(local);
     auto& light = o.add<SpriteRenderer>();
-    light.sprite.name = "ui/glow";
-    light.sprite.width = light.sprite.height = 128;
+    light.sprite = Sprite::picture("ui/glow", 128, 128);
     light.size = {size, size};
     light.color = colour;
     light.sortingOrder = sortingOrder;

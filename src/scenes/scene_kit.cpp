@@ -178,11 +178,7 @@ void CoinBalanceLabel::update() {
 }
 
 Sprite picture(const std::string& name, float width, float height) {
-    Sprite s;
-    s.name = name;
-    s.width = width;
-    s.height = height;
-    return s;
+    return Sprite::picture(name, width, height);
 }
 
 Sprite uiPicture(const char* name, float size) { return picture(std::string("ui/") + name, size, size); }

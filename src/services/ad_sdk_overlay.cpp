@@ -35,14 +35,6 @@ const Color kShadow{0.04f, 0.02f, 0.1f, 0.45f};
 
 constexpr float kBackgroundAspect = 540.0f / 960.0f;  // every background picture, width over height
 
-Sprite named(const std::string& name, float width, float height) {
-    Sprite s;
-    s.name = name;
-    s.width = width;
-    s.height = height;
-    return s;
-}
-
 SceneObject& node(Engine& e, SceneObject& parent, const char* name, Vec2 at) {
     SceneObject& o = e.create(name, &parent);
     o.setLocalPosition({at.x, at.y, 0});
@@ -115,7 +107,7 @@ Art artOf(const HouseAd& ad) {
 // ground and the horizon, where the backgrounds keep their detail, stay in view. The image's box
 // reaches above the frame by what is cut: a caller keeps that room inside its own view.
 void croppedBackground(Engine& e, SceneObject& pic, const std::string& name, Vec2 size) {
-    Image& img = image(node(e, pic, "Art", {0, 0}), named(name, 540, 960), size, Color{});
+    Image& img = image(node(e, pic, "Art", {0, 0}), Sprite::picture(name, 540, 960), size, Color{});
     float tall = size.x / kBackgroundAspect;
     if (tall <= size.y + 0.5f) return;  // the picture's own shape: shown whole
     img.type = Image::Type::Filled;
@@ -135,17 +127,18 @@ void bottle(Engine& e, SceneObject& parent, const std::string& skin, Vec2 foot, 
     constexpr float kLayer = 0.15f;
     SceneObject& b = node(e, parent, "Bottle", {foot.x, foot.y + height / 2});
     for (std::size_t k = layers.size(); k-- > 0;) {  // the tallest first: the lower ones cover it
-        Image& liquid = image(node(e, b, "Layer", {0, 0}), named(skin + "_mask", 104, 380),
+        Image& liquid = image(node(e, b, "Layer", {0, 0}), Sprite::picture(skin + "_mask", 104, 380),
                               {height * 0.3f, height * 0.97f}, layers[k]);
         liquid.preserveAspect = true;
         liquid.type = Image::Type::Filled;
         liquid.fillMethod = Image::FillMethod::Vertical;
         liquid.fillAmount = kLayer * static_cast<float>(k + 1);
     }
-    image(node(e, b, "Glass", {0, 0}), named(skin + "_glass", 118, 392), {height * 0.32f, height}, Color{})
+    image(node(e, b, "Glass", {0, 0}), Sprite::picture(skin + "_glass", 118, 392), {height * 0.32f, height},
+          Color{})
         .preserveAspect = true;
     if (sealed)
-        image(node(e, b, "Cap", {0, height * 0.533f}), named(skin + "_cap", 88, 80),
+        image(node(e, b, "Cap", {0, height * 0.533f}), Sprite::picture(skin + "_cap", 88, 80),
               {height * 0.34f, height * 0.204f}, Color{})
             .preserveAspect = true;
 }
@@ -156,7 +149,7 @@ void shelf(Engine& e, SceneObject& pic, const HouseAd& ad, const std::string& sk
     float shelfY = -s.y * 0.5f + s.y * 0.17f, thick = std::max(6.0f, s.y * 0.028f);
     float spacing = s.x * 0.86f / static_cast<float>(count);
     float height = std::min({s.y * 0.62f, spacing * 0.9f / 0.32f, (s.y / 2 - s.y * 0.08f - shelfY) / 1.14f});
-    image(node(e, pic, "Light", {0, shelfY + height * 0.55f}), named("ui/glow", 128, 128),
+    image(node(e, pic, "Light", {0, shelfY + height * 0.55f}), Sprite::picture("ui/glow", 128, 128),
           {s.x * 0.95f, height * 1.5f}, Color{1, 1, 1, 0.35f});
     panel(node(e, pic, "ShelfEdge", {0, shelfY - thick}), {s.x * 0.88f, thick * 1.6f}, Color{0, 0, 0, 0.22f},
           thick * 0.8f);
@@ -185,19 +178,19 @@ SceneObject& picture(Engine& e, SceneObject& parent, const HouseAd& ad, Vec2 at,
         if (art.kind == Art::Kind::Skin)
             shelf(e, pic, ad, art.name, size, bottles);
         else
-            image(node(e, pic, "Art", {0, 0}), named(art.name, size.x, size.y), size, Color{})
+            image(node(e, pic, "Art", {0, 0}), Sprite::picture(art.name, size.x, size.y), size, Color{})
                 .preserveAspect = true;
     }
     // A soft sheen over the top, as on glass.
-    image(node(e, pic, "Sheen", {0, size.y * 0.3f}), named("@vgradient", 4, 256), {size.x, size.y * 0.4f},
-          Color{1, 1, 1, 0.2f});
+    image(node(e, pic, "Sheen", {0, size.y * 0.3f}), Sprite::picture("@vgradient", 4, 256),
+          {size.x, size.y * 0.4f}, Color{1, 1, 1, 0.2f});
     // The corners, at the radius whatever the frame's size: the picture's borders scale with it.
     // They reach a little past the picture, whose edge pixels the renderer may round outwards.
     constexpr float kBleed = 1;
     float k = std::min(radius, std::min(size.x, size.y) / 2) / 48;
     SceneObject& corners = node(e, pic, "Corners", {0, 0});
     corners.setLocalScale({k, k, 1});
-    Sprite round = named("ui/picture_corners", 128, 128);
+    Sprite round = Sprite::picture("ui/picture_corners", 128, 128);
     for (float& b : round.border) b = 48;
     image(corners, round, {(size.x + 2 * kBleed) / k, (size.y + 2 * kBleed) / k}, surround).type =
         Image::Type::Sliced;
@@ -282,7 +275,7 @@ void backdrop(SceneObject& root, const HouseAd& ad) {
     auto& back = root.add<Image>();
     back.size = {kReferenceWidth, kReferenceHeight};
     if (art.kind == Art::Kind::Background) {
-        back.sprite = named(art.name, 540, 960);
+        back.sprite = Sprite::picture(art.name, 540, 960);
         back.color = Color{0.26f, 0.24f, 0.36f, 1};
     } else {
         back.color = Color::lerp(kNight, ad.color, 0.3f);

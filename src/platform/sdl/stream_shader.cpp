@@ -28,14 +28,20 @@ bool isPourer(const SpriteRenderer& liquid, Vec3 lip) {
     return false;
 }
 
-// Output y where a fall at output x, starting at lipY, meets the first vessel below it.
-bool landing(const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Vec2 lip, float& endY) {
+// Output y where a fall at output x, starting at lipY, meets the first vessel below it; and, in
+// the same walk over the liquids, the pourer's own.
+bool landing(const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Vec2 lip, float& endY,
+             const SpriteRenderer*& pourer) {
     Engine& engine = line.sceneObject().engine();
     const std::filesystem::path sprites = engine.assets() / "sprites";
     bool found = false;
     float nearestMouth = 1e30f;
     for (SpriteRenderer* s : engine.findObjectsOfType<SpriteRenderer>()) {
-        if (s->material.shader != "Liquid" || isPourer(*s, lipWorld)) continue;
+        if (s->material.shader != "Liquid") continue;
+        if (isPourer(*s, lipWorld)) {
+            pourer = s;
+            continue;
+        }
         Affine a = paint.spriteAffine(*s);
         LiquidLevels levels(maskShape(s->sprite, sprites), s->drawSize(), a);
         float top = 0, bottom = 0;
@@ -52,23 +58,18 @@ bool landing(const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Ve
 
 // While the pourer's surface lies below its mouth (the last of an emptying pour, a long neck), a
 // thin run of liquid along the inside of the neck joins the surface to the falling stream.
-void neckRun(SDL_Renderer* r, const LineRenderer& line, const LinePaint& paint, Vec3 lipWorld, Vec2 lip,
-             float width) {
-    Engine& engine = line.sceneObject().engine();
-    const std::filesystem::path sprites = engine.assets() / "sprites";
-    for (SpriteRenderer* s : engine.findObjectsOfType<SpriteRenderer>()) {
-        if (s->material.shader != "Liquid" || !isPourer(*s, lipWorld)) continue;
-        const float fill = clamp01(s->material.getFloat("_fillamount"));
-        if (fill <= 0) return;
-        LiquidLevels levels(maskShape(s->sprite, sprites), s->drawSize(), paint.spriteAffine(*s));
-        const float thick = std::max(width * 0.4f, 1.5f);
-        std::vector<Vec2> edge = levels.dryEdgeFromTop(levels.levelFor(fill), std::max(thick * 1.5f, 3.0f));
-        if (edge.size() < 2) return;  // the liquid reaches the mouth itself
-        std::vector<LinePoint> run{{lip, thick, toSdl(line.startColor)}};
-        for (Vec2 p : edge) run.push_back({{p.x, p.y - thick / 2}, thick, toSdl(line.startColor)});
-        drawPolyline(r, run);
-        return;
-    }
+void neckRun(SDL_Renderer* r, const SpriteRenderer& pourer, const LineRenderer& line, const LinePaint& paint,
+             Vec2 lip, float width) {
+    const float fill = clamp01(pourer.material.getFloat("_fillamount"));
+    if (fill <= 0) return;
+    const std::filesystem::path sprites = line.sceneObject().engine().assets() / "sprites";
+    LiquidLevels levels(maskShape(pourer.sprite, sprites), pourer.drawSize(), paint.spriteAffine(pourer));
+    const float thick = std::max(width * 0.4f, 1.5f);
+    std::vector<Vec2> edge = levels.dryEdgeFromTop(levels.levelFor(fill), std::max(thick * 1.5f, 3.0f));
+    if (edge.size() < 2) return;  // the liquid reaches the mouth itself
+    std::vector<LinePoint> run{{lip, thick, toSdl(line.startColor)}};
+    for (Vec2 p : edge) run.push_back({{p.x, p.y - thick / 2}, thick, toSdl(line.startColor)});
+    drawPolyline(r, run);
 }
 
 }  // namespace
@@ -78,11 +79,12 @@ void paintStream(SDL_Renderer* r, const LineRenderer& l, const LinePaint& paint)
     Vec3 lipWorld = l.useWorldSpace ? l.positions[0] : l.sceneObject().transformPoint(l.positions[0]);
     Vec2 lip = paint.toOutput(lipWorld);
     float unit = paint.unitPixels(), width = std::max(l.startWidth * unit, 1.0f), endY = 0;
-    bool lands = landing(l, paint, lipWorld, lip, endY);
+    const SpriteRenderer* pourer = nullptr;
+    bool lands = landing(l, paint, lipWorld, lip, endY, pourer);
     if (!lands) endY = lip.y + kLoneFall * unit;
     endY += lands ? 1 : 0;  // just into the liquid
     if (endY <= lip.y + 1) return;
-    neckRun(r, l, paint, lipWorld, lip, width);
+    if (pourer) neckRun(r, *pourer, l, paint, lip, width);
     // Falling liquid speeds up and thins: full width at the lip, about two thirds at the end.
     const int steps = 10;
     std::vector<LinePoint> body, shine;
