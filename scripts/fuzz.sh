@@ -3,6 +3,8 @@
 # in build/fuzz and runs each for SECONDS (default 60), starting from its seed corpus in fuzz/corpus.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: catalogue skins script; default all)
 # Exits 1 if a target finds a fault; the input that shows it is left in build/fuzz/artifacts/.
+# QM_FUZZ_SEED=N makes a run repeatable: that random seed, and only the seeds in the tree to start
+# from (what earlier runs learnt is left out), so a slower machine runs a prefix of the same inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -33,6 +35,11 @@ failed=()
 for t in "${targets[@]}"; do
   seeds=fuzz/corpus/$t
   work=$build/corpus/$t  # what the fuzzer learns stays here; the seeds in the tree stay as they are
+  seed=()
+  if [ -n "${QM_FUZZ_SEED:-}" ]; then
+    seed=(-seed="$QM_FUZZ_SEED")
+    work=$probe/corpus-$t
+  fi
   if [ ! -x "$build/fuzz/fuzz_$t" ] || [ ! -d "$seeds" ]; then
     echo "fuzz: no target '$t'" >&2
     exit 2
@@ -40,7 +47,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   log=$build/fuzz_$t.log
   rc=0
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  "$build/fuzz/fuzz_$t" "${seed[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$work" "$seeds" >"$log" 2>&1 || rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ "$rc" -ne 0 ]; then

@@ -2,6 +2,7 @@
 // public operations that timed calls, scene controls and the script driver call by name.
 #pragma once
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,8 +68,8 @@ std::string parseFieldText(std::string_view text, T& v) {
     } else if constexpr (std::is_same_v<T, int> || (std::is_enum_v<T> && !std::is_convertible_v<T, int>)) {
         // Scoped enumerations only: an unscoped one may not hold every int.
         if (!(error = parseNumbers(text, n, 1, 1)).empty()) return error;
-        if (n[0] != static_cast<double>(static_cast<long long>(n[0])) || n[0] < INT32_MIN || n[0] > INT32_MAX)
-            return "expected an integer of 32 bits";
+        // The range first: converting a number beyond long long to an integer is undefined.
+        if (n[0] < INT32_MIN || n[0] > INT32_MAX || n[0] != std::trunc(n[0])) return "expected an integer of 32 bits";
         v = static_cast<T>(static_cast<int>(n[0]));
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
         if (!(error = parseNumbers(text, n, 1, 1)).empty()) return error;

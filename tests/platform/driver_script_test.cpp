@@ -111,6 +111,8 @@ TEST(ScriptSetTest, SetLinesAreCheckedAgainstTheFieldAndItsType) {
         {"set Canvas/Play Image.fillAmount 1e39\n", "Image.fillAmount: '1e39' is not a finite number"},
         {"set Canvas/Play Button.interactable maybe\n", "Button.interactable: expected true or false"},
         {"set Canvas/Play Canvas.sortingOrder 1.5\n", "Canvas.sortingOrder: expected an integer of 32 bits"},
+        {"set Canvas/Play Canvas.sortingOrder 3e33\n", "Canvas.sortingOrder: expected an integer of 32 bits"},
+        {"set Canvas/Play Canvas.sortingOrder 2147483648\n", "Canvas.sortingOrder: expected an integer of 32 bits"},
         {"set Line LineRenderer.positions 1 2 3\n",
          "LineRenderer.positions: this kind of field cannot be set"},
         {"set Canvas/Play Image.size\n", "usage: set PATH Class.field VALUE"},
