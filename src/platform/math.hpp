@@ -53,6 +53,8 @@ inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 // Rotates v by deg degrees counter-clockwise about the screen axis.
 inline Vec2 rotateDeg(Vec2 v, float deg) {
+    // Most objects are not turned: the same sums with cos 1 and sin 0, without working them out.
+    if (deg == 0) return {v.x - v.y * 0.0f, v.x * 0.0f + v.y};
     float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }

@@ -21,6 +21,7 @@ namespace qm::sdl {
 
 class TextureCache;
 class TextCache;
+class Scenery;
 
 // Maps a local space (y up) onto output pixels (y down): origin + ax * x + ay * y.
 struct Affine {
@@ -87,8 +88,18 @@ struct DrawContext {
     SDL_Rect viewport;  // the whole output
     TextureCache& textures;
     TextCache& texts;
-    bool software;  // SDL's software renderer: it samples turned triangles unfiltered
+    bool software;           // SDL's software renderer: it samples turned triangles unfiltered
+    const Scenery& scenery;  // what the passes draw, up to date
+    // `box`, when set, grows over every pixel what is drawn may touch; with `measure` only the
+    // box grows and nothing is drawn.
+    SDL_Rect* box = nullptr;
+    bool measure = false;
 };
+
+// Grows `box` over every pixel a draw of `bounds` under `a` may touch (with its smoothed edges).
+void growBox(SDL_Rect& box, const Affine& a, LocalRect bounds);
+// A box that covers every pixel: for painters whose reach is not known beforehand.
+inline constexpr SDL_Rect kEverywhere{-1000000, -1000000, 2000000, 2000000};
 
 // Runs paint(a), which draws `bounds` of a's local space with texture t. The software
 // renderer's turned triangles would lose their smooth edges, so there it paints upright into
@@ -96,12 +107,20 @@ struct DrawContext {
 void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture* t,
                 const std::function<void(const Affine&)>& paint);
 
-void drawWorld(Engine& engine, DrawContext& ctx);
+// The world pass: with `only`, just the items whose box (in `boxes`, one per Scenery world item)
+// meets it.
+void drawWorld(Engine& engine, DrawContext& ctx, const SDL_Rect* only = nullptr,
+               const std::vector<SDL_Rect>* boxes = nullptr);
+// Every pixel each world item may touch, in drawing order.
+std::vector<SDL_Rect> worldBoxes(Engine& engine, DrawContext& ctx);
 // Where a sprite's local space (its rectangle centred on the origin) lands on the output: on
 // the object's position by the sprite's pivot, turned and scaled with the object.
 Affine spriteToOutput(const SpriteRenderer& s, const Camera& cam, const DrawContext& ctx);
-void drawCanvases(Engine& engine, DrawContext& ctx);
-// A hash of every value the two passes read (frame_signature.cpp).
-std::uint64_t frameSignature(Engine& engine, int width, int height);
+// The canvas pass, whole; with `boxes` it writes there every pixel each Scenery element may touch.
+void drawCanvases(Engine& engine, DrawContext& ctx, std::vector<SDL_Rect>* boxes = nullptr);
+// Only the part `only` of it: the elements whose box (in `boxes`) meets it, clipped to it.
+void drawCanvasesIn(DrawContext& ctx, const SDL_Rect& only, const std::vector<SDL_Rect>& boxes);
+// What Scenery element i may touch now (empty when it draws nothing).
+SDL_Rect measureElement(std::size_t i, DrawContext& ctx);
 
 }  // namespace qm::sdl

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/frame_looks.hpp"
+#include "platform/sdl/scaled_copies.hpp"
 #include "platform/sdl/shaders.hpp"
 #include "platform/sdl/text_cache.hpp"
 #include "platform/sdl/texture_cache.hpp"
@@ -41,16 +44,40 @@ struct FrameRenderer::Impl {
     TextureCache textures;
     TextCache texts;
     bool software = false;
+    std::unique_ptr<ScaledCopies> copies;  // the software renderer's
+    Scenery scenery;
+    Looks looks;
+    // The picture drawChanges keeps: what it shows, piece by piece, and where each piece lies.
+    // The software renderer draws on memory that keeps its pixels; other renderers keep the
+    // picture in `frame` and copy it whole onto the output.
+    bool kept = false;
+    int keptW = 0, keptH = 0;
+    Looks shown;
+    std::vector<const void*> shownPieces;
+    std::vector<SDL_Rect> worldBoxes, elementBoxes;
+    SDL_Texture* frame = nullptr;
 
-    Impl(SDL_Renderer* r, const std::filesystem::path& assets)
+    Impl(SDL_Renderer* r, const std::filesystem::path& assets, std::uint32_t format)
         : renderer(r), textures(r, assets / "sprites"), texts(r, assets / "fonts" / "Comfortaa-Bold.ttf") {
         SDL_RendererInfo info;
         software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        if (software)
+            copies =
+                std::make_unique<ScaledCopies>(r, format ? format : std::uint32_t{SDL_PIXELFORMAT_ARGB8888});
     }
+    ~Impl() { dropKept(); }
+    void dropKept() {
+        if (frame) SDL_DestroyTexture(frame);
+        frame = nullptr;
+        kept = false;
+    }
+    // Draws the frame, or only its part `only`; `measure` keeps every piece's box.
+    void paint(Engine& engine, int width, int height, const SDL_Rect* only, bool measure);
+    std::vector<const void*> pieces() const;
 };
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path assets)
-    : impl_(std::make_unique<Impl>(renderer, assets)) {
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path assets, std::uint32_t outputFormat)
+    : impl_(std::make_unique<Impl>(renderer, assets, outputFormat)) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     registerBuiltinShaders();
 }
@@ -58,16 +85,20 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path asset
 FrameRenderer::~FrameRenderer() = default;
 
 void FrameRenderer::releaseTextures() {
+    impl_->dropKept();
+    if (impl_->copies) impl_->copies->clear();
     impl_->textures.clear();
     impl_->texts.clear();
 }
 
-std::uint64_t FrameRenderer::signature(Engine& engine, int width, int height) const {
-    return frameSignature(engine, width, height);
+std::uint64_t FrameRenderer::signature(Engine& engine, int width, int height) {
+    impl_->scenery.update(engine);
+    takeLooks(engine, impl_->scenery, width, height, impl_->looks);
+    return impl_->looks.whole();
 }
 
-void FrameRenderer::draw(Engine& engine, int width, int height) {
-    SDL_Renderer* r = impl_->renderer;
+void FrameRenderer::Impl::paint(Engine& engine, int width, int height, const SDL_Rect* only, bool measure) {
+    SDL_Renderer* r = renderer;
     ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
     SDL_Rect viewport{0, 0, width, height};
     SDL_RenderSetClipRect(r, nullptr);
@@ -75,16 +106,115 @@ void FrameRenderer::draw(Engine& engine, int width, int height) {
     Camera* cam = engine.findObjectOfType<Camera>();
     SDL_Color bg = toSdl(cam ? cam->backgroundColor : kNoCamera);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(r);
+    if (only)
+        SDL_RenderFillRect(r, only);  // a clear would ignore the clip
+    else
+        SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(r, &viewport);
+    SDL_RenderSetClipRect(r, only ? only : &viewport);
 
-    DrawContext ctx{r, map, viewport, impl_->textures, impl_->texts, impl_->software};
-    drawWorld(engine, ctx);
-    drawCanvases(engine, ctx);
+    scenery.update(engine);
+    DrawContext ctx{r, map, viewport, textures, texts, software, scenery};
+    if (only) {
+        drawWorld(engine, ctx, only, &worldBoxes);
+        drawCanvasesIn(ctx, *only, elementBoxes);
+    } else {
+        if (measure) worldBoxes = sdl::worldBoxes(engine, ctx);
+        drawWorld(engine, ctx);
+        drawCanvases(engine, ctx, measure ? &elementBoxes : nullptr);
+    }
     SDL_RenderSetClipRect(r, nullptr);
-    impl_->textures.endFrame();
-    impl_->texts.endFrame();
+    textures.endFrame();
+    texts.endFrame();
+    if (copies) copies->endFrame();
+}
+
+std::vector<const void*> FrameRenderer::Impl::pieces() const {
+    std::vector<const void*> out;
+    out.reserve(scenery.world().size() + scenery.elements().size());
+    for (const WorldItem& w : scenery.world())
+        out.push_back(w.sprite ? static_cast<const void*>(w.sprite) : static_cast<const void*>(w.line));
+    for (const Scenery::Element& e : scenery.elements()) out.push_back(e.element);
+    return out;
+}
+
+void FrameRenderer::draw(Engine& engine, int width, int height) {
+    impl_->kept = false;  // the output no longer holds the kept picture
+    impl_->paint(engine, width, height, nullptr, false);
+}
+
+namespace {
+void cover(SDL_Rect& dirty, const SDL_Rect& box) {
+    if (box.w <= 0 || box.h <= 0) return;
+    if (dirty.w <= 0 || dirty.h <= 0)
+        dirty = box;
+    else
+        SDL_UnionRect(&dirty, &box, &dirty);
+}
+}  // namespace
+
+SDL_Rect FrameRenderer::drawChanges(Engine& engine, int width, int height, bool again) {
+    Impl& m = *impl_;
+    SDL_Renderer* r = m.renderer;
+    const SDL_Rect output{0, 0, width, height};
+    if (width <= 0 || height <= 0) return {0, 0, 0, 0};
+    if (!m.software && m.frame && (m.keptW != width || m.keptH != height)) m.dropKept();
+    if (!m.software && !m.frame) {
+        m.kept = false;
+        m.frame = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!m.frame) {  // nowhere to keep a picture: every frame is drawn whole
+            draw(engine, width, height);
+            return output;
+        }
+        SDL_SetTextureBlendMode(m.frame, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(m.frame, SDL_ScaleModeNearest);
+    }
+    m.scenery.update(engine);
+    Looks now;
+    takeLooks(engine, m.scenery, width, height, now);
+    std::vector<const void*> pieces = m.pieces();
+    bool whole = again || !m.kept || m.keptW != width || m.keptH != height || now.camera != m.shown.camera ||
+                 pieces != m.shownPieces;
+    SDL_Rect dirty{0, 0, 0, 0};
+    if (!whole) {
+        // What changed: where it was, and where it is now.
+        ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
+        DrawContext ctx{r, map, output, m.textures, m.texts, m.software, m.scenery};
+        bool worldMoved = false;
+        for (std::size_t i = 0; i < now.world.size(); ++i)
+            if (now.world[i] != m.shown.world[i]) worldMoved = true, cover(dirty, m.worldBoxes[i]);
+        if (worldMoved) {
+            std::vector<SDL_Rect> boxes = worldBoxes(engine, ctx);
+            for (std::size_t i = 0; i < now.world.size(); ++i)
+                if (now.world[i] != m.shown.world[i]) cover(dirty, boxes[i]);
+            m.worldBoxes = std::move(boxes);
+        }
+        for (std::size_t i = 0; i < now.elements.size(); ++i) {
+            if (now.elements[i] == m.shown.elements[i]) continue;
+            cover(dirty, m.elementBoxes[i]);
+            m.elementBoxes[i] = measureElement(i, ctx);
+            cover(dirty, m.elementBoxes[i]);
+        }
+        m.shown = std::move(now);
+        if (!SDL_IntersectRect(&dirty, &output, &dirty)) return {0, 0, 0, 0};
+        // Most of the picture: drawn whole, which also measures every box afresh.
+        whole = 10.0 * dirty.w * dirty.h > 6.0 * width * height;
+    } else {
+        m.shown = std::move(now);
+    }
+    {
+        std::optional<TargetSwitch> into;
+        if (m.frame) into.emplace(r, m.frame);
+        m.paint(engine, width, height, whole ? nullptr : &dirty, whole);
+    }
+    if (m.frame) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, m.frame, nullptr, nullptr);
+    }
+    m.shownPieces = std::move(pieces);
+    m.kept = true;
+    m.keptW = width, m.keptH = height;
+    return whole ? output : dirty;
 }
 
 // ---------------------------------------------------------------- off screen
@@ -117,7 +247,7 @@ bool OffscreenRenderer::Impl::prepare(int w, int h, std::string& error) {
         release();
         return false;
     }
-    frames = std::make_unique<FrameRenderer>(renderer, assets);
+    frames = std::make_unique<FrameRenderer>(renderer, assets, SDL_PIXELFORMAT_RGBA32);
     return true;
 }
 
@@ -144,6 +274,30 @@ bool OffscreenRenderer::savePng(Engine& engine, const std::filesystem::path& fil
     if (why.empty()) return true;
     if (error) *error = why;
     return false;
+}
+
+Pixels OffscreenRenderer::frame(Engine& engine, int width, int height, bool changes, float* changedShare) {
+    Pixels out;
+    std::string why;
+    if (width <= 0 || height <= 0 || !impl_->prepare(width, height, why)) return out;
+    float share = 1;
+    if (changes) {
+        SDL_Rect part = impl_->frames->drawChanges(engine, width, height);
+        share =
+            static_cast<float>(part.w) * static_cast<float>(part.h) / (static_cast<float>(width) * height);
+    } else {
+        impl_->frames->draw(engine, width, height);
+    }
+    if (changedShare) *changedShare = share;
+    SDL_RenderPresent(impl_->renderer);
+    SDL_Surface* s = impl_->surface;
+    auto row = static_cast<std::size_t>(s->w) * 4;
+    out.rgba.resize(row * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out.rgba[row * static_cast<std::size_t>(y)],
+                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, row);
+    out.width = s->w, out.height = s->h;
+    return out;
 }
 
 Pixels readPng(const std::filesystem::path& file) {

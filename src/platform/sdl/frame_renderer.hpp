@@ -11,6 +11,7 @@
 #include "platform/math.hpp"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace qm {
 class Engine;
@@ -34,21 +35,35 @@ struct ScreenMap {
 class FrameRenderer {
 public:
     // Sprites load from assets/sprites, text uses the bundled font under assets/fonts.
-    FrameRenderer(SDL_Renderer* renderer, std::filesystem::path assets);
+    // `outputFormat` is the SDL pixel format of what the renderer draws on (the software
+    // renderer keeps its copies in it; 0: 32-bit ARGB).
+    FrameRenderer(SDL_Renderer* renderer, std::filesystem::path assets, std::uint32_t outputFormat = 0);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     // Draws the current frame onto the whole output (width x height pixels); no present.
     void draw(Engine& engine, int width, int height);
+    // The same picture, drawn only where it changed since the last call: the output (or, for
+    // renderers whose output does not keep its pixels, a picture kept for it and then copied
+    // onto it whole) keeps the rest. Everything is drawn the first time, after a change of
+    // size, of camera or of the pieces shown, and when `again` is set. Returns the part drawn,
+    // empty when nothing looks different (nothing is drawn or copied then).
+    SDL_Rect drawChanges(Engine& engine, int width, int height, bool again = false);
     // A hash of everything the frame would show at that size: equal values look the same.
-    std::uint64_t signature(Engine& engine, int width, int height) const;
+    std::uint64_t signature(Engine& engine, int width, int height);
     // Forgets every texture, e.g. after the renderer lost them.
     void releaseTextures();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// A picture's pixels, 8-bit RGBA row by row from the top.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 // Renders frames into memory with SDL's software renderer: needs no display or video driver.
@@ -63,16 +78,14 @@ public:
     // returns false with the reason in *error (when given).
     bool savePng(Engine& engine, const std::filesystem::path& file, int width, int height,
                  std::string* error = nullptr);
+    // The frame's pixels, drawn whole, or (`changes`) as the window draws them: only what
+    // changed since this renderer's last `changes` frame, over the picture it kept.
+    // `changedShare` (when given) gets the part of the output drawn, 0 to 1.
+    Pixels frame(Engine& engine, int width, int height, bool changes, float* changedShare = nullptr);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-};
-
-// A picture's pixels, 8-bit RGBA row by row from the top.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
 };
 // Reads a PNG back, to compare pictures; width 0 when it cannot be read.
 Pixels readPng(const std::filesystem::path& file);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/scaled_copies.hpp"
 
 namespace qm::sdl {
 
@@ -21,6 +22,31 @@ void render(SDL_Renderer* r, SDL_Texture* t, const std::vector<SDL_Vertex>& v, c
 
 void pushQuadIndices(std::vector<int>& idx, int a, int b, int c, int d) {
     idx.insert(idx.end(), {a, b, c, a, c, d});
+}
+
+// In the software renderer an upright, unmirrored rectangle of texels goes onto whole output
+// pixels as a kept scaled copy (scaled_copies.hpp). False, drawing nothing, where that does
+// not apply: other renderers, turned or mirrored mappings, sizes beyond the copies' reach.
+bool copyExactly(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv, SDL_Color c) {
+    ScaledCopies* copies = ScaledCopies::of(r);
+    if (!copies || !t || a.ax.y != 0 || a.ay.x != 0 || !(a.ax.x > 0) || !(a.ay.y < 0)) return false;
+    if (!(uv.u1 > uv.u0) || !(uv.v1 > uv.v0)) return false;
+    Vec2 lo = a.map({rect.x0, rect.y1}), hi = a.map({rect.x1, rect.y0});
+    constexpr float kFar = 1e6f;
+    if (!(std::fabs(lo.x) < kFar && std::fabs(lo.y) < kFar && std::fabs(hi.x) < kFar &&
+          std::fabs(hi.y) < kFar))
+        return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    // Edges rounded one by one, so pieces that meet in local space meet on the same pixel.
+    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    int x0 = px(lo.x), y0 = px(lo.y), x1 = px(hi.x), y1 = px(hi.y);
+    if (x1 <= x0 || y1 <= y0) return true;  // narrower than a pixel: nothing shows
+    int sx0 = px(clamp01(uv.u0) * tw), sx1 = px(clamp01(uv.u1) * tw);
+    int sy0 = px((1 - clamp01(uv.v1)) * th), sy1 = px((1 - clamp01(uv.v0)) * th);
+    sx1 = std::max(sx1, std::min(sx0 + 1, tw)), sx0 = std::min(sx0, sx1 - 1);
+    sy1 = std::max(sy1, std::min(sy0 + 1, th)), sy0 = std::min(sy0, sy1 - 1);
+    return copies->copy(t, {sx0, sy0, sx1 - sx0, sy1 - sy0}, {x0, y0, x1 - x0, y1 - y0}, c);
 }
 
 Vec2 normalized(Vec2 v) {
@@ -44,6 +70,7 @@ SDL_Color toSdl(Color c) {
 Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, UvRect uv, SDL_Color c) {
+    if (copyExactly(r, t, a, rect, uv, c)) return;
     std::vector<SDL_Vertex> v{vertex(a.map({rect.x0, rect.y0}), c, uv.u0, uv.v0),
                               vertex(a.map({rect.x1, rect.y0}), c, uv.u1, uv.v0),
                               vertex(a.map({rect.x1, rect.y1}), c, uv.u1, uv.v1),
@@ -53,6 +80,7 @@ void drawQuad(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, 
 
 bool copyUpright(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect rect, SDL_Color c) {
     if (!t || a.ax.y != 0 || a.ay.x != 0 || a.ax.x <= 0 || a.ay.y >= 0) return false;
+    if (copyExactly(r, t, a, rect, {}, c)) return true;
     // Corners meant to lie on whole pixels stay there: the copy cuts its corners down to them.
     Vec2 lo = a.map({rect.x0, rect.y1}), hi = a.map({rect.x1, rect.y0});
     SDL_FRect dst{std::round(lo.x), std::round(lo.y), std::round(hi.x) - std::round(lo.x),
@@ -83,6 +111,9 @@ void drawNineSlice(SDL_Renderer* r, SDL_Texture* t, const Affine& a, LocalRect r
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            if (copyExactly(r, t, a, {xs[i], ys[j], xs[i + 1], ys[j + 1]},
+                            {us[i], vs[j], us[i + 1], vs[j + 1]}, c))
+                continue;
             int k = j * 4 + i;
             pushQuadIndices(idx, k, k + 1, k + 5, k + 4);
         }

@@ -75,6 +75,16 @@ const ShaderPainter& shaderFor(const std::string& name) {
     return it == registry().end() || !it->second ? plain : it->second;
 }
 
+bool hasOwnPainter(const std::string& name) {
+    auto it = registry().find(name);
+    return it != registry().end() && it->second && name != "Sprite";
+}
+
+bool hasOwnLinePainter(const std::string& name) {
+    auto it = lineRegistry().find(name);
+    return it != lineRegistry().end() && it->second;
+}
+
 void registerLineShader(const std::string& name, LinePainter painter) {
     lineRegistry()[name] = std::move(painter);
 }

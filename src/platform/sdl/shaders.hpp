@@ -44,6 +44,8 @@ using ShaderPainter = std::function<void(SDL_Renderer*, const SpriteRenderer&, c
 void registerShader(const std::string& name, ShaderPainter painter);
 // The painter for a shader name: the plain sprite's when none is registered.
 const ShaderPainter& shaderFor(const std::string& name);
+// Whether a shader name has a painter other than the plain sprite's (which stays in the sprite's rectangle).
+bool hasOwnPainter(const std::string& name);
 
 // One line's place on the output, and what a line painter may need of the world around it.
 class LinePaint {
@@ -67,6 +69,7 @@ using LinePainter = std::function<void(SDL_Renderer*, const LineRenderer&, const
 
 void registerLineShader(const std::string& name, LinePainter painter);
 const LinePainter& lineShaderFor(const std::string& name);
+bool hasOwnLinePainter(const std::string& name);
 
 // NOTE: painters living in this library must be registered from here (shaders.cpp): a
 // static registrar alone in its own file would be dropped when the library is linked.

@@ -24,8 +24,31 @@ bool isTurned(float rad) {
 
 }  // namespace
 
+void growBox(SDL_Rect& box, const Affine& a, LocalRect bounds) {
+    constexpr int kEdge = 3;  // filtering and the turned copies' padding reach this far
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (Vec2 p : {Vec2{bounds.x0, bounds.y0}, Vec2{bounds.x1, bounds.y0}, Vec2{bounds.x0, bounds.y1},
+                   Vec2{bounds.x1, bounds.y1}}) {
+        Vec2 q = a.map(p);
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    SDL_Rect r = kEverywhere;
+    if (lo.x <= hi.x && lo.y <= hi.y && lo.x > -1e5f && lo.y > -1e5f && hi.x < 1e5f && hi.y < 1e5f) {
+        r = {static_cast<int>(std::floor(lo.x)) - kEdge, static_cast<int>(std::floor(lo.y)) - kEdge, 0, 0};
+        r.w = static_cast<int>(std::ceil(hi.x)) + kEdge - r.x;
+        r.h = static_cast<int>(std::ceil(hi.y)) + kEdge - r.y;
+    }
+    if (box.w <= 0 || box.h <= 0)
+        box = r;
+    else
+        SDL_UnionRect(&box, &r, &box);
+}
+
 void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture* t,
                 const std::function<void(const Affine&)>& paint) {
+    if (ctx.box) growBox(*ctx.box, a, bounds);
+    if (ctx.measure) return;
     float rad = std::atan2(-a.ax.y, a.ax.x);
     if (!ctx.software || !t || !isTurned(rad)) return paint(a);
     // The same mapping without the turn, about the origin; the content's upright extent.

@@ -2,9 +2,12 @@
 // pixels scaled onto the output; scrolling lists clip what lies inside them.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/engine.hpp"
 #include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/frame_looks.hpp"
 #include "platform/sdl/shapes.hpp"
 #include "platform/sdl/text_cache.hpp"
 #include "platform/sdl/texture_cache.hpp"
@@ -34,15 +37,31 @@ SDL_Rect outputRect(const Rect& r, const ScreenMap& map) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-SDL_Rect clipFor(const UIElement& e, const DrawContext& ctx) {
-    SDL_Rect clip = ctx.viewport;
-    for (SceneObject* o = e.sceneObject().parent(); o; o = o->parent())
-        if (auto* sv = o->get<ScrollView>(); sv && sv->enabled()) {
-            SDL_Rect list = outputRect(sv->screenRect(), ctx.map);
-            if (!SDL_IntersectRect(&clip, &list, &clip)) return {0, 0, 0, 0};
+// What the element's scrolling lists leave of the output (each chain worked out once a frame).
+class ListClips {
+public:
+    explicit ListClips(const DrawContext& ctx) : ctx_(ctx), clips_(ctx.scenery.chains().size()) {}
+    const SDL_Rect& of(int chain) {
+        if (chain < 0) return ctx_.viewport;
+        std::optional<SDL_Rect>& c = clips_[static_cast<std::size_t>(chain)];
+        if (!c) {
+            SDL_Rect clip = ctx_.viewport;
+            for (const ScrollView* sv : ctx_.scenery.chains()[static_cast<std::size_t>(chain)]) {
+                SDL_Rect list = outputRect(sv->screenRect(), ctx_.map);
+                if (!SDL_IntersectRect(&clip, &list, &clip)) {
+                    clip = {0, 0, 0, 0};
+                    break;
+                }
+            }
+            c = clip;
         }
-    return clip;
-}
+        return *c;
+    }
+
+private:
+    const DrawContext& ctx_;
+    std::vector<std::optional<SDL_Rect>> clips_;
+};
 
 // Inside a scrolling list most elements lie outside the list's window: they are not drawn at
 // all. The box is taken generously, since a text or an outline may spill over it.
@@ -55,9 +74,8 @@ bool culled(const UIElement& e, const SDL_Rect& clip, const DrawContext& ctx) {
     return !SDL_HasIntersection(&out, &clip);
 }
 
-Color tintFor(const UIElement& e) {
-    auto* b = e.sceneObject().get<Button>();
-    return b && !b->interactable ? kDisabledTint : Color{};
+Color tintFor(const Scenery::Element& e) {
+    return e.button && !e.button->interactable ? kDisabledTint : Color{};
 }
 
 LocalRect fitRatio(LocalRect r, float ratio) {
@@ -195,22 +213,82 @@ void drawText(const Text& text, Color tint, DrawContext& ctx) {
 
 }  // namespace
 
-void drawCanvases(Engine& engine, DrawContext& ctx) {
+namespace {
+
+void drawElement(const Scenery::Element& e, DrawContext& ctx) {
+    Color t = tintFor(e);
+    if (e.image)
+        drawImage(*e.image, t, ctx);
+    else if (e.text)
+        drawText(*e.text, t, ctx);
+}
+
+bool same(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// What one element touches, drawn or only measured, cut to its lists.
+SDL_Rect drawnBox(const Scenery::Element& e, const SDL_Rect& clip, DrawContext& ctx) {
+    SDL_Rect box{0, 0, 0, 0};
+    SDL_Rect* const kept = ctx.box;
+    ctx.box = &box;
+    drawElement(e, ctx);
+    ctx.box = kept;
+    return SDL_IntersectRect(&box, &clip, &box) ? box : SDL_Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
+void drawCanvases(Engine&, DrawContext& ctx, std::vector<SDL_Rect>* boxes) {
     SDL_Rect current = ctx.viewport;
     SDL_RenderSetClipRect(ctx.renderer, &current);
-    for (UIElement* e : ui::drawOrder(engine)) {
-        SDL_Rect clip = clipFor(*e, ctx);
-        if (clip.w <= 0 || clip.h <= 0 || culled(*e, clip, ctx)) continue;
-        if (clip.x != current.x || clip.y != current.y || clip.w != current.w || clip.h != current.h) {
+    ListClips lists(ctx);
+    const std::vector<Scenery::Element>& elements = ctx.scenery.elements();
+    if (boxes) boxes->assign(elements.size(), SDL_Rect{0, 0, 0, 0});
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Scenery::Element& e = elements[i];
+        if (!e.image && !e.text) continue;
+        SDL_Rect clip = lists.of(e.lists);
+        if (clip.w <= 0 || clip.h <= 0 || culled(*e.element, clip, ctx)) continue;
+        if (!same(clip, current)) {
             SDL_RenderSetClipRect(ctx.renderer, &clip);
             current = clip;
         }
-        Color t = tintFor(*e);
-        if (auto* img = dynamic_cast<Image*>(e))
-            drawImage(*img, t, ctx);
-        else if (auto* txt = dynamic_cast<Text*>(e))
-            drawText(*txt, t, ctx);
+        if (boxes)
+            (*boxes)[i] = drawnBox(e, clip, ctx);
+        else
+            drawElement(e, ctx);
     }
+}
+
+void drawCanvasesIn(DrawContext& ctx, const SDL_Rect& only, const std::vector<SDL_Rect>& boxes) {
+    SDL_Rect current = only;
+    SDL_RenderSetClipRect(ctx.renderer, &current);
+    ListClips lists(ctx);
+    const std::vector<Scenery::Element>& elements = ctx.scenery.elements();
+    for (std::size_t i = 0; i < elements.size() && i < boxes.size(); ++i) {
+        if (!SDL_HasIntersection(&boxes[i], &only)) continue;
+        SDL_Rect clip = lists.of(elements[i].lists);
+        if (!SDL_IntersectRect(&clip, &only, &clip)) continue;
+        if (!same(clip, current)) {
+            SDL_RenderSetClipRect(ctx.renderer, &clip);
+            current = clip;
+        }
+        drawElement(elements[i], ctx);
+    }
+}
+
+SDL_Rect measureElement(std::size_t i, DrawContext& ctx) {
+    const Scenery::Element& e = ctx.scenery.elements()[i];
+    if (!e.image && !e.text) return {0, 0, 0, 0};
+    ListClips lists(ctx);
+    SDL_Rect clip = lists.of(e.lists);
+    if (clip.w <= 0 || clip.h <= 0 || culled(*e.element, clip, ctx)) return {0, 0, 0, 0};
+    const bool kept = ctx.measure;
+    ctx.measure = true;
+    SDL_Rect box = drawnBox(e, clip, ctx);
+    ctx.measure = kept;
+    return box;
 }
 
 }  // namespace qm::sdl

@@ -6,30 +6,12 @@
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/draw_context.hpp"
+#include "platform/sdl/frame_looks.hpp"
 #include "platform/sdl/shaders.hpp"
 
 namespace qm::sdl {
 
 namespace {
-
-struct WorldItem {
-    int sortingOrder;
-    SpriteRenderer* sprite;
-    LineRenderer* line;
-};
-
-std::vector<WorldItem> collectWorld(Engine& engine) {
-    std::vector<WorldItem> items;
-    for (Component* c : engine.findObjectsOfType<Component>()) {  // creation order
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c))
-            items.push_back({s->sortingOrder, s, nullptr});
-        else if (auto* l = dynamic_cast<LineRenderer*>(c))
-            items.push_back({l->sortingOrder, nullptr, l});
-    }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const WorldItem& a, const WorldItem& b) { return a.sortingOrder < b.sortingOrder; });
-    return items;
-}
 
 float unitPixels(const Camera& cam, const DrawContext& ctx) { return cam.pixelsPerUnit() * ctx.map.scale; }
 
@@ -81,10 +63,44 @@ void LinePaint::drawPlain(const LineRenderer& l) const {
     drawPolyline(ctx_.renderer, points);
 }
 
-void drawWorld(Engine& engine, DrawContext& ctx) {
+std::vector<SDL_Rect> worldBoxes(Engine& engine, DrawContext& ctx) {
+    const std::vector<WorldItem>& items = ctx.scenery.world();
+    std::vector<SDL_Rect> boxes(items.size(), SDL_Rect{0, 0, 0, 0});
+    Camera* cam = engine.findObjectOfType<Camera>();
+    if (!cam) return boxes;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SDL_Rect& box = boxes[i];
+        // A painter of its own may reach past the sprite or the line: it touches everything.
+        if (const SpriteRenderer* s = items[i].sprite) {
+            if (hasOwnPainter(s->material.shader))
+                box = kEverywhere;
+            else
+                growBox(box, spriteToOutput(*s, *cam, ctx), LocalRect::centred(s->drawSize()));
+            continue;
+        }
+        const LineRenderer& l = *items[i].line;
+        if (hasOwnLinePainter(l.material.shader)) {
+            box = kEverywhere;
+            continue;
+        }
+        // Half the width with its soft edge, as long again as a mitred join may reach (4x).
+        float reach = 4 * (std::max(l.startWidth, l.endWidth) * unitPixels(*cam, ctx) / 2 + 1.5f);
+        for (Vec3 p : l.positions) {
+            Vec2 at =
+                ctx.map.toOutput(cam->worldToScreen(l.useWorldSpace ? p : l.sceneObject().transformPoint(p)));
+            growBox(box, Affine{at, {1, 0}, {0, -1}}, {-reach, -reach, reach, reach});
+        }
+    }
+    return boxes;
+}
+
+void drawWorld(Engine& engine, DrawContext& ctx, const SDL_Rect* only, const std::vector<SDL_Rect>* boxes) {
     Camera* cam = engine.findObjectOfType<Camera>();
     if (!cam) return;
-    for (const WorldItem& item : collectWorld(engine)) {
+    const std::vector<WorldItem>& items = ctx.scenery.world();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const WorldItem& item = items[i];
+        if (only && boxes && i < boxes->size() && !SDL_HasIntersection(&(*boxes)[i], only)) continue;
         if (item.sprite)
             drawSprite(*item.sprite, *cam, ctx);
         else

@@ -1,0 +1,66 @@
+// Internal to the SDL back end: what the world and canvas passes draw, and how it looks.
+// Scenery lists the pieces once per change of the hierarchy; Looks hashes every value the passes
+// read, piece by piece, so the window draws again only what changed, and nothing while
+// nothing does.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace qm {
+class Button;
+class Engine;
+class Image;
+class LineRenderer;
+class ScrollView;
+class SpriteRenderer;
+class Text;
+class UIElement;
+}  // namespace qm
+
+namespace qm::sdl {
+
+struct WorldItem {
+    int sortingOrder;
+    SpriteRenderer* sprite;
+    LineRenderer* line;
+};
+
+class Scenery {
+public:
+    struct Element {
+        UIElement* element;
+        Image* image;          // the element as an image, or null
+        Text* text;            // as a text, or null
+        const Button* button;  // its object's button, or null
+        int lists;             // its chain of enclosing scrolling lists in chains(), or -1
+    };
+
+    // Brings the lists up to date: cheap while nothing was added, removed, moved, shown, hidden,
+    // enabled or disabled, and no canvas changed its sorting order.
+    void update(Engine& engine);
+    // The world's renderers in drawing order: by sorting order (read afresh, it is a plain
+    // field), then in creation order.
+    const std::vector<WorldItem>& world() const { return world_; }
+    const std::vector<Element>& elements() const { return elements_; }
+    // Each chain runs from the innermost list outwards.
+    const std::vector<std::vector<const ScrollView*>>& chains() const { return chains_; }
+
+private:
+    const Engine* engine_ = nullptr;
+    std::uint64_t version_ = 0;
+    std::vector<WorldItem> world_;
+    std::vector<Element> elements_;
+    std::vector<std::vector<const ScrollView*>> chains_;
+};
+
+struct Looks {
+    std::uint64_t camera = 0;             // the camera, with the output's and the screen's sizes
+    std::vector<std::uint64_t> world;     // one per item of Scenery::world()
+    std::vector<std::uint64_t> elements;  // one per element of Scenery::elements()
+    std::uint64_t whole() const;          // all of it: equal values, equal frames
+};
+
+// Hashes of every value the passes read for this frame at width x height output pixels.
+void takeLooks(Engine& engine, const Scenery& scenery, int width, int height, Looks& out);
+
+}  // namespace qm::sdl

@@ -1,0 +1,77 @@
+// Internal to the SDL back end: scaled copies for SDL's software renderer, made once at the
+// size they show at and then copied pixel for pixel.
+//
+// NOTE: the software renderer stretches a copy anew every time it is drawn, converting the
+// whole source first when its pixel format differs (a backdrop cost 15 ms a frame at
+// 540x960), and a stretched copy cut by a clip rectangle starts its sampling at a rounded
+// texel, so a part of the frame drawn again under a clip would not match the frame drawn whole.
+// A copy at the size it shows at costs a plain blit and looks the same however it is clipped.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+namespace qm::sdl {
+
+// While the renderer's target changes for a moment, the target and clip rectangle in use come
+// back with it (SDL forgets the clip when the target changes between textures).
+class TargetSwitch {
+public:
+    TargetSwitch(SDL_Renderer* r, SDL_Texture* target);
+    ~TargetSwitch();
+    TargetSwitch(const TargetSwitch&) = delete;
+    TargetSwitch& operator=(const TargetSwitch&) = delete;
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* previous_;
+    SDL_Rect clip_{};
+    bool clipped_;
+};
+
+class ScaledCopies {
+public:
+    // The copies are made in the output's pixel format.
+    ScaledCopies(SDL_Renderer* renderer, std::uint32_t outputFormat);
+    ~ScaledCopies();
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    // The copies kept for this renderer, or null (other renderers scale on their own, exactly).
+    static ScaledCopies* of(SDL_Renderer* r);
+
+    // Copies `src` (texels) of t onto `dst` (whole output pixels), modulated by c, with t's own
+    // blend mode. False, drawing nothing, when the copy is too large to keep.
+    bool copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c);
+    // Call once per drawn frame: copies unused for a while, or beyond the budget, are dropped.
+    void endFrame();
+    void clear();
+
+private:
+    struct Key {
+        std::uint64_t texture;
+        int sx, sy, sw, sh, dw, dh;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        SDL_Texture* scaled = nullptr;
+        bool opaque = false;
+        std::uint64_t lastUsed = 0;
+        std::int64_t pixels = 0;
+    };
+    std::uint64_t serialOf(SDL_Texture* t);
+    std::optional<Entry> make(SDL_Texture* t, const SDL_Rect& src, int w, int h);
+
+    SDL_Renderer* renderer_;
+    std::uint32_t format_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::uint64_t frame_ = 0, nextSerial_ = 1;
+    std::int64_t pixels_ = 0;
+};
+
+}  // namespace qm::sdl

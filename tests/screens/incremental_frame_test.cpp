@@ -1,0 +1,131 @@
+// The window draws only what changed over the picture it kept: over runs of frames with a
+// pulsing button, a bobbing title card, a turning glow, a filling bar, a scroll with its
+// glide and a new window shape, that picture is byte for byte the one drawn whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/frame_renderer.hpp"
+#include "platform/ui.hpp"
+#include "screens/main_menu_manager.hpp"
+#include "support/game_engine.hpp"
+
+namespace qm {
+namespace {
+
+using sdl::OffscreenRenderer;
+
+// Where two pictures of one size differ: how many pixels, and the box round them.
+std::string difference(const sdl::Pixels& a, const sdl::Pixels& b) {
+    if (a.width != b.width || a.height != b.height) return "sizes differ";
+    int n = 0, x0 = a.width, y0 = a.height, x1 = -1, y1 = -1, most = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+            if (d == 0) continue;
+            ++n, most = std::max(most, d);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    return std::to_string(n) + " pixels differ, by up to " + std::to_string(most) + ", in " +
+           std::to_string(x0) + "," + std::to_string(y0) + " .. " + std::to_string(x1) + "," +
+           std::to_string(y1);
+}
+
+struct Step {
+    int frames = 1;                         // engine frames before the comparison
+    std::function<void(Engine&)> act = {};  // before them
+    int width = 360, height = 640;          // the window's shape for this step
+};
+
+// Runs the steps, comparing the picture drawn whole with the one drawn by changes. Returns the
+// largest share of the window a step drew while the window kept its shape.
+float expectSamePictures(Engine& engine, const std::vector<Step>& steps) {
+    OffscreenRenderer whole(QM_ASSETS_DIR), changes(QM_ASSETS_DIR);
+    float largest = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(s.width) + "x" +
+                     std::to_string(s.height));
+        engine.input().setScreen({s.width, s.height});
+        if (s.act) s.act(engine);
+        test::frames(engine, s.frames);
+        sdl::Pixels want = whole.frame(engine, s.width, s.height, false);
+        EXPECT_EQ(want.width, s.width);
+        if (want.width != s.width) return largest;
+        float share = 1;
+        sdl::Pixels got = changes.frame(engine, s.width, s.height, true, &share);
+        EXPECT_TRUE(got.rgba == want.rgba) << difference(got, want);
+        if (i > 0 && steps[i - 1].width == s.width && steps[i - 1].height == s.height)
+            largest = std::max(largest, share);
+    }
+    return largest;
+}
+
+std::vector<Step> still(int n, int width = 360, int height = 640) {
+    return std::vector<Step>(static_cast<std::size_t>(n), Step{1, {}, width, height});
+}
+
+void drag(Engine& e, Vec2 from, float by, int steps) {
+    e.input().push({PointerEvent::Kind::Down, from});
+    test::frames(e, 1);
+    for (int i = 1; i <= steps; ++i) {
+        e.input().push({PointerEvent::Kind::Move, {from.x, from.y + by * i / steps}});
+        test::frames(e, 1);
+    }
+    e.input().push({PointerEvent::Kind::Up, {from.x, from.y + by}});
+}
+
+TEST(IncrementalFrame, LevelGridPulsingScrollingAndResized) {
+    {  // a first visit: the frontier's button in the top row, under the title bar
+        auto engine = test::openGame("LevelSelection");
+        test::frames(*engine, 30);
+        EXPECT_LT(expectSamePictures(*engine, still(6)), 0.25f);
+    }
+    auto engine = test::openGame("LevelSelection", {}, [](Store& s) { s.setInt("unlock", 40); });
+    test::frames(*engine, 30);
+    std::vector<Step> steps = still(8);
+    // The pulse alone redraws a small part of the window.
+    EXPECT_LT(expectSamePictures(*engine, steps), 0.25f);
+    Vec2 middle{kReferenceWidth / 2, kReferenceHeight / 2};
+    steps = still(2);
+    steps.push_back({1, [&](Engine& e) { drag(e, middle, -500, 6); }});
+    for (int i = 0; i < 6; ++i) steps.push_back({2});  // the glide
+    steps.push_back({1, [&](Engine& e) { drag(e, middle, 300, 3); }});
+    for (auto& s : still(3, 400, 600)) steps.push_back(s);  // a new shape, then its pulse
+    for (auto& s : still(3, 360, 640)) steps.push_back(s);
+    expectSamePictures(*engine, steps);
+}
+
+TEST(IncrementalFrame, SplashLoadingAndShop) {
+    {
+        auto engine = test::openGame("Splash");
+        expectSamePictures(*engine, still(10));
+    }
+    {
+        auto engine = test::openGame("Loading");
+        std::vector<Step> steps = still(6);
+        steps.push_back({20});
+        for (auto& s : still(4)) steps.push_back(s);
+        expectSamePictures(*engine, steps);
+    }
+    {
+        auto engine = test::openGame("MainMenu", {}, [](Store& s) { s.setInt("GDPR", 1); });
+        std::vector<Step> steps = still(3);
+        steps.push_back({20, [](Engine& e) {
+                             auto* menu = e.findObjectOfType<MainMenuManager_qm>();
+                             ASSERT_NE(menu, nullptr);
+                             menu->OnshopbuttonClick(0);
+                         }});
+        for (auto& s : still(4)) steps.push_back(s);
+        expectSamePictures(*engine, steps);
+    }
+}
+
+}  // namespace
+}  // namespace qm
