@@ -1,6 +1,7 @@
 // The window's cost per frame, drawn in memory with SDL's software renderer at a phone's
-// 540x960: the look check that decides whether anything changed, and a full redraw, on the
-// level grid (its frontier button pulsing), the main menu, and the grid while it scrolls.
+// 540x960, engine frame included: the look check that decides whether anything changed, a
+// whole frame, and a frame drawn as the window draws it (only what changed), on the level grid
+// (its frontier button pulsing), the main menu, the launch screen and the loading screen.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,24 @@ void BM_FullDraw(benchmark::State& state, const char* scene) {
 BENCHMARK_CAPTURE(BM_FullDraw, level_grid, "LevelSelection")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FullDraw, menu, "MainMenu")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FullDraw, splash, "Splash")->Unit(benchmark::kMicrosecond);
+
+// As the window draws: only what changed since the frame before, over the picture kept.
+void BM_Changes(benchmark::State& state, const char* scene) {
+    auto engine = openScene(scene);
+    Output out;
+    double share = 0;
+    for (auto _ : state) {
+        engine->tick(kFrame);
+        SDL_Rect part = out.frames->drawChanges(*engine, kW, kH);
+        SDL_RenderFlush(out.renderer);
+        share += double(part.w) * part.h / (kW * kH);
+    }
+    state.counters["drawn"] = share / double(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_Changes, level_grid, "LevelSelection")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Changes, menu, "MainMenu")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Changes, splash, "Splash")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Changes, loading, "Loading")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qm

@@ -19,6 +19,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/frame_renderer.hpp"
+#include "platform/sdl/window_output.hpp"
 
 namespace qm::sdl {
 
@@ -54,13 +55,11 @@ private:
     Engine& engine_;
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<FrameRenderer> frames_;
+    std::unique_ptr<WindowOutput> output_;
     std::function<void()> previousDraw_;
     std::function<void(const std::string&)> previousOpen_;
     bool quit_ = false, paused_ = false;
-    bool dirty_ = true, presentDue_ = false;
-    std::uint64_t shown_ = 0;     // signature of the frame on screen
+    bool dirty_ = true;
     int sleepApplied_ = INT_MIN;  // no Device value: forces the first application
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
@@ -87,15 +86,11 @@ bool Desktop::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        debugLog(std::string("no renderer: ") + SDL_GetError());
+    output_ = std::make_unique<WindowOutput>(window_, options_.assets);
+    if (!output_->open()) {
+        output_.reset();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) debugLog(std::string("renderer: ") + info.name);
-    frames_ = std::make_unique<FrameRenderer>(renderer_, options_.assets);
     followWindowShape();
     previousDraw_ = std::exchange(engine_.onDraw, [this] { drawIfChanged(); });
     previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
@@ -105,12 +100,11 @@ bool Desktop::open() {
 }
 
 Desktop::~Desktop() {
-    if (frames_) {
+    if (output_) {
         engine_.onDraw = std::move(previousDraw_);
         engine_.device().onOpenAddress = std::move(previousOpen_);
     }
-    frames_.reset();  // its textures go before their renderer
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    output_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_EnableScreenSaver();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -131,8 +125,7 @@ void Desktop::run() {
         followWindowShape();
         engine_.tick(std::min(t - lastTick, kMaxDelta));  // draws at step 5, when it must
         lastTick = t;
-        if (presentDue_) SDL_RenderPresent(renderer_);
-        presentDue_ = false;
+        output_->present();
         // Keep the 60 Hz beat; after a long frame start afresh rather than catch up.
         nextTick += kFrameSeconds;
         if (nextTick < t) nextTick = t + kFrameSeconds;
@@ -154,8 +147,7 @@ void Desktop::browserFrame() {
     followWindowShape();
     engine_.tick(std::min(t - lastTick_, kMaxDelta));
     lastTick_ = t;
-    if (presentDue_) SDL_RenderPresent(renderer_);
-    presentDue_ = false;
+    output_->present();
 }
 #endif
 
@@ -188,7 +180,7 @@ void Desktop::handle(const SDL_Event& e) {
             setPaused(false);
             break;
         case SDL_RENDER_DEVICE_RESET:
-            frames_->releaseTextures(), dirty_ = true;
+            output_->lostTextures(), dirty_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
             dirty_ = true;
@@ -223,7 +215,7 @@ void Desktop::handle(const SDL_Event& e) {
             else if (!fingerDown_ || f.fingerId != finger_)
                 break;
             int w = 0, h = 0;
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
+            output_->size(w, h);
             auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
                         : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
                                                  : PointerEvent::Kind::Move;
@@ -258,7 +250,7 @@ void Desktop::handleWindow(const SDL_WindowEvent& w) {
 Vec2 Desktop::windowToOutput(int x, int y) const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_->size(ow, oh);
     return {(x + 0.5f) * ow / std::max(ww, 1), (y + 0.5f) * oh / std::max(wh, 1)};
 }
 
@@ -266,7 +258,7 @@ Vec2 Desktop::windowToOutput(int x, int y) const {
 // a resize takes effect from the next frame.
 void Desktop::followWindowShape() {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    output_->size(w, h);
     if (w > 0 && h > 0) engine_.input().setScreen({w, h});
 }
 
@@ -292,15 +284,11 @@ void Desktop::applySleepTimeout() {
         SDL_EnableScreenSaver();
 }
 
+// Only what looks different is drawn; the window gets a new picture only when there is one
+// (or it lost the old one).
 void Desktop::drawIfChanged() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    std::uint64_t signature = frames_->signature(engine_, w, h);
-    if (!dirty_ && signature == shown_) return;
-    frames_->draw(engine_, w, h);
-    shown_ = signature;
+    output_->draw(engine_, dirty_);
     dirty_ = false;
-    presentDue_ = true;
 }
 
 }  // namespace

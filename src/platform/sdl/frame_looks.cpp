@@ -79,7 +79,8 @@ std::uint64_t elementLook(const Scenery::Element& el, std::uint64_t lists) {
 
 void Scenery::update(Engine& engine) {
     const std::vector<UIElement*>& order = ui::cachedDrawOrder(engine);
-    bool same = engine_ == &engine && version_ == Engine::hierarchyVersion() && order.size() == elements_.size();
+    bool same =
+        engine_ == &engine && version_ == Engine::hierarchyVersion() && order.size() == elements_.size();
     for (std::size_t i = 0; same && i < order.size(); ++i) same = order[i] == elements_[i].element;
     if (!same) {
         engine_ = &engine;
@@ -111,7 +112,8 @@ void Scenery::update(Engine& engine) {
         elements_.reserve(order.size());
         for (UIElement* e : order)
             elements_.push_back({e, dynamic_cast<Image*>(e), dynamic_cast<Text*>(e),
-                                 e->sceneObject().get<Button>(), chainFrom(chainFrom, e->sceneObject().parent())});
+                                 e->sceneObject().get<Button>(),
+                                 chainFrom(chainFrom, e->sceneObject().parent())});
     }
     for (WorldItem& item : world_)
         item.sortingOrder = item.sprite ? item.sprite->sortingOrder : item.line->sortingOrder;

@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint64_t kKeepFrames = 240;          // unused this long: dropped
 constexpr std::int64_t kBudgetPixels = 16'000'000;  // 64 MB of copies at most
 constexpr int kLargestSide = 8192;
+constexpr std::int64_t kOpaqueCheckPixels = 128 * 128;
 
 std::unordered_map<SDL_Renderer*, ScaledCopies*>& registry() {
     static std::unordered_map<SDL_Renderer*, ScaledCopies*> r;
@@ -33,8 +34,18 @@ TargetSwitch::~TargetSwitch() {
     SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
 }
 
+namespace {
+// The copies keep their alpha: an output without any (a window's pixels) gets the same layout
+// with alpha.
+std::uint32_t withAlpha(std::uint32_t format) {
+    if (SDL_ISPIXELFORMAT_ALPHA(format)) return format;
+    return format == SDL_PIXELFORMAT_XBGR8888 ? std::uint32_t{SDL_PIXELFORMAT_ABGR8888}
+                                              : std::uint32_t{SDL_PIXELFORMAT_ARGB8888};
+}
+}  // namespace
+
 ScaledCopies::ScaledCopies(SDL_Renderer* renderer, std::uint32_t outputFormat)
-    : renderer_(renderer), format_(outputFormat) {
+    : renderer_(renderer), format_(withAlpha(outputFormat)) {
     registry()[renderer] = this;
 }
 
@@ -90,10 +101,12 @@ std::optional<ScaledCopies::Entry> ScaledCopies::make(SDL_Texture* t, const SDL_
         SDL_SetTextureBlendMode(t, blend);
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, a);
-        // An opaque copy is drawn without blending: a plain copy of its rows.
-        std::vector<Uint32> row(static_cast<std::size_t>(w) * h);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, row.data(), w * 4) == 0)
-            e.opaque = std::all_of(row.begin(), row.end(), [](Uint32 p) { return (p >> 24) == 0xFF; });
+        // A large opaque copy (a backdrop) is drawn without blending: a plain copy of its rows.
+        if (e.pixels >= kOpaqueCheckPixels) {
+            std::vector<Uint32> row(static_cast<std::size_t>(e.pixels));
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, row.data(), w * 4) == 0)
+                e.opaque = std::all_of(row.begin(), row.end(), [](Uint32 p) { return (p >> 24) == 0xFF; });
+        }
     }
     SDL_SetTextureScaleMode(scaled, SDL_ScaleModeNearest);
     pixels_ += e.pixels;

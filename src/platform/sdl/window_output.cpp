@@ -1,0 +1,110 @@
+// WindowOutput: the window's renderer, or SDL's software renderer drawing straight on the
+// window's pixels with only the changed rectangles sent to the screen.
+#include "platform/sdl/window_output.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "platform/log.hpp"
+
+namespace qm::sdl {
+
+WindowOutput::WindowOutput(SDL_Window* window, std::filesystem::path assets)
+    : window_(window), assets_(std::move(assets)) {}
+
+WindowOutput::~WindowOutput() { close(); }
+
+void WindowOutput::close() {
+    frames_.reset();  // its textures go before their renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
+    pending_.clear();
+    presentDue_ = false;
+}
+
+bool WindowOutput::open() {
+    // Asked for software frames (SDL's render-driver setting), or no other renderer to be had.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+    if (!software && openRenderer()) return true;
+    if (openOnWindowPixels()) return true;
+    debugLog(std::string("no renderer: ") + SDL_GetError());
+    return false;
+}
+
+bool WindowOutput::openRenderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) debugLog(std::string("renderer: ") + info.name);
+    frames_ = std::make_unique<FrameRenderer>(renderer_, assets_);
+    onWindowPixels_ = false;
+    return true;
+}
+
+// NOTE: the window's pixels must be its own memory, not a texture SDL keeps for it and uploads
+// whole on every update, so the framebuffer is asked to stay unaccelerated.
+bool WindowOutput::openOnWindowPixels() {
+    close();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface_ = SDL_GetWindowSurface(window_);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) {
+        surface_ = nullptr;
+        return false;
+    }
+    debugLog("renderer: software, on the window's pixels");
+    frames_ = std::make_unique<FrameRenderer>(renderer_, assets_, surface_->format->format);
+    onWindowPixels_ = true;
+    return true;
+}
+
+void WindowOutput::size(int& w, int& h) const {
+    w = h = 0;
+    if (onWindowPixels_)
+        SDL_GetWindowSizeInPixels(window_, &w, &h);  // the pixels to come after a resize
+    else if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+}
+
+bool WindowOutput::draw(Engine& engine, bool again) {
+    if (onWindowPixels_) {
+        // A new window size brings new pixels: the renderer goes with the old ones, unused
+        // since their last present, and a new one draws everything on the new.
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        if (!surface_ || surface_->w != w || surface_->h != h) {
+            if (!openOnWindowPixels()) return false;
+            again = true;
+        }
+    }
+    if (!frames_) return false;
+    int w = 0, h = 0;
+    size(w, h);
+    SDL_Rect part = frames_->drawChanges(engine, w, h, again);
+    if (part.w <= 0 || part.h <= 0) return false;
+    pending_.push_back(part);
+    presentDue_ = true;
+    return true;
+}
+
+void WindowOutput::present() {
+    if (!presentDue_ || !renderer_) return;
+    presentDue_ = false;
+    if (!onWindowPixels_) {
+        SDL_RenderPresent(renderer_);
+        pending_.clear();
+        return;
+    }
+    SDL_RenderFlush(renderer_);  // the queued drawing reaches the pixels
+    if (SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size())) != 0)
+        debugLog(std::string("window update failed: ") + SDL_GetError());
+    pending_.clear();
+}
+
+void WindowOutput::lostTextures() {
+    if (frames_) frames_->releaseTextures();
+}
+
+}  // namespace qm::sdl
