@@ -72,9 +72,9 @@ void BM_Changes(benchmark::State& state, const char* scene) {
     double share = 0;
     for (auto _ : state) {
         engine->tick(kFrame);
-        SDL_Rect part = out.frames->drawChanges(*engine, kW, kH);
+        for (const SDL_Rect& part : out.frames->drawChanges(*engine, kW, kH))
+            share += double(part.w) * part.h / (kW * kH);
         SDL_RenderFlush(out.renderer);
-        share += double(part.w) * part.h / (kW * kH);
     }
     state.counters["drawn"] = share / double(state.iterations());
 }

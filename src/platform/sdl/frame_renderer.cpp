@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -73,6 +74,7 @@ struct FrameRenderer::Impl {
     }
     // Draws the frame, or only its part `only`; `measure` keeps every piece's box.
     void paint(Engine& engine, int width, int height, const SDL_Rect* only, bool measure);
+    void endFrame();  // once per frame drawn, however many parts
     std::vector<const void*> pieces() const;
 };
 
@@ -124,6 +126,9 @@ void FrameRenderer::Impl::paint(Engine& engine, int width, int height, const SDL
         drawCanvases(engine, ctx, measure ? &elementBoxes : nullptr);
     }
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+void FrameRenderer::Impl::endFrame() {
     textures.endFrame();
     texts.endFrame();
     if (copies) copies->endFrame();
@@ -141,30 +146,63 @@ std::vector<const void*> FrameRenderer::Impl::pieces() const {
 void FrameRenderer::draw(Engine& engine, int width, int height) {
     impl_->kept = false;  // the output no longer holds the kept picture
     impl_->paint(engine, width, height, nullptr, false);
+    impl_->endFrame();
 }
 
 namespace {
-void cover(SDL_Rect& dirty, const SDL_Rect& box) {
-    if (box.w <= 0 || box.h <= 0) return;
-    if (dirty.w <= 0 || dirty.h <= 0)
-        dirty = box;
-    else
-        SDL_UnionRect(&dirty, &box, &dirty);
+
+std::int64_t area(const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; }
+
+// The changed boxes as a few rectangles: ones that meet, or that cost little more drawn as one,
+// become one; past a dozen, the cheapest pairs join.
+std::vector<SDL_Rect> mergeParts(std::vector<SDL_Rect> parts) {
+    constexpr std::size_t kMostParts = 12;
+    constexpr std::int64_t kSlack = 32 * 32;  // a pass over the pieces costs about this many pixels
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (std::size_t i = 0; i < parts.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < parts.size() && !joined; ++j) {
+                SDL_Rect u;
+                SDL_UnionRect(&parts[i], &parts[j], &u);
+                if (SDL_HasIntersection(&parts[i], &parts[j]) ||
+                    area(u) <= area(parts[i]) + area(parts[j]) + kSlack) {
+                    parts[i] = u;
+                    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+    }
+    while (parts.size() > kMostParts) {
+        std::size_t bi = 0, bj = 1;
+        std::int64_t best = INT64_MAX;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                SDL_Rect u;
+                SDL_UnionRect(&parts[i], &parts[j], &u);
+                std::int64_t cost = area(u) - area(parts[i]) - area(parts[j]);
+                if (cost < best) best = cost, bi = i, bj = j;
+            }
+        SDL_UnionRect(&parts[bi], &parts[bj], &parts[bi]);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    return parts;
 }
+
 }  // namespace
 
-SDL_Rect FrameRenderer::drawChanges(Engine& engine, int width, int height, bool again) {
+std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int height, bool again) {
     Impl& m = *impl_;
     SDL_Renderer* r = m.renderer;
     const SDL_Rect output{0, 0, width, height};
-    if (width <= 0 || height <= 0) return {0, 0, 0, 0};
+    if (width <= 0 || height <= 0) return {};
     if (!m.software && m.frame && (m.keptW != width || m.keptH != height)) m.dropKept();
     if (!m.software && !m.frame) {
         m.kept = false;
         m.frame = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!m.frame) {  // nowhere to keep a picture: every frame is drawn whole
             draw(engine, width, height);
-            return output;
+            return {output};
         }
         SDL_SetTextureBlendMode(m.frame, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(m.frame, SDL_ScaleModeNearest);
@@ -175,38 +213,52 @@ SDL_Rect FrameRenderer::drawChanges(Engine& engine, int width, int height, bool 
     std::vector<const void*> pieces = m.pieces();
     bool whole = again || !m.kept || m.keptW != width || m.keptH != height || now.camera != m.shown.camera ||
                  pieces != m.shownPieces;
-    SDL_Rect dirty{0, 0, 0, 0};
+    std::vector<SDL_Rect> parts;
     if (!whole) {
         // What changed: where it was, and where it is now.
         ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
         DrawContext ctx{r, map, output, m.textures, m.texts, m.software, m.scenery};
+        auto add = [&](SDL_Rect a, const SDL_Rect& b) {
+            if (a.w <= 0 || a.h <= 0)
+                a = b;
+            else if (b.w > 0 && b.h > 0)
+                SDL_UnionRect(&a, &b, &a);
+            if (SDL_IntersectRect(&a, &output, &a)) parts.push_back(a);
+        };
         bool worldMoved = false;
         for (std::size_t i = 0; i < now.world.size(); ++i)
-            if (now.world[i] != m.shown.world[i]) worldMoved = true, cover(dirty, m.worldBoxes[i]);
+            worldMoved = worldMoved || now.world[i] != m.shown.world[i];
         if (worldMoved) {
             std::vector<SDL_Rect> boxes = worldBoxes(engine, ctx);
             for (std::size_t i = 0; i < now.world.size(); ++i)
-                if (now.world[i] != m.shown.world[i]) cover(dirty, boxes[i]);
+                if (now.world[i] != m.shown.world[i]) add(m.worldBoxes[i], boxes[i]);
             m.worldBoxes = std::move(boxes);
         }
         for (std::size_t i = 0; i < now.elements.size(); ++i) {
             if (now.elements[i] == m.shown.elements[i]) continue;
-            cover(dirty, m.elementBoxes[i]);
+            SDL_Rect was = m.elementBoxes[i];
             m.elementBoxes[i] = measureElement(i, ctx);
-            cover(dirty, m.elementBoxes[i]);
+            add(was, m.elementBoxes[i]);
         }
         m.shown = std::move(now);
-        if (!SDL_IntersectRect(&dirty, &output, &dirty)) return {0, 0, 0, 0};
+        if (parts.empty()) return {};
+        parts = mergeParts(std::move(parts));
+        std::int64_t drawn = 0;
+        for (const SDL_Rect& p : parts) drawn += area(p);
         // Most of the picture: drawn whole, which also measures every box afresh.
-        whole = 10.0 * dirty.w * dirty.h > 6.0 * width * height;
+        whole = 10 * drawn > 6 * area(output);
     } else {
         m.shown = std::move(now);
     }
     {
         std::optional<TargetSwitch> into;
         if (m.frame) into.emplace(r, m.frame);
-        m.paint(engine, width, height, whole ? nullptr : &dirty, whole);
+        if (whole)
+            m.paint(engine, width, height, nullptr, true);
+        else
+            for (const SDL_Rect& p : parts) m.paint(engine, width, height, &p, false);
     }
+    m.endFrame();
     if (m.frame) {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, m.frame, nullptr, nullptr);
@@ -214,7 +266,8 @@ SDL_Rect FrameRenderer::drawChanges(Engine& engine, int width, int height, bool 
     m.shownPieces = std::move(pieces);
     m.kept = true;
     m.keptW = width, m.keptH = height;
-    return whole ? output : dirty;
+    if (whole) return {output};
+    return parts;
 }
 
 // ---------------------------------------------------------------- off screen
@@ -282,9 +335,10 @@ Pixels OffscreenRenderer::frame(Engine& engine, int width, int height, bool chan
     if (width <= 0 || height <= 0 || !impl_->prepare(width, height, why)) return out;
     float share = 1;
     if (changes) {
-        SDL_Rect part = impl_->frames->drawChanges(engine, width, height);
-        share =
-            static_cast<float>(part.w) * static_cast<float>(part.h) / (static_cast<float>(width) * height);
+        share = 0;
+        for (const SDL_Rect& part : impl_->frames->drawChanges(engine, width, height))
+            share += static_cast<float>(part.w) * static_cast<float>(part.h) /
+                     (static_cast<float>(width) * height);
     } else {
         impl_->frames->draw(engine, width, height);
     }

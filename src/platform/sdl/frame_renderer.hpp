@@ -47,9 +47,9 @@ public:
     // The same picture, drawn only where it changed since the last call: the output (or, for
     // renderers whose output does not keep its pixels, a picture kept for it and then copied
     // onto it whole) keeps the rest. Everything is drawn the first time, after a change of
-    // size, of camera or of the pieces shown, and when `again` is set. Returns the part drawn,
-    // empty when nothing looks different (nothing is drawn or copied then).
-    SDL_Rect drawChanges(Engine& engine, int width, int height, bool again = false);
+    // size, of camera or of the pieces shown, and when `again` is set. Returns the parts drawn,
+    // none when nothing looks different (nothing is drawn or copied then).
+    std::vector<SDL_Rect> drawChanges(Engine& engine, int width, int height, bool again = false);
     // A hash of everything the frame would show at that size: equal values look the same.
     std::uint64_t signature(Engine& engine, int width, int height);
     // Forgets every texture, e.g. after the renderer lost them.

@@ -62,7 +62,7 @@ ScaledCopies* ScaledCopies::of(SDL_Renderer* r) {
 
 std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
     std::uint64_t h = k.texture * 0x9E3779B97F4A7C15ull;
-    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh})
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, static_cast<int>(k.tint)})
         h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull + (h >> 29);
     return static_cast<std::size_t>(h);
 }
@@ -78,7 +78,8 @@ std::uint64_t ScaledCopies::serialOf(SDL_Texture* t) {
     return serial;
 }
 
-std::optional<ScaledCopies::Entry> ScaledCopies::make(SDL_Texture* t, const SDL_Rect& src, int w, int h) {
+std::optional<ScaledCopies::Entry> ScaledCopies::make(SDL_Texture* t, const SDL_Rect& src, int w, int h,
+                                                      SDL_Color c) {
     SDL_Texture* scaled = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!scaled) return std::nullopt;
     Entry e;
@@ -87,15 +88,16 @@ std::optional<ScaledCopies::Entry> ScaledCopies::make(SDL_Texture* t, const SDL_
     {
         TargetSwitch into(renderer_, scaled);
         SDL_RenderSetClipRect(renderer_, nullptr);
-        // The source's own pixels, stretched: no blending and no tint until it is drawn.
+        // The source's pixels stretched and tinted once, so that drawing the copy is a plain
+        // blend (SDL's tinted blends cost several times as much).
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         Uint8 r = 255, g = 255, b = 255, a = 255;
         SDL_GetTextureBlendMode(t, &blend);
         SDL_GetTextureColorMod(t, &r, &g, &b);
         SDL_GetTextureAlphaMod(t, &a);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
         SDL_RenderCopy(renderer_, t, &src, nullptr);
         SDL_RenderFlush(renderer_);
         SDL_SetTextureBlendMode(t, blend);
@@ -120,35 +122,30 @@ bool ScaledCopies::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst
         return false;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(t, &blend);
-    SDL_Texture* from = t;
-    bool opaque = false;
     Uint32 format = 0;
     SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-    // A copy of another size, or of another pixel format (whose blending is SDL's slowest).
-    if (src.w != dst.w || src.h != dst.h || format != format_) {
-        Key key{serialOf(t), src.x, src.y, src.w, src.h, dst.w, dst.h};
-        auto it = entries_.find(key);
-        Entry* e = nullptr;
-        if (it != entries_.end()) {
-            e = &it->second;
-        } else if (std::optional<Entry> made = make(t, src, dst.w, dst.h)) {
-            e = &entries_.emplace(key, *made).first->second;
-        }
-        if (!e) return false;
-        e->lastUsed = frame_;
-        from = e->scaled;
-        opaque = e->opaque;
+    // A copy of another size, of another pixel format, or tinted (SDL's tinted blends and its
+    // blends between formats cost several times a plain one).
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+    if (src.w == dst.w && src.h == dst.h && format == format_ && !tinted) {
+        SDL_RenderCopy(renderer_, t, &src, &dst);
+        return true;
     }
-    const SDL_Rect* part = from == t ? &src : nullptr;
-    SDL_SetTextureBlendMode(
-        from, blend == SDL_BLENDMODE_BLEND && opaque && c.a == 255 ? SDL_BLENDMODE_NONE : blend);
-    SDL_SetTextureColorMod(from, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(from, c.a);
-    SDL_RenderCopy(renderer_, from, part, &dst);
-    // The copy took the modulation when it was queued: the source's own state comes back.
-    SDL_SetTextureColorMod(from, 255, 255, 255);
-    SDL_SetTextureAlphaMod(from, 255);
-    if (from == t) SDL_SetTextureBlendMode(t, blend);
+    std::uint32_t tint =
+        (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+    Key key{serialOf(t), src.x, src.y, src.w, src.h, dst.w, dst.h, tint};
+    auto it = entries_.find(key);
+    Entry* e = nullptr;
+    if (it != entries_.end()) {
+        e = &it->second;
+    } else if (std::optional<Entry> made = make(t, src, dst.w, dst.h, c)) {
+        e = &entries_.emplace(key, *made).first->second;
+    }
+    if (!e) return false;
+    e->lastUsed = frame_;
+    SDL_SetTextureBlendMode(e->scaled,
+                            blend == SDL_BLENDMODE_BLEND && e->opaque ? SDL_BLENDMODE_NONE : blend);
+    SDL_RenderCopy(renderer_, e->scaled, nullptr, &dst);
     return true;
 }
 

@@ -42,7 +42,7 @@ public:
     // The copies kept for this renderer, or null (other renderers scale on their own, exactly).
     static ScaledCopies* of(SDL_Renderer* r);
 
-    // Copies `src` (texels) of t onto `dst` (whole output pixels), modulated by c, with t's own
+    // Copies `src` (texels) of t onto `dst` (whole output pixels), tinted by c, with t's own
     // blend mode. False, drawing nothing, when the copy is too large to keep.
     bool copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c);
     // Call once per drawn frame: copies unused for a while, or beyond the budget, are dropped.
@@ -53,6 +53,7 @@ private:
     struct Key {
         std::uint64_t texture;
         int sx, sy, sw, sh, dw, dh;
+        std::uint32_t tint;  // r, g, b, a
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -65,7 +66,7 @@ private:
         std::int64_t pixels = 0;
     };
     std::uint64_t serialOf(SDL_Texture* t);
-    std::optional<Entry> make(SDL_Texture* t, const SDL_Rect& src, int w, int h);
+    std::optional<Entry> make(SDL_Texture* t, const SDL_Rect& src, int w, int h, SDL_Color c);
 
     SDL_Renderer* renderer_;
     std::uint32_t format_;

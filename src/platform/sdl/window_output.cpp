@@ -82,9 +82,9 @@ bool WindowOutput::draw(Engine& engine, bool again) {
     if (!frames_) return false;
     int w = 0, h = 0;
     size(w, h);
-    SDL_Rect part = frames_->drawChanges(engine, w, h, again);
-    if (part.w <= 0 || part.h <= 0) return false;
-    pending_.push_back(part);
+    std::vector<SDL_Rect> parts = frames_->drawChanges(engine, w, h, again);
+    if (parts.empty()) return false;
+    pending_.insert(pending_.end(), parts.begin(), parts.end());
     presentDue_ = true;
     return true;
 }
