@@ -63,7 +63,7 @@ void BM_FullDraw(benchmark::State& state, const char* scene) {
 }
 BENCHMARK_CAPTURE(BM_FullDraw, level_grid, "LevelSelection")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FullDraw, menu, "MainMenu")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FullDraw, splash, "Splash")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullDraw, splash, "Splash")->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 // As the window draws: only what changed since the frame before, over the picture kept.
 void BM_Changes(benchmark::State& state, const char* scene) {
@@ -80,8 +80,9 @@ void BM_Changes(benchmark::State& state, const char* scene) {
 }
 BENCHMARK_CAPTURE(BM_Changes, level_grid, "LevelSelection")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Changes, menu, "MainMenu")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Changes, splash, "Splash")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Changes, loading, "Loading")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Changes, splash, "Splash")->Iterations(120)->Unit(benchmark::kMicrosecond);
+// The loading screen lasts two seconds: 80 frames of it, from its 30th.
+BENCHMARK_CAPTURE(BM_Changes, loading, "Loading")->Iterations(80)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qm

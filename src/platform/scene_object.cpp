@@ -87,6 +87,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
     parent_ = newParent;
     (newParent ? newParent->children_ : engine_->roots_).push_back(std::move(self));
     forgetActivation();
+    forgetWorld();
     Engine::hierarchyChanged();
     if (keepWorldPosition) {
         setPosition(worldPos);
@@ -122,26 +123,52 @@ void SceneObject::setActive(bool on) {
 
 // ---------------------------------------------------------------- transform
 
-Vec3 SceneObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+void SceneObject::knowWorld() const {
+    if (worldKnown_) return;
+    if (parent_) {
+        parent_->knowWorld();
+        worldPosition_ = parent_->transformPoint(localPosition_);
+        worldRotation_ = parent_->worldRotation_ + localRotation_;
+        const Vec3 p = parent_->worldScale_;
+        worldScale_ = {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldKnown_ = true;
+}
+
+void SceneObject::forgetWorld() {
+    if (!worldKnown_) return;
+    worldKnown_ = false;
+    for (const auto& ch : children_) ch->forgetWorld();
+}
+
+void SceneObject::setLocalPosition(Vec3 p) {
+    if (p.x == localPosition_.x && p.y == localPosition_.y && p.z == localPosition_.z) return;
+    localPosition_ = p;
+    forgetWorld();
+}
+
+void SceneObject::setLocalRotation(float deg) {
+    if (deg == localRotation_) return;
+    localRotation_ = deg;
+    forgetWorld();
+}
+
+void SceneObject::setLocalScale(Vec3 s) {
+    if (s.x == localScale_.x && s.y == localScale_.y && s.z == localScale_.z) return;
+    localScale_ = s;
+    forgetWorld();
 }
 
 void SceneObject::setPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
-
-float SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void SceneObject::setRotation(float worldDeg) {
-    localRotation_ = parent_ ? worldDeg - parent_->rotation() : worldDeg;
-}
-
-Vec3 SceneObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    Vec3 p = parent_->lossyScale();
-    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    setLocalRotation(parent_ ? worldDeg - parent_->rotation() : worldDeg);
 }
 
 void SceneObject::rotateAround(Vec3 point, float deg) {

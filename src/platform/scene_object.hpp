@@ -57,17 +57,26 @@ public:
 
     // --- transform: local values relative to the parent; world values derived
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p);
     float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
-    void setLocalRotation(float deg) { localRotation_ = deg; }
+    void setLocalRotation(float deg);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s);
 
-    Vec3 position() const;
+    Vec3 position() const {
+        if (!worldKnown_) knowWorld();
+        return worldPosition_;
+    }
     void setPosition(Vec3 world);
-    float rotation() const;
+    float rotation() const {
+        if (!worldKnown_) knowWorld();
+        return worldRotation_;
+    }
     void setRotation(float worldDeg);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        if (!worldKnown_) knowWorld();
+        return worldScale_;
+    }
     // Turns the object about a world point by deg degrees (position and rotation).
     void rotateAround(Vec3 point, float deg);
     Vec3 transformPoint(Vec3 local) const;
@@ -95,6 +104,8 @@ private:
     SceneObject(Engine& engine, std::string objectName) : name(std::move(objectName)), engine_(&engine) {}
     Component& attach(std::unique_ptr<Component> c);
     void forgetActivation();  // this subtree's cached activeInHierarchy
+    void knowWorld() const;   // works out position, rotation and lossy scale once
+    void forgetWorld();       // this subtree's remembered world values
 
     Engine* engine_;
     SceneObject* parent_ = nullptr;
@@ -109,6 +120,13 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    // The world values, remembered: the same sums as working them out afresh, done once until
+    // this object's or an ancestor's local values or parent change. As with the activation, a
+    // known value's ancestors are all known.
+    mutable bool worldKnown_ = false;
+    mutable Vec3 worldPosition_{};
+    mutable float worldRotation_ = 0;
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 template <class T, class... Args>

@@ -120,6 +120,8 @@ Affine spriteToOutput(const SpriteRenderer& s, const Camera& cam, const DrawCont
 void drawCanvases(Engine& engine, DrawContext& ctx, std::vector<SDL_Rect>* boxes = nullptr);
 // Only the part `only` of it: the elements whose box (in `boxes`) meets it, clipped to it.
 void drawCanvasesIn(DrawContext& ctx, const SDL_Rect& only, const std::vector<SDL_Rect>& boxes);
+// Per Scenery element: whether the canvas pass draws it at all (not cut away by its lists).
+std::vector<char> elementsShown(DrawContext& ctx);
 // What Scenery element i may touch now (empty when it draws nothing).
 SDL_Rect measureElement(std::size_t i, DrawContext& ctx);
 

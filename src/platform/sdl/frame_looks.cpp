@@ -10,6 +10,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/draw_context.hpp"
 #include "platform/ui.hpp"
 
 namespace qm::sdl {
@@ -129,9 +130,10 @@ std::uint64_t Looks::whole() const {
     return h.value;
 }
 
-void takeLooks(Engine& engine, const Scenery& scenery, int width, int height, Looks& out) {
+void takeLooks(Engine& engine, DrawContext& ctx, Looks& out) {
+    const Scenery& scenery = ctx.scenery;
     Hasher cam;
-    cam.add(width).add(height).add(engine.input().screen().size());
+    cam.add(ctx.viewport.w).add(ctx.viewport.h).add(engine.input().screen().size());
     Camera* c = engine.findObjectOfType<Camera>();
     cam.add(c != nullptr);
     if (c) cam.place(c->sceneObject()).add(c->orthographicSize).add(c->backgroundColor);
@@ -145,10 +147,15 @@ void takeLooks(Engine& engine, const Scenery& scenery, int width, int height, Lo
         for (const ScrollView* sv : scenery.chains()[i]) h.place(sv->sceneObject()).add(sv->size);
         chains[i] = h.value;
     }
+    // Most of a long list lies outside its window: those elements are not hashed at all.
+    const std::vector<char> shown = elementsShown(ctx);
+    constexpr std::uint64_t kHidden = 0x68696464656E2121ull;
     out.elements.resize(scenery.elements().size());
     for (std::size_t i = 0; i < out.elements.size(); ++i) {
         const Scenery::Element& el = scenery.elements()[i];
-        out.elements[i] = elementLook(el, el.lists >= 0 ? chains[static_cast<std::size_t>(el.lists)] : 0);
+        out.elements[i] =
+            shown[i] ? elementLook(el, el.lists >= 0 ? chains[static_cast<std::size_t>(el.lists)] : 0)
+                     : kHidden;
     }
 }
 

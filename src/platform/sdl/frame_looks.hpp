@@ -60,7 +60,9 @@ struct Looks {
     std::uint64_t whole() const;          // all of it: equal values, equal frames
 };
 
-// Hashes of every value the passes read for this frame at width x height output pixels.
-void takeLooks(Engine& engine, const Scenery& scenery, int width, int height, Looks& out);
+struct DrawContext;
+// Hashes of every value the passes read for this frame, drawn with ctx (its scenery up to date).
+// An element its lists cut away entirely has one look, whatever else it is.
+void takeLooks(Engine& engine, DrawContext& ctx, Looks& out);
 
 }  // namespace qm::sdl

@@ -94,9 +94,12 @@ void FrameRenderer::releaseTextures() {
 }
 
 std::uint64_t FrameRenderer::signature(Engine& engine, int width, int height) {
-    impl_->scenery.update(engine);
-    takeLooks(engine, impl_->scenery, width, height, impl_->looks);
-    return impl_->looks.whole();
+    Impl& m = *impl_;
+    m.scenery.update(engine);
+    ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
+    DrawContext ctx{m.renderer, map, {0, 0, width, height}, m.textures, m.texts, m.software, m.scenery};
+    takeLooks(engine, ctx, m.looks);
+    return m.looks.whole();
 }
 
 void FrameRenderer::Impl::paint(Engine& engine, int width, int height, const SDL_Rect* only, bool measure) {
@@ -208,16 +211,16 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
         SDL_SetTextureScaleMode(m.frame, SDL_ScaleModeNearest);
     }
     m.scenery.update(engine);
+    ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
+    DrawContext ctx{r, map, output, m.textures, m.texts, m.software, m.scenery};
     Looks now;
-    takeLooks(engine, m.scenery, width, height, now);
+    takeLooks(engine, ctx, now);
     std::vector<const void*> pieces = m.pieces();
     bool whole = again || !m.kept || m.keptW != width || m.keptH != height || now.camera != m.shown.camera ||
                  pieces != m.shownPieces;
     std::vector<SDL_Rect> parts;
     if (!whole) {
         // What changed: where it was, and where it is now.
-        ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
-        DrawContext ctx{r, map, output, m.textures, m.texts, m.software, m.scenery};
         auto add = [&](SDL_Rect a, const SDL_Rect& b) {
             if (a.w <= 0 || a.h <= 0)
                 a = b;

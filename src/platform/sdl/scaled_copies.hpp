@@ -45,6 +45,7 @@ public:
     // Copies `src` (texels) of t onto `dst` (whole output pixels), tinted by c, with t's own
     // blend mode. False, drawing nothing, when the copy is too large to keep.
     bool copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c);
+    std::uint32_t format() const { return format_; }  // the copies' pixel format, with alpha
     // Call once per drawn frame: copies unused for a while, or beyond the budget, are dropped.
     void endFrame();
     void clear();

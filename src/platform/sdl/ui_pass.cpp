@@ -70,8 +70,13 @@ bool culled(const UIElement& e, const SDL_Rect& clip, const DrawContext& ctx) {
         clip.h == ctx.viewport.h)
         return false;
     Rect r = e.screenRect();
-    SDL_Rect out = outputRect({r.x - r.w / 2, r.y - r.h / 2, r.w * 2, r.h * 2}, ctx.map);
-    return !SDL_HasIntersection(&out, &clip);
+    // The box's whole-pixel cover meets the clip exactly when its edges reach past the clip's.
+    const ScreenMap& m = ctx.map;
+    float x0 = m.x + (r.x - r.w / 2) * m.scale, x1 = m.x + (r.x + r.w * 1.5f) * m.scale;
+    float y0 = m.y + (r.y - r.h / 2) * m.scale, y1 = m.y + (r.y + r.h * 1.5f) * m.scale;
+    if (clip.w <= 0 || clip.h <= 0) return true;
+    return !(x0 < static_cast<float>(clip.x + clip.w) && x1 > static_cast<float>(clip.x) &&
+             y0 < static_cast<float>(clip.y + clip.h) && y1 > static_cast<float>(clip.y));
 }
 
 Color tintFor(const Scenery::Element& e) {
@@ -276,6 +281,19 @@ void drawCanvasesIn(DrawContext& ctx, const SDL_Rect& only, const std::vector<SD
         }
         drawElement(elements[i], ctx);
     }
+}
+
+std::vector<char> elementsShown(DrawContext& ctx) {
+    const std::vector<Scenery::Element>& elements = ctx.scenery.elements();
+    std::vector<char> shown(elements.size(), 0);
+    ListClips lists(ctx);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Scenery::Element& e = elements[i];
+        if (!e.image && !e.text) continue;
+        SDL_Rect clip = lists.of(e.lists);
+        shown[i] = clip.w > 0 && clip.h > 0 && !culled(*e.element, clip, ctx);
+    }
+    return shown;
 }
 
 SDL_Rect measureElement(std::size_t i, DrawContext& ctx) {
