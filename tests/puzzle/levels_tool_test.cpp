@@ -11,14 +11,14 @@
 #include <set>
 #include <sstream>
 
-#include "levels/board.hpp"
 #include "levels/colour_science.hpp"
 #include "levels/generator.hpp"
 #include "levels/palette.hpp"
-#include "levels/solver.hpp"
 #include "levels/validate.hpp"
 #include "puzzle/rules/level_catalogue.hpp"
 #include "puzzle/rules/rules.hpp"
+#include "solver/board.hpp"
+#include "solver/solver.hpp"
 #include "support/files.hpp"
 #include "support/programs.hpp"
 #include "support/readme.hpp"
