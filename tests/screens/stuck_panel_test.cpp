@@ -1,0 +1,113 @@
+// The stuck panel in the gameplay scene: what it says, when it opens (once for each lost board,
+// never on a board that can be won, held back by the other dialogs) and what its buttons do.
+#include "puzzle/bottle_controller.hpp"
+#include "puzzle/game_manager.hpp"
+#include "puzzle/level_container.hpp"
+#include "puzzle/stuck_detector.hpp"
+#include "scene_fixture.hpp"
+
+namespace qm::testing {
+namespace {
+
+// Levels of tests/data/gameplay/stuck.json (see the detector's tests).
+constexpr int kNoPourLeft = 1, kPoursGoNowhere = 2, kHintLoops = 3, kOnePourLoses = 4, kFullBoard = 5;
+const std::string kDialog = "Canvas/Stuck/Dialog", kCard = kDialog + "/Card";
+
+class StuckPanel : public SceneTest {
+protected:
+    void openAt(int level, int unlocked, int tubes = 5) {
+        prepare = [=](Store& s) {
+            s.setInt("levelvalue1", level);
+            s.setInt("unlock", unlocked);
+            s.setInt("tubepref", tubes);
+        };
+        open("gameplay", "gameplay/stuck.json");
+        seconds(1);  // the answer comes within a second
+    }
+    LevelContainer_qm& board() { return *engine->findObjectOfType<LevelContainer_qm>(); }
+};
+
+TEST_F(StuckPanel, SaysTheBoardIsStuckAndOffersTheTubeOnlyWhereItSavesTheBoard) {
+    struct Case {
+        int level, unlocked;
+        bool panel, tube;
+    } cases[] = {
+        {kNoPourLeft, 1, true, false},     // no tube button below level 3
+        {kNoPourLeft, 4, true, true},      //
+        {kPoursGoNowhere, 4, true, true},  //
+        {kFullBoard, 4, true, false},      // the tube step adds no bottle here
+        {kHintLoops, 4, false, false},     // can still be won
+    };
+    for (const Case& c : cases) {
+        openAt(c.level, c.unlocked);
+        ASSERT_EQ(shown(kDialog), c.panel) << c.level << " " << c.unlocked;
+        if (!c.panel) continue;
+        EXPECT_EQ(text(kCard + "/TitleStrip/Title"), "Stuck!");
+        EXPECT_EQ(text(kCard + "/Text"), "No pours can finish this board.");
+        EXPECT_TRUE(shown(kCard + "/Retry"));
+        EXPECT_EQ(shown(kCard + "/AddTube"), c.tube) << c.level;
+    }
+}
+
+TEST_F(StuckPanel, ClosingReturnsToTheBoardAndTheSameBoardDoesNotReopenIt) {
+    openAt(kNoPourLeft, 4);
+    ASSERT_TRUE(shown(kDialog));
+    EXPECT_TRUE(press(kCard + "/Close"));
+    EXPECT_FALSE(shown(kDialog));
+    seconds(2);
+    EXPECT_FALSE(shown(kDialog));
+    EXPECT_EQ(scene(), "gameplay");
+    EXPECT_EQ(stored("tubepref"), 5);
+}
+
+TEST_F(StuckPanel, TheTubeButtonSpendsAStoredTubeOrOffersTheVideo) {
+    openAt(kNoPourLeft, 4, 2);
+    const int bottles = board().TotalBottles;
+    ASSERT_TRUE(press(kCard + "/AddTube"));
+    EXPECT_FALSE(shown(kDialog));
+    EXPECT_EQ(board().TotalBottles, bottles + 1);
+    EXPECT_EQ(stored("tubepref"), 1);
+    seconds(1);
+    EXPECT_EQ(engine->findObjectOfType<StuckDetector>()->verdict, "winnable");
+    EXPECT_FALSE(shown(kDialog));
+
+    openAt(kNoPourLeft, 4, 0);
+    ASSERT_TRUE(press(kCard + "/AddTube"));
+    EXPECT_FALSE(shown(kDialog));
+    EXPECT_TRUE(shown("Canvas/WatchtubeAd"));
+    EXPECT_EQ(board().TotalBottles, bottles);
+}
+
+TEST_F(StuckPanel, RetryReloadsTheLevelWhichIsJudgedAfresh) {
+    openAt(kPoursGoNowhere, 4);
+    engine->create("SceneMarker");  // gone once the scene has been loaded again
+    ASSERT_TRUE(press(kCard + "/Retry"));
+    frames(1);
+    EXPECT_EQ(scene(), "gameplay");
+    EXPECT_EQ(engine->find("SceneMarker"), nullptr);
+    seconds(1);
+    EXPECT_TRUE(shown(kDialog));  // the same level, lost from its start
+}
+
+// The board runs on behind the pause: a pour that loses it can end there.
+TEST_F(StuckPanel, WaitsWhileThePauseIsUp) {
+    openAt(kOnePourLoses, 1);
+    ASSERT_FALSE(shown(kDialog));
+    auto all = board().boardBottles();
+    GameManager& taps = *engine->findObjectOfType<GameManager>();
+    taps.handleTap(*all[1]);
+    frames(1);
+    taps.handleTap(*all[3]);  // the pour that leaves no way to finish
+    frames(1);
+    ASSERT_TRUE(all[1]->inPour());
+    ASSERT_TRUE(press("Canvas/Controls/Pause"));
+    seconds(5);
+    ASSERT_EQ(engine->findObjectOfType<StuckDetector>()->verdict, "stuck");
+    EXPECT_FALSE(shown(kDialog));
+    ASSERT_TRUE(press("Canvas/Pause/Card/Resume"));
+    frames(1);
+    EXPECT_TRUE(shown(kDialog));
+}
+
+}  // namespace
+}  // namespace qm::testing
