@@ -268,19 +268,22 @@ SceneObject& buildStuckPanel(Engine& e, SceneObject& canvas, UIManager_qm& hud, 
     panel.heldBackBy = {hud.pausebox, hud.WatchtubeAd, hud.WatchHintAd, hud.LevelComplete};
     SceneObject& dialog = e.create("Dialog", &o);
     kit::dimmer(e, dialog, "Dim");
-    SceneObject& box = kit::card(e, dialog, "Card", "Stuck!", {0, 330, 0}, {860, 760});
-    kit::image(e, box, "Icon", kit::uiPicture("tube"), {0, 170, 0}, {150, 150});
-    kit::label(e, box, "Text", "No pours can finish this board.", {0, 20, 0}, 46, {760, 120});
+    SceneObject& box = kit::card(e, dialog, "Card", "Stuck!", {0, 330, 0}, {860, 640});
+    kit::image(e, box, "Icon", kit::uiPicture("retry"), {0, 130, 0}, {150, 150});
+    kit::label(e, box, "Text", "No pours can finish this board.", {0, -20, 0}, 44, {800, 120});
     Ref<StuckPanel_qm> p(panel);
-    Button& tube = kit::button(e, box, "AddTube", "ADD TUBE", {0, -130, 0}, {520, 120}, kit::kGreen, [p] {
+    // One row: the tube beside the retry when the tube would save the board, the retry alone
+    // in the middle otherwise (the panel moves it).
+    Button& tube = kit::button(e, box, "AddTube", "ADD TUBE", {-200, -190, 0}, {370, 120}, kit::kGreen, [p] {
         if (p) p->AddTubeClick();
     });
-    kit::button(e, box, "Retry", "RETRY", {0, -280, 0}, {520, 120}, kit::kOrange, [p] {
+    Button& retry = kit::button(e, box, "Retry", "RETRY", {200, -190, 0}, {370, 120}, kit::kOrange, [p] {
         if (p) p->RetryClick();
     });
-    kit::iconButton(e, box, "Close", "close", {380, 320, 0}, 100, kPink, [p] {
+    kit::iconButton(e, box, "Close", "close", {380, 260, 0}, 100, kPink, [p] {
         if (p) p->CloseClick();
     });
+    panel.retryButton = Ref<SceneObject>(retry.sceneObject());
     panel.dialog = Ref<SceneObject>(dialog);
     panel.tubeButton = Ref<SceneObject>(tube.sceneObject());
     dialog.setActive(false);

@@ -27,7 +27,12 @@ void StuckPanel_qm::update() {
                     [](const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }))
         return;
     answered = d->stuckBoards;
-    if (SceneObject* tube = tubeButton.get()) tube->setActive(d->tubeWins());
+    SceneObject* tube = tubeButton.get();
+    if (tube) tube->setActive(d->tubeWins());
+    if (SceneObject* retry = retryButton.get(); retry && tube) {
+        const Vec3 at = retry->localPosition();
+        retry->setLocalPosition({d->tubeWins() ? -tube->localPosition().x : 0, at.y, at.z});
+    }
     box->setActive(true);
 }
 

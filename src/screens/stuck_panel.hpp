@@ -18,8 +18,9 @@ class StuckPanel_qm : public Component {
 public:
     Ref<StuckDetector> detector;
     Ref<UIManager_qm> hud;
-    Ref<SceneObject> dialog;      // the dim and the card; hidden until a board is stuck
-    Ref<SceneObject> tubeButton;  // shown when the tube would save the board
+    Ref<SceneObject> dialog;       // the dim and the card; hidden until a board is stuck
+    Ref<SceneObject> tubeButton;   // shown when the tube would save the board
+    Ref<SceneObject> retryButton;  // beside the tube button, or in its place when it is hidden
     // Other dialogs of the screen: while one is up, the panel waits (the pause keeps the board
     // running behind it, so a pour can end there).
     std::vector<Ref<SceneObject>> heldBackBy;
