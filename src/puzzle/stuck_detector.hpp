@@ -31,6 +31,8 @@ void paceStuckSearchByClock(Engine& engine);
 class StuckDetector : public Component {
     QM_COMPONENT(StuckDetector)
 public:
+    static constexpr int kStateLimit = 150'000;
+
     // The answer on the board in play: "pouring" (a pour runs; the board is not settled),
     // "searching", "winnable", "stuck", "stuck-tube-wins" (stuck, but won with an extra tube),
     // "unknown" (the search gave up within its state limit) or "complete" (the level is done).
@@ -38,9 +40,11 @@ public:
     int stuckBoards = 0;          // lost boards met in this scene; the stuck panel opens once for each
     float sliceMilliseconds = 3;  // a frame's search by the clock
     int sliceStates = 400;        // a frame's search by count (states expanded)
-    int stateLimit = 400'000;     // states a search may keep (about 56 bytes each)
-    int searchFrames = 0;         // frames the latest answer took, from the board's settling
-    int searched = 0;             // states the latest search expanded
+    // States a search may keep, about 56 bytes each. Lost boards met in play take a few thousand;
+    // at about a microsecond a state the limit is reached within 50 slices, under a second.
+    int stateLimit = kStateLimit;
+    int searchFrames = 0;  // frames the latest answer took, from the board's settling
+    int searched = 0;      // states the latest search expanded
 
     void update() override;
 
