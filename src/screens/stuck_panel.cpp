@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/engine.hpp"
+#include "puzzle/effects.hpp"
 #include "puzzle/stuck_detector.hpp"
 #include "screens/ui_manager.hpp"
 
@@ -26,6 +28,8 @@ void StuckPanel_qm::update() {
     if (std::any_of(heldBackBy.begin(), heldBackBy.end(),
                     [](const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }))
         return;
+    // A seal's burst and glow play out first.
+    if (engine().findObjectOfType<ParticleBurst>() || engine().findObjectOfType<GlowPulse>()) return;
     answered = d->stuckBoards;
     SceneObject* tube = tubeButton.get();
     if (tube) tube->setActive(d->tubeWins());

@@ -1,6 +1,7 @@
 // The stuck panel in the gameplay scene: what it says, when it opens (once for each lost board,
 // never on a board that can be won, held back by the other dialogs) and what its buttons do.
 #include "puzzle/bottle_controller.hpp"
+#include "puzzle/effects.hpp"
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
 #include "puzzle/stuck_detector.hpp"
@@ -89,24 +90,38 @@ TEST_F(StuckPanel, RetryReloadsTheLevelWhichIsJudgedAfresh) {
     EXPECT_TRUE(shown(kDialog));  // the same level, lost from its start
 }
 
-// The board runs on behind the pause: a pour that loses it can end there.
-TEST_F(StuckPanel, WaitsWhileThePauseIsUp) {
-    openAt(kOnePourLoses, 1);
-    ASSERT_FALSE(shown(kDialog));
-    auto all = board().boardBottles();
-    GameManager& taps = *engine->findObjectOfType<GameManager>();
-    taps.handleTap(*all[1]);
-    frames(1);
-    taps.handleTap(*all[3]);  // the pour that leaves no way to finish
-    frames(1);
-    ASSERT_TRUE(all[1]->inPour());
-    ASSERT_TRUE(press("Canvas/Controls/Pause"));
-    seconds(5);
-    ASSERT_EQ(engine->findObjectOfType<StuckDetector>()->verdict, "stuck");
-    EXPECT_FALSE(shown(kDialog));
-    ASSERT_TRUE(press("Canvas/Pause/Card/Resume"));
-    frames(1);
-    EXPECT_TRUE(shown(kDialog));
+// The board runs on behind the pause, so a pour that loses it can end there; a seal's burst
+// plays out before the panel covers it.
+TEST_F(StuckPanel, WaitsWhileThePauseIsUpOrASealStillShows) {
+    for (bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "burst");
+        openAt(kOnePourLoses, 1);
+        ASSERT_FALSE(shown(kDialog));
+        auto all = board().boardBottles();
+        GameManager& taps = *engine->findObjectOfType<GameManager>();
+        taps.handleTap(*all[1]);
+        frames(1);
+        taps.handleTap(*all[3]);  // the pour that leaves no way to finish
+        frames(1);
+        ASSERT_TRUE(all[1]->inPour());
+        ParticleBurst* burst = nullptr;
+        if (paused) {
+            ASSERT_TRUE(press("Canvas/Controls/Pause"));
+        } else {
+            burst = &ParticleBurst::spawn(all[3]->sceneObject(), {0, 0, 0}, Color{1, 1, 1, 1}, 4, 5);
+            burst->lifetime = 60;
+        }
+        seconds(5);
+        ASSERT_EQ(engine->findObjectOfType<StuckDetector>()->verdict, "stuck");
+        EXPECT_FALSE(shown(kDialog));
+        if (paused) {
+            ASSERT_TRUE(press("Canvas/Pause/Card/Resume"));
+        } else {
+            burst->sceneObject().destroy();
+        }
+        frames(2);
+        EXPECT_TRUE(shown(kDialog));
+    }
 }
 
 }  // namespace
