@@ -140,7 +140,8 @@ void StuckDetector::searchSlice() {
 void StuckDetector::finish(const std::string& answer) {
     search_.reset();
     verdict = answer;
-    if (stuck()) ++stuckBoards;
+    if (stuck() && !wasStuck_) ++stuckBoards;
+    wasStuck_ = stuck();
 }
 
 }  // namespace qm

@@ -37,7 +37,9 @@ public:
     // "searching", "winnable", "stuck", "stuck-tube-wins" (stuck, but won with an extra tube),
     // "unknown" (the search gave up within its state limit) or "complete" (the level is done).
     std::string verdict = "searching";
-    int stuckBoards = 0;          // lost boards met in this scene; the stuck panel opens once for each
+    // Times the board became lost in this scene; the stuck panel opens once for each. Pours keep a
+    // lost board lost, so only a board that could be won before, or had no answer, counts.
+    int stuckBoards = 0;
     float sliceMilliseconds = 3;  // a frame's search by the clock
     int sliceStates = 400;        // a frame's search by count (states expanded)
     // States a search may keep, about 56 bytes each. Lost boards met in play take a few thousand;
@@ -71,6 +73,7 @@ private:
     levels::Board boardOf(const std::vector<Seen>& seen, bool withTube) const;
 
     std::vector<Seen> judged_;  // the board the verdict is about
+    bool wasStuck_ = false;     // the latest answer said so
     bool haveBoard_ = false;
     bool tubeAsked_ = false;  // the running search is the one with an extra tube
     bool tubeAvailable_ = false;

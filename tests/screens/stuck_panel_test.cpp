@@ -50,12 +50,24 @@ TEST_F(StuckPanel, SaysTheBoardIsStuckAndOffersTheTubeOnlyWhereItSavesTheBoard) 
     }
 }
 
-TEST_F(StuckPanel, ClosingReturnsToTheBoardAndTheSameBoardDoesNotReopenIt) {
-    openAt(kNoPourLeft, 4);
+// A lost board stays lost whatever is poured, so the panel does not come back after each pour.
+TEST_F(StuckPanel, ClosingReturnsToTheBoardAndPoursOnTheLostBoardDoNotReopenIt) {
+    openAt(kPoursGoNowhere, 4);
     ASSERT_TRUE(shown(kDialog));
     EXPECT_TRUE(press(kCard + "/Close"));
     EXPECT_FALSE(shown(kDialog));
-    seconds(2);
+    auto all = board().boardBottles();
+    GameManager& taps = *engine->findObjectOfType<GameManager>();
+    taps.handleTap(*all[0]);
+    frames(1);
+    taps.handleTap(*all[2]);  // [r b b] onto [r b b]: one blue moves
+    frames(1);
+    ASSERT_TRUE(all[0]->inPour());
+    seconds(5);
+    StuckDetector& d = *engine->findObjectOfType<StuckDetector>();
+    EXPECT_EQ(all[2]->numberofcolorsinbottle, 4);
+    EXPECT_TRUE(d.stuck());
+    EXPECT_EQ(d.stuckBoards, 1);
     EXPECT_FALSE(shown(kDialog));
     EXPECT_EQ(scene(), "gameplay");
     EXPECT_EQ(stored("tubepref"), 5);
