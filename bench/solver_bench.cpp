@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "levels/solver.hpp"
 #include "levels/validate.hpp"
+#include "solver/solver.hpp"
 
 namespace qm::levels {
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/mixer_audio.hpp"
 #include "platform/store_notice.hpp"
+#include "puzzle/stuck_detector.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/services.hpp"
 
@@ -108,6 +109,7 @@ int runWindow(Args& a) {
                           {.analytics = std::make_shared<qm::SimulatedAnalytics>(
                                qm::DependencyStatus::Available, qm::SimulatedAnalytics::Timing::Threaded)});
     qm::setUpGame(engine, a.options.levels);
+    qm::paceStuckSearchByClock(engine);  // real frames: the search's slices follow the clock
     std::string scene = a.options.scene.empty() ? std::string(qm::kLaunchScene) : a.options.scene;
     if (!engine.scenes().has(scene)) throw std::runtime_error("no scene named '" + scene + "'");
     engine.loadSceneNow(scene);

@@ -14,4 +14,8 @@ public:
     virtual void LevelCompelete() = 0;
 };
 
+// Whether the HUD shows its hint and extra-tube buttons: once the third level is unlocked. The
+// test is on the unlocked level, not the one being played.
+bool helpButtonsUnlocked();
+
 }  // namespace qm

@@ -74,10 +74,17 @@ public:
 
     // The catalogue record being played (after the level-number guard).
     const ::qm::leveldata& currentLevel() const;
+    // The free slot the next extra tube goes into, or none when the board has no room for one.
+    SceneObject* tubeSlot() const;
     // Every bottle on the board in board order: first grid's active slots, then the second's.
     std::vector<Bottlecontroller*> boardBottles() const;
 
 private:
+    struct TubePlace {
+        int grid = 0, index = 0;
+        SceneObject* slot = nullptr;  // none when that grid is full
+    };
+    TubePlace tubePlace() const;
     const Prefab& skinTemplate() const;
     SceneObject* slot(int grid, int index) const;
 

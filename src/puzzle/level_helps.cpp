@@ -90,8 +90,7 @@ void LevelContainer_qm::picksecondbottle() {
 // NOTE: the grid holding fewer bottles (the first on a tie) takes the tube in its lowest
 // free slot. On two grids this is the documented alternation; on one grid it never names a
 // slot that already holds a bottle.
-void LevelContainer_qm::Addcube() {
-    ++gridvalue;
+LevelContainer_qm::TubePlace LevelContainer_qm::tubePlace() const {
     auto bottlesIn = [&](int g) {
         int n = 0;
         if (SceneObject* grid =
@@ -99,12 +98,20 @@ void LevelContainer_qm::Addcube() {
             for (const auto& s : grid->children()) n += s->childCount() > 0 ? 1 : 0;
         return n;
     };
-    const int grid = bottlesIn(1) < bottlesIn(0) ? 1 : 0;
-    SceneObject* free = nullptr;
-    int index = 0;
-    for (; (free = slot(grid, index)) != nullptr; ++index)
-        if (free->childCount() == 0) break;
-    if (grid == 0) debugLog(std::to_string(index));
+    TubePlace place;
+    place.grid = bottlesIn(1) < bottlesIn(0) ? 1 : 0;
+    for (; (place.slot = slot(place.grid, place.index)) != nullptr; ++place.index)
+        if (place.slot->childCount() == 0) break;
+    return place;
+}
+
+SceneObject* LevelContainer_qm::tubeSlot() const { return tubePlace().slot; }
+
+void LevelContainer_qm::Addcube() {
+    ++gridvalue;
+    const TubePlace place = tubePlace();
+    SceneObject* free = place.slot;
+    if (place.grid == 0) debugLog(std::to_string(place.index));
     if (free) {
         SceneObject& bottle = engine().instantiate(skinTemplate(), free);
         bottle.setPosition(free->position());

@@ -5,9 +5,11 @@
 #include "platform/curve.hpp"
 #include "platform/ui.hpp"
 #include "puzzle/level_container.hpp"
+#include "puzzle/stuck_detector.hpp"
 #include "scenes/scene_kit.hpp"
 #include "screens/game_play_panel.hpp"
 #include "screens/level_complete_reward.hpp"
+#include "screens/stuck_panel.hpp"
 #include "screens/ui_manager.hpp"
 
 namespace qm {
@@ -256,6 +258,36 @@ SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hu
     hud.Reward = Ref<SceneObject>(flash);
     hud.LevelComplete = Ref<SceneObject>(screen);
     return screen;
+}
+
+SceneObject& buildStuckPanel(Engine& e, SceneObject& canvas, UIManager_qm& hud, StuckDetector& detector) {
+    SceneObject& o = e.create("Stuck", &canvas);
+    auto& panel = o.add<StuckPanel_qm>();
+    panel.detector = Ref<StuckDetector>(detector);
+    panel.hud = Ref<UIManager_qm>(hud);
+    panel.heldBackBy = {hud.pausebox, hud.WatchtubeAd, hud.WatchHintAd, hud.LevelComplete};
+    SceneObject& dialog = e.create("Dialog", &o);
+    kit::dimmer(e, dialog, "Dim");
+    SceneObject& box = kit::card(e, dialog, "Card", "Stuck!", {0, 330, 0}, {860, 640});
+    kit::image(e, box, "Icon", kit::uiPicture("retry"), {0, 130, 0}, {150, 150});
+    kit::label(e, box, "Text", "No pours can finish this board.", {0, -20, 0}, 44, {800, 120});
+    Ref<StuckPanel_qm> p(panel);
+    // One row: the tube beside the retry when the tube would save the board, the retry alone
+    // in the middle otherwise (the panel moves it).
+    Button& tube = kit::button(e, box, "AddTube", "ADD TUBE", {-200, -190, 0}, {370, 120}, kit::kGreen, [p] {
+        if (p) p->AddTubeClick();
+    });
+    Button& retry = kit::button(e, box, "Retry", "RETRY", {200, -190, 0}, {370, 120}, kit::kOrange, [p] {
+        if (p) p->RetryClick();
+    });
+    kit::iconButton(e, box, "Close", "close", {380, 260, 0}, 100, kPink, [p] {
+        if (p) p->CloseClick();
+    });
+    panel.retryButton = Ref<SceneObject>(retry.sceneObject());
+    panel.dialog = Ref<SceneObject>(dialog);
+    panel.tubeButton = Ref<SceneObject>(tube.sceneObject());
+    dialog.setActive(false);
+    return o;
 }
 
 }  // namespace qm

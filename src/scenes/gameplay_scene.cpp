@@ -1,5 +1,6 @@
 // The "gameplay" scene: the board's two grids of eight slots, the shared water line, the
-// level builder and tap handler, the HUD, the tutorial pages and the level-complete screen.
+// level builder and tap handler, the stuck detector, the HUD, the tutorial pages, the
+// level-complete screen and the stuck panel.
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
@@ -8,6 +9,7 @@
 #include "puzzle/catalogue_cache.hpp"
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
+#include "puzzle/stuck_detector.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/gameplay_hud_scene.hpp"
 #include "scenes/scene_data.hpp"
@@ -105,6 +107,8 @@ void buildGameplay(Engine& e) {
     board.Bottledata = bottleEditorOf(shippedSkins(e.assets()));
     board.Grids = {Ref<SceneObject>(g1), Ref<SceneObject>(g2)};
     board.WaterLine = Ref<LineRenderer>(line.get<LineRenderer>());
+    // Judges the board after the builder has laid it out and after every pour.
+    auto& detector = e.create("StuckDetector").add<StuckDetector>();
     SceneObject& canvas = kit::canvas(e, "Canvas");
     UIManager_qm& hud = buildHud(e, canvas, board);
     hud.background = Ref<SpriteRenderer>(backdrop);
@@ -112,6 +116,7 @@ void buildGameplay(Engine& e) {
     layout.footer = Ref<SceneObject>(tutorial(e, canvas, board));
     board.Layout = Ref<BoardLayout>(layout);
     buildLevelComplete(e, canvas, hud);
+    buildStuckPanel(e, canvas, hud, detector);
 }
 
 }  // namespace

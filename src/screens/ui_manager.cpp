@@ -99,8 +99,7 @@ void UIManager_qm::start() {
     if (Text* t = CoinsValue.get()) t->text = std::to_string(coinvalue);
     writeInt(keys::coinsvalue.name, coinvalue);
     Setaddtubeandhintvalue();
-    // The test is on the unlocked level, not the one being played.
-    if (readInt(keys::unlock) >= 3) {
+    if (helpButtonsUnlocked()) {
         show(AddTube, true);
         show(hint, true);
     }

@@ -1,10 +1,10 @@
 // Every shipped level, played through taps with the solver's moves, completes and unlocks the
 // next one. The levels are split into shards, each its own test, so ctest plays them side by side.
 #include "gameplay_fixture.hpp"
-#include "levels/board.hpp"
-#include "levels/solver.hpp"
 #include "puzzle/catalogue_cache.hpp"
 #include "scenes/scene_data.hpp"
+#include "solver/board.hpp"
+#include "solver/solver.hpp"
 
 namespace qm::testing {
 namespace {

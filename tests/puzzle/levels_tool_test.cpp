@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -11,14 +12,14 @@
 #include <set>
 #include <sstream>
 
-#include "levels/board.hpp"
 #include "levels/colour_science.hpp"
 #include "levels/generator.hpp"
 #include "levels/palette.hpp"
-#include "levels/solver.hpp"
 #include "levels/validate.hpp"
 #include "puzzle/rules/level_catalogue.hpp"
 #include "puzzle/rules/rules.hpp"
+#include "solver/board.hpp"
+#include "solver/solver.hpp"
 #include "support/files.hpp"
 #include "support/programs.hpp"
 #include "support/readme.hpp"
@@ -144,6 +145,51 @@ TEST(Solver, ShortestMatchesBreadthFirstSearch) {
             << formatBoard(board);
         if (r.status == SolveStatus::Solved) {
             EXPECT_EQ(sealsAfter(board, r.moves), fill);
+        }
+    }
+}
+
+// The fast search run in slices, one state a slice or one batch past its deadline, reaches the
+// answer of the whole search with the same effort; its verdict agrees with breadth-first search,
+// and it gives up at the same state limit.
+TEST(Solver, SearchInSlicesAgreesWithTheWholeSearch) {
+    const std::uint64_t seed = 99;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Rng rng(seed);
+    std::vector<std::pair<Board, SolveOptions>> cases{{parseBoard(readFile(kData + "unsolvable.txt")), {}}};
+    SolveOptions tight;
+    tight.stateLimit = 5;
+    cases.push_back({parseBoard(readFile(kData + "two_colours.txt")), tight});
+    for (int trial = 0; trial < 24; ++trial) {
+        Board board = randomBoard(rng, 2 + rng.below(3), 1 + rng.below(2));
+        if (trial % 2 == 0) {
+            board.bottles.back().push_back(board.bottles[0].back());
+            board.bottles[0].pop_back();
+        }
+        cases.push_back({board, {}});
+    }
+    const auto past = SteppedSolve::Clock::now() - std::chrono::seconds(1);
+    for (const auto& [board, options] : cases) {
+        SCOPED_TRACE(formatBoard(board));
+        const SolveResult whole = solve(board, options);
+        if (options.stateLimit == tight.stateLimit) {
+            EXPECT_EQ(whole.status, SolveStatus::GaveUp);
+        } else {
+            const bool solvable = fewestPoursByBreadthFirst(board, sealableCount(board)) >= 0;
+            EXPECT_EQ(whole.status, solvable ? SolveStatus::Solved : SolveStatus::Unsolvable);
+        }
+        for (bool byCount : {true, false}) {
+            SteppedSolve sliced(board, options);
+            int slices = 0;
+            while (!sliced.step(byCount ? SteppedSolve::Clock::time_point::max() : past,
+                                byCount ? 1 : UINT64_MAX))
+                ASSERT_LT(++slices, 100000);
+            EXPECT_EQ(sliced.result().status, whole.status);
+            EXPECT_EQ(sliced.result().moves, whole.moves);
+            EXPECT_EQ(sliced.result().stats.expanded, whole.stats.expanded);
+            if (byCount) {
+                EXPECT_GE(static_cast<std::uint64_t>(sliced.steps()), whole.stats.expanded);
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "scene_fixture.hpp"
 #include "screens/contrast_probe.hpp"
+#include "screens/stuck_panel.hpp"
 #include "services/ad_sdk.hpp"
 #include "services/ad_sdk_config.hpp"
 #include "services/services.hpp"
@@ -156,6 +157,13 @@ const Screen kScreens[] = {
     {"LevelComplete", "gameplay", fifthLevel, showing({"Canvas/LevelComplete"})},
     {"CoinsFlash", "gameplay", fifthLevel, showing({"Canvas/LevelComplete", "Canvas/LevelComplete/Reward"})},
     {"RewardCountdown", "gameplay", fifthLevel, showing({"AdsManager/RewardPanel"})},
+    // The shipped levels can be won from their start: the panel is shown by hand, both buttons up.
+    {"Stuck", "gameplay", fifthLevel,
+     [](Contrast& t) {
+         t.object("Canvas/Stuck").get<StuckPanel_qm>()->setEnabled(false);
+         t.object("Canvas/Stuck/Dialog").setActive(true);
+         t.frames(1);
+     }},
     {"Loading", "Loading", {}, waiting(0.5)},
     {"AdTest", "AdTest", {}, pressing({"Canvas/Init"})},  // the loaders write their log line
 };

@@ -11,7 +11,7 @@
 #include <thread>
 #include <tuple>
 
-#include "solver.hpp"
+#include "solver/solver.hpp"
 
 namespace qm::levels {
 

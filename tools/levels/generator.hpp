@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "board.hpp"
 #include "puzzle/rules/level_catalogue.hpp"
+#include "solver/board.hpp"
 
 namespace qm::levels {
 

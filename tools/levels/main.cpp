@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "board.hpp"
 #include "generator.hpp"
 #include "palette.hpp"
 #include "puzzle/rules/level_catalogue.hpp"
-#include "solver.hpp"
+#include "solver/board.hpp"
+#include "solver/solver.hpp"
 #include "validate.hpp"
 
 #ifndef QM_ASSETS_DIR

@@ -6,7 +6,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "solver.hpp"
+#include "solver/solver.hpp"
 
 namespace qm::levels {
 

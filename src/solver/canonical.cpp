@@ -3,7 +3,7 @@
 // bottle order, which is what the catalogue's duplicate check needs.
 #include <algorithm>
 
-#include "board.hpp"
+#include "solver/board.hpp"
 
 namespace qm::levels {
 

@@ -6,7 +6,7 @@
 // be poured once to count as sealed. A pour lowers this by at most one (it moves one run, or part
 // of one, onto a run of its colour or into an empty bottle), so the bound is consistent and A*
 // never reopens a state. Other boards use the seals still missing: a pour seals at most one bottle.
-#include "solver_search.hpp"
+#include "solver/solver_search.hpp"
 
 #include <algorithm>
 
@@ -45,44 +45,6 @@ void StateTable::grow(const std::vector<State>& states) {
         slots_[i] = slot;
     }
 }
-
-namespace {
-
-// Buckets of node numbers by f, and inside by g; pops the lowest f, deepest g first, newest first.
-class OpenList {
-public:
-    void push(int f, int g, std::uint32_t node) {
-        if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
-        auto& byG = buckets_[static_cast<std::size_t>(f)];
-        if (static_cast<std::size_t>(g) >= byG.size()) byG.resize(static_cast<std::size_t>(g) + 1);
-        byG[static_cast<std::size_t>(g)].push_back(node);
-        minF_ = std::min(minF_, f);
-        ++size_;
-    }
-    bool pop(std::uint32_t& node, int& g) {
-        if (size_ == 0) return false;
-        for (;; ++minF_) {
-            auto& byG = buckets_[static_cast<std::size_t>(minF_)];
-            for (int k = static_cast<int>(byG.size()) - 1; k >= 0; --k) {
-                auto& list = byG[static_cast<std::size_t>(k)];
-                if (list.empty()) continue;
-                node = list.back();
-                list.pop_back();
-                g = k;
-                --size_;
-                if (list.empty() && k + 1 == static_cast<int>(byG.size())) byG.pop_back();
-                return true;
-            }
-        }
-    }
-
-private:
-    std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
-    int minF_ = 0;
-    std::size_t size_ = 0;
-};
-
-}  // namespace
 
 Search::Search(const Board& board, int fill, std::size_t stateLimit) : fill_(fill), stateLimit_(stateLimit) {
     int layers[16] = {};
@@ -192,19 +154,23 @@ std::optional<std::vector<State>> Search::shortest(const State& start) {
     return std::nullopt;
 }
 
-std::optional<std::vector<State>> Search::any(const State& start) {
+void Search::beginAny(const State& start) {
     const Evaluation e = evaluate(start);
     stats_.lowerBound = e.bound;
-    OpenList open;  // used with f = bound and g = 0: lowest bound first, newest first
-    open.push(e.bound, 0, add(start, hashState(start), StateTable::none, 0, e.bound));
+    open_ = OpenList{};  // used with f = bound and g = 0: lowest bound first, newest first
+    open_.push(e.bound, 0, add(start, hashState(start), StateTable::none, 0, e.bound));
+}
+
+Search::Slice Search::continueAny(std::uint64_t expansions, std::optional<std::vector<State>>& path) {
     std::uint32_t node;
     int unused;
-    while (!gaveUp_ && open.pop(node, unused)) {
+    for (std::uint64_t n = 0; n < expansions; ++n) {
+        if (gaveUp_ || !open_.pop(node, unused)) return Slice::Exhausted;
         ++stats_.expanded;
-        auto path = expand(node, false, [&](std::uint32_t m, int, int h) { open.push(h, 0, m); });
-        if (path) return path;
+        path = expand(node, false, [&](std::uint32_t m, int, int h) { open_.push(h, 0, m); });
+        if (path) return Slice::Found;
     }
-    return std::nullopt;
+    return Slice::Running;
 }
 
 }  // namespace qm::levels::detail

@@ -1,5 +1,5 @@
 // The board's text form, its canonical key and the conversion from catalogue levels.
-#include "board.hpp"
+#include "solver/board.hpp"
 
 #include <algorithm>
 #include <map>

@@ -1,12 +1,13 @@
 // The solver: best-first search over canonical states with a transposition table. A* with an
 // admissible, consistent bound proves a shortest solution; a greedy order on the same bound finds
 // any solution fast. Exhausting either search proves there is none.
-#include "solver.hpp"
+#include "solver/solver.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "puzzle/rules/rules.hpp"
-#include "solver_search.hpp"
+#include "solver/solver_search.hpp"
 
 namespace qm::levels {
 
@@ -91,21 +92,36 @@ std::vector<Move> movesAlong(const Board& board, const std::vector<State>& path)
 
 }  // namespace
 
-SolveResult solve(const Board& board, const SolveOptions& options) {
+namespace {
+
+// Seals that complete the board, or nothing when no pour sequence can make them: no pour makes a
+// seal without four layers of its colour, and a target of 0 is never reached, since completion is
+// counted when a seal is made.
+std::optional<int> reachableFill(const Board& board, const SolveOptions& options) {
     checkBoard(board);
     const int fill = options.fill >= 0 ? options.fill : sealableCount(board);
+    if (fill <= 0 || fill > sealableCount(board)) return std::nullopt;
+    return fill;
+}
+
+}  // namespace
+
+SolveResult solve(const Board& board, const SolveOptions& options) {
+    if (!options.shortest) {
+        SteppedSolve run(board, options);
+        run.step(SteppedSolve::Clock::time_point::max());
+        return run.result();
+    }
     SolveResult result;
-    // No pour makes a seal without four layers of its colour, and a target of 0 is never reached,
-    // since completion is counted when a seal is made.
-    if (fill <= 0 || fill > sealableCount(board)) {
+    const std::optional<int> fill = reachableFill(board, options);
+    if (!fill) {
         result.status = SolveStatus::Unsolvable;
         return result;
     }
     State start = wordsOf(board);
     canonicalise(start);
-    Search search(board, fill, options.stateLimit);
-    const std::optional<std::vector<State>> path =
-        options.shortest ? search.shortest(start) : search.any(start);
+    Search search(board, *fill, options.stateLimit);
+    const std::optional<std::vector<State>> path = search.shortest(start);
     result.stats = search.stats();
     if (!path) {
         result.status = search.gaveUp() ? SolveStatus::GaveUp : SolveStatus::Unsolvable;
@@ -114,6 +130,52 @@ SolveResult solve(const Board& board, const SolveOptions& options) {
     result.status = SolveStatus::Solved;
     result.moves = movesAlong(board, *path);
     return result;
+}
+
+struct SteppedSolve::Run {
+    Search search;
+};
+
+SteppedSolve::SteppedSolve(const Board& board, const SolveOptions& options) : board_(board) {
+    const std::optional<int> fill = reachableFill(board, options);
+    if (!fill) {
+        result_.status = SolveStatus::Unsolvable;
+        done_ = true;
+        return;
+    }
+    State start = wordsOf(board);
+    canonicalise(start);
+    run_ = std::make_unique<Run>(Run{Search(board, *fill, options.stateLimit)});
+    run_->search.beginAny(start);
+    result_.stats = run_->search.stats();
+}
+
+SteppedSolve::~SteppedSolve() = default;
+
+bool SteppedSolve::step(Clock::time_point deadline, std::uint64_t maxExpansions) {
+    if (done_) return true;
+    ++steps_;
+    // An expansion takes microseconds; the clock is read between small batches of them.
+    constexpr std::uint64_t kBatch = 16;
+    std::optional<std::vector<State>> path;
+    Search::Slice slice = Search::Slice::Running;
+    for (std::uint64_t left = std::max<std::uint64_t>(maxExpansions, 1); slice == Search::Slice::Running;) {
+        const std::uint64_t batch = std::min(left, kBatch);
+        slice = run_->search.continueAny(batch, path);
+        left -= batch;
+        if (left == 0 || Clock::now() >= deadline) break;
+    }
+    result_.stats = run_->search.stats();
+    if (slice == Search::Slice::Running) return false;
+    done_ = true;
+    if (slice == Search::Slice::Found) {
+        result_.status = SolveStatus::Solved;
+        result_.moves = movesAlong(board_, *path);
+    } else {
+        result_.status = run_->search.gaveUp() ? SolveStatus::GaveUp : SolveStatus::Unsolvable;
+    }
+    run_.reset();  // the search's memory goes as soon as the answer is known
+    return true;
 }
 
 std::optional<int> sealsAfter(const Board& board, const std::vector<Move>& moves) {

@@ -1,14 +1,15 @@
 // The solver's searches over canonical states: the node store, the transposition table, the open
 // lists and the bound on remaining pours.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "board.hpp"
-#include "solver.hpp"
-#include "solver_state.hpp"
+#include "solver/board.hpp"
+#include "solver/solver.hpp"
+#include "solver/solver_state.hpp"
 
 namespace qm::levels::detail {
 
@@ -27,14 +28,51 @@ private:
     std::size_t used_ = 0;
 };
 
+// Buckets of node numbers by f, and inside by g; pops the lowest f, deepest g first, newest first.
+class OpenList {
+public:
+    void push(int f, int g, std::uint32_t node) {
+        if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
+        auto& byG = buckets_[static_cast<std::size_t>(f)];
+        if (static_cast<std::size_t>(g) >= byG.size()) byG.resize(static_cast<std::size_t>(g) + 1);
+        byG[static_cast<std::size_t>(g)].push_back(node);
+        minF_ = std::min(minF_, f);
+        ++size_;
+    }
+    bool pop(std::uint32_t& node, int& g) {
+        if (size_ == 0) return false;
+        for (;; ++minF_) {
+            auto& byG = buckets_[static_cast<std::size_t>(minF_)];
+            for (int k = static_cast<int>(byG.size()) - 1; k >= 0; --k) {
+                auto& list = byG[static_cast<std::size_t>(k)];
+                if (list.empty()) continue;
+                node = list.back();
+                list.pop_back();
+                g = k;
+                --size_;
+                if (list.empty() && k + 1 == static_cast<int>(byG.size())) byG.pop_back();
+                return true;
+            }
+        }
+    }
+
+private:
+    std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
+    int minF_ = 0;
+    std::size_t size_ = 0;
+};
+
 class Search {
 public:
     Search(const Board& board, int fill, std::size_t stateLimit);
 
     // A* ordered by pours so far plus the bound, deepest first among equals: a shortest solution.
     std::optional<std::vector<State>> shortest(const State& start);
-    // Greedy on the bound alone: some solution, found fast.
-    std::optional<std::vector<State>> any(const State& start);
+    // Greedy on the bound alone, some solution found fast, in slices: begin once, then continue
+    // for at most so many expansions at a time; `path` is set once a slice finds a solution.
+    enum class Slice { Running, Found, Exhausted };
+    void beginAny(const State& start);
+    Slice continueAny(std::uint64_t expansions, std::optional<std::vector<State>>& path);
 
     const SolveStats& stats() const { return stats_; }
     bool gaveUp() const { return gaveUp_; }
@@ -64,6 +102,7 @@ private:
     std::vector<State> states_;  // node number -> its state
     std::vector<Node> nodes_;
     StateTable table_;
+    OpenList open_;  // the greedy search's, kept between slices
     SolveStats stats_;
     bool gaveUp_ = false;
 };

@@ -1,0 +1,225 @@
+// The stuck detector's costs on 16-bottle boards: the solver's search in the game's 3 ms slices
+// (how many slices, the longest one, the whole search), and the gameplay frames while the
+// detector judges the board (the longest frame, the frames until the answer). Boards: one of
+// 14 colours + 2 empty bottles of bench/boards and 14 shuffled full bottles of the palette's 12
+// colours + 2 empty (won), and the lost board whose proof takes the most states of those that
+// seeded random walks of pours end on.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "puzzle/level_container.hpp"
+#include "puzzle/stuck_detector.hpp"
+#include "scenes/game_scenes.hpp"
+#include "solver/solver.hpp"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using levels::Board;
+
+constexpr double kSliceMs = 3;  // the detector's default slice
+
+Board benchBoard(const std::string& name) {
+    std::ifstream in(fs::path(QM_ASSETS_DIR) / ".." / "bench" / "boards" / "shortest_14_2" / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return levels::parseBoard(text.str());
+}
+
+// `full` full bottles of the palette's twelve colours (colour b % 12 fills four layers for
+// bottle b, so past twelve bottles a colour makes two seals), shuffled, then empty bottles to 16.
+Board shuffledBoard(std::mt19937& rng, int full) {
+    std::vector<int> layers;
+    for (int b = 0; b < full; ++b) layers.insert(layers.end(), 4, b % 12);
+    std::shuffle(layers.begin(), layers.end(), rng);
+    Board board;
+    for (int b = 0; b < 16; ++b)
+        board.bottles.push_back(b < full ? levels::Bottle(layers.begin() + 4 * b, layers.begin() + 4 * b + 4)
+                                         : levels::Bottle{});
+    return board;
+}
+
+// The board after pouring `m` by the rules (the move is legal).
+Board poured(Board board, levels::Move m) {
+    auto& from = board.bottles[static_cast<std::size_t>(m.from)];
+    auto& to = board.bottles[static_cast<std::size_t>(m.to)];
+    int run = 1;
+    while (run < static_cast<int>(from.size()) && from[from.size() - 1 - run] == from.back()) ++run;
+    for (int k = std::min<int>(run, 4 - static_cast<int>(to.size())); k > 0; --k) {
+        to.push_back(from.back());
+        from.pop_back();
+    }
+    return board;
+}
+
+// Seeded random walks of pours that seal nothing from shuffled boards of 15 full bottles and one
+// empty, each board judged by the solver with the detector's state limit; of the lost boards
+// they end on, the one whose proof takes the most states. The same board on every run.
+const Board& hardestLost() {
+    static const Board result = [] {
+        Board hardest;
+        std::mt19937 rng(20261225);
+        levels::SolveOptions options;
+        options.stateLimit = StuckDetector::kStateLimit;
+        std::uint64_t most = 0;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            Board board = shuffledBoard(rng, 15);
+            for (int pour = 0; pour < 120; ++pour) {
+                std::vector<levels::Move> legal;
+                const int n = static_cast<int>(board.bottles.size());
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j)
+                        if (i != j && levels::sealsAfter(board, {{i, j}}) == 0) legal.push_back({i, j});
+                if (legal.empty()) break;
+                board = poured(board, legal[rng() % legal.size()]);
+                const levels::SolveResult r = levels::solve(board, options);
+                if (r.status == levels::SolveStatus::Solved) continue;
+                if (r.status == levels::SolveStatus::Unsolvable && r.stats.expanded > most) {
+                    most = r.stats.expanded;
+                    hardest = board;
+                }
+                break;
+            }
+        }
+        return hardest;
+    }();
+    return result;
+}
+
+// The whole search in slices of kSliceMs, as the detector runs it between frames.
+void BM_SearchIn3msSlices(benchmark::State& state, const Board& board) {
+    if (board.bottles.empty()) {
+        state.SkipWithError("the walks ended on no lost board");
+        return;
+    }
+    levels::SolveOptions options;
+    options.stateLimit = StuckDetector::kStateLimit;
+    double longest = 0, total = 0;
+    int slices = 0;
+    levels::SolveResult result;
+    for (auto _ : state) {
+        levels::SteppedSolve search(board, options);
+        longest = total = 0;
+        slices = 0;
+        bool done = false;
+        while (!done) {
+            const auto start = Clock::now();
+            done = search.step(start + std::chrono::microseconds(static_cast<int>(kSliceMs * 1000)));
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++slices;
+        }
+        result = search.result();
+    }
+    state.counters["slices"] = slices;
+    state.counters["longest_slice_ms"] = longest;
+    state.counters["search_ms"] = total;
+    state.counters["expanded"] = static_cast<double>(result.stats.expanded);
+    // What the detector's state limit costs at most, at this rate: limit x microseconds a state.
+    state.counters["us_per_state"] =
+        total * 1000 / static_cast<double>(std::max<std::uint64_t>(result.stats.expanded, 1));
+    state.counters["solved"] = result.status == levels::SolveStatus::Solved;
+    state.counters["proved_lost"] = result.status == levels::SolveStatus::Unsolvable;
+}
+
+// A catalogue of one level holding `board`, its colours told apart by their text form.
+fs::path writeLevel(const Board& board) {
+    // One file a board: the game keeps a catalogue it has read by its path.
+    auto file = fs::temp_directory_path() /
+                ("qm-bench-stuck16-" + std::to_string(std::hash<std::string>{}(levels::formatBoard(board))) +
+                 ".json");
+    std::ofstream out(file);
+    out << R"({"Levels": [{"Levelname": "1", "FillingBottles": )" << levels::sealableCount(board)
+        << R"(, "TotalNumberofBottles": [)";
+    for (std::size_t b = 0; b < board.bottles.size(); ++b) {
+        out << (b ? "," : "") << R"({"Name": "b", "ColorsInBottle": [)";
+        for (std::size_t l = 0; l < board.bottles[b].size(); ++l) {
+            const int c = board.bottles[b][l];
+            out << (l ? "," : "") << "[" << (c % 3) / 2.0 << "," << (c / 3 % 3) / 2.0 << "," << (c / 9) / 2.0
+                << ",1]";
+        }
+        out << "]}";
+    }
+    out << "]}]}";
+    return file;
+}
+
+// Gameplay frames on the board, the detector pacing by the clock as in the window: each
+// iteration judges the board afresh and runs frames until the answer.
+void BM_GameplayFramesWhileJudging16Bottles(benchmark::State& state, const Board& board) {
+    if (board.bottles.empty()) {
+        state.SkipWithError("the walks ended on no lost board");
+        return;
+    }
+    EngineConfig cfg;
+    cfg.assets = QM_ASSETS_DIR;
+    auto engine = std::make_unique<Engine>(std::move(cfg));
+    setUpGame(*engine, writeLevel(board));
+    paceStuckSearchByClock(*engine);
+    engine->store().setInt("unlock", 1);
+    engine->loadSceneNow("gameplay");
+    for (int i = 0; i < 120; ++i) engine->tick(1.0 / 60);
+    StuckDetector& detector = *engine->findObjectOfType<StuckDetector>();
+    double longest = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        detector.restart();
+        longest = 0;
+        frames = 0;
+        do {
+            const auto start = Clock::now();
+            engine->tick(1.0 / 60);
+            longest =
+                std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            ++frames;
+        } while (detector.verdict == "searching" && frames < 6000);
+    }
+    state.counters["bottles"] =
+        static_cast<double>(engine->findObjectOfType<LevelContainer_qm>()->TotalBottles);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["frames_to_answer"] = frames;
+    state.counters["stuck"] = detector.stuck();
+}
+
+const Board& won12() {
+    static const Board board = [] {
+        std::mt19937 rng(7);
+        return shuffledBoard(rng, 14);
+    }();
+    return board;
+}
+
+const bool registered = [] {
+    // The game's colours are the palette's twelve: the 14-colour board is searched only.
+    static const Board won14 = benchBoard("board_01.txt");
+    benchmark::RegisterBenchmark("SearchIn3msSlices/won_14colours", BM_SearchIn3msSlices, won14)
+        ->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, const Board& (*)()> boards[] = {{"won_12colours", won12},
+                                                                 {"lost", hardestLost}};
+    for (const auto& [name, pick] : boards) {
+        benchmark::RegisterBenchmark((std::string("SearchIn3msSlices/") + name).c_str(),
+                                     [pick](benchmark::State& s) { BM_SearchIn3msSlices(s, pick()); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (std::string("GameplayFramesWhileJudging/") + name).c_str(),
+            [pick](benchmark::State& s) { BM_GameplayFramesWhileJudging16Bottles(s, pick()); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace qm
