@@ -57,8 +57,10 @@ constexpr CommandHelp kCommands[] = {
       (smallest CIEDE2000 difference between two palette colours in normal vision and simulated
       protanopia, deuteranopia and tritanopia) goes to stderr.
 )help"},
-    {"palette", R"help(  quillmere-levels palette [--seed N] [--size N] [--out FILE]
-      Searches the palette again and writes it (default assets/palette.json).
+    {"palette", R"help(  quillmere-levels palette [--seed N] [--size N] [--out FILE] [--catalogue FILE]
+      Searches the palette again and writes it (default assets/palette.json), then rewrites the
+      catalogue (default the shipped one) so that its colour identities are the new colours;
+      the levels keep their shapes.
 )help"},
     {"boards", R"help(  quillmere-levels boards --out DIR [--colours N] [--empties N] [--count N] [--seed N]
       Writes random solvable boards, drawn as the generator draws them, in the text form to
@@ -254,7 +256,7 @@ int runColors(const Args& args) {
     const auto report = paletteReport(palette);
     std::fprintf(stderr, "palette: %zu colours; smallest CIEDE2000 difference:\n", palette.size());
     for (std::size_t v = 0; v < 4; ++v)
-        std::fprintf(stderr, "  %-13s %6.2f (needs %.0f)\n", visionName(kVisions[v]), report[v],
+        std::fprintf(stderr, "  %-13s %6.2f (needs %.1f)\n", visionName(kVisions[v]), report[v],
                      v == 0 ? kNormalSeparation : kDichromatSeparation);
     return kDone;
 }
@@ -264,8 +266,12 @@ int runPalette(const Args& args) {
     options.seed = static_cast<std::uint64_t>(number(args, "--seed", 1));
     options.size = static_cast<int>(number(args, "--size", 12));
     if (options.size < 2) throw UsageError("--size must be at least 2");
+    const std::string catalogueFile = text(args, "--catalogue", kAssets + "/levels.json");
+    const levelseditor catalogue = loadLevels(catalogueFile, loadPalette(args));
     const std::vector<Rgb> palette = designPalette(options);
+    const std::string followed = writeCompactCatalogue(recoloured(catalogue, palette));
     writeOut(text(args, "--out", kAssets + "/palette.json"), paletteJson(palette));
+    writeOut(catalogueFile, followed);
     const auto report = paletteReport(palette);
     std::fprintf(stderr, "palette of %zu: normal %.2f, protanopia %.2f, deuteranopia %.2f, tritanopia %.2f\n",
                  palette.size(), report[0], report[1], report[2], report[3]);
@@ -305,7 +311,8 @@ int run(int argc, char** argv) {
     if (command == "solve") return runSolve(parseArgs(argc, argv, 2, {"--fill", "--limit"}, {"--shortest"}));
     if (command == "validate") return runValidate(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "colors") return runColors(parseArgs(argc, argv, 2, {"--palette"}, {}));
-    if (command == "palette") return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out"}, {}));
+    if (command == "palette")
+        return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out", "--catalogue"}, {}));
     if (command == "boards")
         return runBoards(
             parseArgs(argc, argv, 2, {"--out", "--colours", "--empties", "--count", "--seed"}, {}));
