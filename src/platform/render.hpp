@@ -44,6 +44,14 @@ struct Sprite {
         s.width = s.height = 128;
         return s;
     }
+    // One of the back end's marks, plain shapes told apart by outline: 1 to kMarkKinds.
+    static Sprite mark(int kind) {
+        Sprite s;
+        s.name = "@mark" + std::to_string(kind);
+        s.width = s.height = 128;
+        return s;
+    }
+    static constexpr int kMarkKinds = 12;
 };
 
 // Named colour, float and texture properties read by a shader of the back end.
