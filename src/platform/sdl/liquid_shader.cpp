@@ -15,8 +15,9 @@ namespace qm::sdl {
 
 namespace {
 
-constexpr float kEdge = 1.2f;  // output pixels over which the surface fades out
-constexpr int kColumns = 24;   // shading pieces across the vessel
+constexpr float kEdge = 1.2f;       // output pixels over which the surface fades out
+constexpr int kColumns = 24;        // shading pieces across the vessel
+constexpr float kSmallestMark = 6;  // output pixels: smaller marks would read as specks
 const Color kWhite{1, 1, 1, 1};
 
 // A strip of the interior between two heights; alpha runs from `fromAlpha` at lo to `toAlpha`.
@@ -144,13 +145,6 @@ Look lookOf(const Material& m, const LiquidLevels& levels) {
     return look;
 }
 
-// Dark on a light liquid, light on a dark one.
-Color markColour(Color c) {
-    float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-    if (luma > 0.35f) return {c.r * 0.2f, c.g * 0.2f, c.b * 0.2f, 0.9f};
-    return Color::lerp(c, kWhite, 0.85f);
-}
-
 // Where a layer's mark goes and how large it is (output pixels): the largest that fits inside
 // the layer, by the layer's depth and the liquid's width across the mark's top, middle and
 // bottom, tried at heights through the layer (a rounded base wants it higher); of equal fits, the
@@ -170,7 +164,7 @@ bool placeMark(const LiquidLevels& levels, const Layer& layer, Vec2& at, float& 
         if (s > size + 0.5f || (s > size - 0.5f && nearer)) size = s, at = middle;
     }
     size = std::floor(size);
-    return size >= 3;
+    return size >= kSmallestMark;
 }
 
 // Each layer's mark, upright on screen inside the liquid that layer holds: it follows the layer
@@ -184,8 +178,10 @@ void paintMarks(SDL_Renderer* r, const Look& look, const LiquidLevels& levels, c
         Sprite mark = Sprite::mark(layer.mark);
         Tex t = paint.textureSized(mark, size);
         if (!t.texture) continue;
-        Color c = markColour(layer.colour);
-        c.a *= std::min(1.0f, (size - 2) / 4);  // a layer just starting to fill shows its mark softly
+        Color c = markInk(layer.colour);
+        // A layer too thin to hold a readable mark (just starting to fill, or spread along a
+        // steeply tilted vessel) shows it softly.
+        c.a *= std::min(1.0f, (size - kSmallestMark + 1) / 5);
         const Vec2 at = paint.affine().map(centre);
         const Affine upright{{std::round(at.x), std::round(at.y)}, {1, 0}, {0, -1}};
         const LocalRect box = LocalRect::centred({size, size});

@@ -85,9 +85,9 @@ float markDistance(int kind, float x, float y) {
     const P p{x, y};
     switch (kind) {
         case 1:  // circle
-            return circleDistance(p, {0, 0}, 0.82f);
-        case 2:  // square
-            return boxDistance(p, 0.72f, 0.72f, 0.1f);
+            return circleDistance(p, {0, 0}, 0.74f);
+        case 2:  // square, its corners well clear of the circle's outline
+            return boxDistance(p, 0.78f, 0.78f, 0.05f);
         case 3:
             return polygonDistance(triangle, p);
         case 4:
