@@ -122,29 +122,6 @@ float LiquidLevels::levelFor(float share) const {
     return (lo + hi) / 2;
 }
 
-float LiquidLevels::bandArea(float lo, float hi, Vec2& centroid) const {
-    const float sx = size_.x / shape_.width, sy = size_.y / shape_.height;
-    double area = 0, mx = 0, my = 0;
-    for (std::size_t r = 0; r < shape_.rows.size(); ++r) {
-        float y = size_.y / 2 - (r + 0.5f) * sy, base = up_.y * y;
-        for (const MaskShape::Span& s : shape_.rows[r]) {
-            float x0 = s.x0 * sx - size_.x / 2, x1 = s.x1 * sx - size_.x / 2;
-            if (std::fabs(up_.x) < 1e-6f) {
-                if (base < lo || base > hi) continue;
-            } else {  // the heights run linearly along the row: keep the stretch between lo and hi
-                float a = (lo - base) / up_.x, b = (hi - base) / up_.x;
-                x0 = std::max(x0, std::min(a, b)), x1 = std::min(x1, std::max(a, b));
-            }
-            if (x1 <= x0) continue;
-            area += (x1 - x0) * sy;
-            mx += (x1 - x0) * sy * (x0 + x1) / 2;
-            my += (x1 - x0) * sy * y;
-        }
-    }
-    if (area > 0) centroid = {static_cast<float>(mx / area), static_cast<float>(my / area)};
-    return static_cast<float>(area);
-}
-
 float LiquidLevels::chordAt(float h, Vec2* middle) const {
     const float sx = size_.x / shape_.width, sy = size_.y / shape_.height;
     const float upLength = std::hypot(up_.x, up_.y);
@@ -159,8 +136,8 @@ float LiquidLevels::chordAt(float h, Vec2* middle) const {
             if (p.x >= s.x0 * sx - size_.x / 2 && p.x <= s.x1 * sx - size_.x / 2) return true;
         return false;
     };
-    // Half-pixel steps along the line across the whole rectangle; a gap ends a run.
-    const float reach = std::hypot(size_.x, size_.y) / 2, dt = 0.5f / std::max(pxPerUnit, 1e-4f);
+    // Pixel steps along the line across the whole rectangle; a gap ends a run.
+    const float reach = std::hypot(size_.x, size_.y) / 2, dt = 1 / std::max(pxPerUnit, 1e-4f);
     float best = 0, runStart = 0, bestMiddle = 0;
     bool open = false;
     for (float t = -reach; t <= reach; t += dt) {

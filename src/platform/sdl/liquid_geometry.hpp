@@ -35,9 +35,6 @@ public:
     float levelFor(float share) const;
     float lowest() const { return lo_; }
     float highest() const { return hi_; }
-    // The part of the interior between two heights: its area (local units squared) and, when
-    // that is above 0, its centroid in local space.
-    float bandArea(float lo, float hi, Vec2& centroid) const;
     // The longest run of interior along the level line at height h (level on screen), in
     // output pixels, and its middle in local space; 0 where the line misses the interior.
     float chordAt(float h, Vec2* middle = nullptr) const;

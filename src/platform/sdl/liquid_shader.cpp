@@ -152,7 +152,7 @@ Look lookOf(const Material& m, const LiquidLevels& levels) {
 bool placeMark(const LiquidLevels& levels, const Layer& layer, Vec2& at, float& size) {
     const float depth = layer.hi - layer.lo;
     size = 0;
-    constexpr int kTries = 9;
+    constexpr int kTries = 7;
     for (int k = 0; k < kTries; ++k) {
         const float h = lerpf(layer.lo, layer.hi, (k + 0.5f) / kTries);
         float s = std::min(0.62f * depth, 1.6f * std::min(h - layer.lo, layer.hi - h));
