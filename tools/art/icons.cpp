@@ -126,10 +126,10 @@ Sdf ad() {
 
 // Four of the colour symbols, as the liquids carry them when the switch is on.
 Sdf symbols() {
-    Sdf dot = circle({40, 41}, 19);
-    Sdf triangle = tri({88, 21}, {109, 59}, {67, 59}, 3);
-    Sdf square = box(23, 70, 57, 104, 4);
-    Sdf diamond = grow(polygon({{88, 66}, {107, 87}, {88, 108}, {69, 87}}), 2);
+    Sdf dot = circle({42, 43}, 17);
+    Sdf triangle = tri({87, 25}, {105, 59}, {69, 59}, 3);
+    Sdf square = box(26, 71, 57, 102, 4);
+    Sdf diamond = grow(polygon({{87, 69}, {104, 87}, {87, 105}, {70, 87}}), 2);
     return unite(unite(dot, triangle), unite(square, diamond));
 }
 

@@ -15,9 +15,10 @@ namespace qm::sdl {
 
 namespace {
 
-constexpr float kEdge = 1.2f;       // output pixels over which the surface fades out
-constexpr int kColumns = 24;        // shading pieces across the vessel
-constexpr float kSmallestMark = 6;  // output pixels: smaller marks would read as specks
+constexpr float kEdge = 1.2f;        // output pixels over which the surface fades out
+constexpr int kColumns = 24;         // shading pieces across the vessel
+constexpr float kSmallestMark = 6;   // output pixels: smaller marks would read as specks
+constexpr float kReadableMark = 16;  // output pixels: a thin layer's mark grows to this first
 const Color kWhite{1, 1, 1, 1};
 
 // A strip of the interior between two heights; alpha runs from `fromAlpha` at lo to `toAlpha`.
@@ -155,7 +156,9 @@ bool placeMark(const LiquidLevels& levels, const Layer& layer, Vec2& at, float& 
     constexpr int kTries = 7;
     for (int k = 0; k < kTries; ++k) {
         const float h = lerpf(layer.lo, layer.hi, (k + 0.5f) / kTries);
-        float s = std::min(0.62f * depth, 1.6f * std::min(h - layer.lo, layer.hi - h));
+        // Most of a deep layer's depth; nearly all of a thin one's, up to a readable size.
+        float s = std::max(0.62f * depth, std::min(0.9f * depth, kReadableMark));
+        s = std::min(s, 1.9f * std::min(h - layer.lo, layer.hi - h));
         Vec2 middle{};
         const float across = levels.chordAt(h, &middle);
         s = std::min(s, 0.62f * std::min({across, levels.chordAt(h - s / 2), levels.chordAt(h + s / 2)}));
