@@ -59,8 +59,9 @@ constexpr CommandHelp kCommands[] = {
 )help"},
     {"palette", R"help(  quillmere-levels palette [--seed N] [--size N] [--out FILE] [--catalogue FILE]
       Searches the palette again and writes it (default assets/palette.json), then rewrites the
-      catalogue (default the shipped one) so that its colour identities are the new colours;
-      the levels keep their shapes.
+      catalogue so that its colour identities are the new colours; the levels keep their shapes.
+      The catalogue is --catalogue FILE, or without it the shipped one when the palette goes to
+      assets/palette.json, and none when --out names another file.
 )help"},
     {"boards", R"help(  quillmere-levels boards --out DIR [--colours N] [--empties N] [--count N] [--seed N]
       Writes random solvable boards, drawn as the generator draws them, in the text form to
@@ -266,12 +267,16 @@ int runPalette(const Args& args) {
     options.seed = static_cast<std::uint64_t>(number(args, "--seed", 1));
     options.size = static_cast<int>(number(args, "--size", 12));
     if (options.size < 2) throw UsageError("--size must be at least 2");
-    const std::string catalogueFile = text(args, "--catalogue", kAssets + "/levels.json");
-    const levelseditor catalogue = loadLevels(catalogueFile, loadPalette(args));
+    // The shipped catalogue follows the shipped palette; a palette written elsewhere leaves it be.
+    const bool shipped = args.options.count("--out") == 0;
+    const std::string catalogueFile = text(args, "--catalogue", shipped ? kAssets + "/levels.json" : "");
+    levelseditor catalogue;
+    if (!catalogueFile.empty()) catalogue = loadLevels(catalogueFile, loadPalette(args));
     const std::vector<Rgb> palette = designPalette(options);
-    const std::string followed = writeCompactCatalogue(recoloured(catalogue, palette));
+    const std::string followed =
+        catalogueFile.empty() ? "" : writeCompactCatalogue(recoloured(catalogue, palette));
     writeOut(text(args, "--out", kAssets + "/palette.json"), paletteJson(palette));
-    writeOut(catalogueFile, followed);
+    if (!catalogueFile.empty()) writeOut(catalogueFile, followed);
     const auto report = paletteReport(palette);
     std::fprintf(stderr, "palette of %zu: normal %.2f, protanopia %.2f, deuteranopia %.2f, tritanopia %.2f\n",
                  palette.size(), report[0], report[1], report[2], report[3]);
