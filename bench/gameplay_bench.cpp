@@ -1,12 +1,14 @@
-// Gameplay costs: one frame of a 16-bottle board with two pours running, or with the seal and
-// refusal effects playing, a seal's effects over their whole life, and the gameplay scene's
-// start (build and first frame) with the shipped catalogue.
+// Gameplay costs: one frame of a 16-bottle board with two pours running (ticked, and drawn with
+// and without the colour symbols), or with the seal and refusal effects playing, a seal's effects over their
+// whole life, and the gameplay scene's start (build and first frame) with the shipped catalogue.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/engine.hpp"
+#include "platform/sdl/frame_renderer.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
@@ -33,36 +35,57 @@ std::filesystem::path writeBoard() {
     return file;
 }
 
-std::unique_ptr<Engine> openBoard(const std::filesystem::path& levels) {
+std::unique_ptr<Engine> openBoard(const std::filesystem::path& levels, int symbols = 0) {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
     auto engine = std::make_unique<Engine>(std::move(cfg));
     setUpGame(*engine, levels);
     engine->store().setInt("levelvalue1", 2);  // past the tutorial level's overlay
+    engine->store().setInt("symbolsvalue", symbols);
     engine->loadSceneNow("gameplay");
     engine->tick(1.0 / 60);
     return engine;
 }
 
-void BM_GameplayFrame16BottlesTwoPours(benchmark::State& state) {
-    auto engine = openBoard(writeBoard());
-    auto& board = *engine->findObjectOfType<LevelContainer_qm>();
+// The board with two extra tubes and two pours into them, kept running by a crawling clock.
+std::vector<Bottlecontroller*> startTwoPours(Engine& engine) {
+    auto& board = *engine.findObjectOfType<LevelContainer_qm>();
     board.Addcube();
     board.Addcube();
-    for (int i = 0; i < 30; ++i) engine->tick(1.0 / 60);
+    for (int i = 0; i < 30; ++i) engine.tick(1.0 / 60);
     auto bottles = board.boardBottles();
-    // Two pours into the two extra tubes; a crawling clock keeps them running all along.
     for (auto [from, to] : {std::pair{0, 14}, std::pair{7, 15}}) {
         bottles[static_cast<std::size_t>(from)]->otherbottlecontrollerref =
             Ref<Bottlecontroller>(bottles[static_cast<std::size_t>(to)]);
         bottles[static_cast<std::size_t>(from)]->StartColorTransfer();
     }
     Time::setTimeScale(0.0001f);
+    return bottles;
+}
+
+void BM_GameplayFrame16BottlesTwoPours(benchmark::State& state) {
+    auto engine = openBoard(writeBoard());
+    auto bottles = startTwoPours(*engine);
     for (auto _ : state) engine->tick(1.0 / 60);
     state.counters["bottles"] = static_cast<double>(bottles.size());
     state.counters["routines"] = engine->runningRoutines();
 }
 BENCHMARK(BM_GameplayFrame16BottlesTwoPours);
+
+// Drawing that board, in software at 1080x1920: without the colour symbols (0) and with them (1).
+void BM_GameplayDraw16BottlesTwoPours(benchmark::State& state) {
+    auto engine = openBoard(writeBoard(), static_cast<int>(state.range(0)));
+    startTwoPours(*engine);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        sdl::FrameRenderer frames(renderer, QM_ASSETS_DIR);
+        for (auto _ : state) frames.draw(*engine, 1080, 1920);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_GameplayDraw16BottlesTwoPours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same board while four seals' bursts and glows play, and two refused pours' shakes.
 void BM_GameplayFrame16BottlesFourSealBurstsTwoShakes(benchmark::State& state) {

@@ -44,7 +44,22 @@ struct Sprite {
         s.width = s.height = 128;
         return s;
     }
+    // One of the back end's marks, plain shapes told apart by outline: 1 to kMarkKinds.
+    static Sprite mark(int kind) {
+        Sprite s;
+        s.name = "@mark" + std::to_string(kind);
+        s.width = s.height = 128;
+        return s;
+    }
+    static constexpr int kMarkKinds = 12;
 };
+
+// The colour a mark is drawn in over a colour: dark on a light one, light on a dark one.
+inline Color markInk(Color under) {
+    const float luma = 0.2126f * under.r + 0.7152f * under.g + 0.0722f * under.b;
+    if (luma > 0.35f) return {under.r * 0.2f, under.g * 0.2f, under.b * 0.2f, 0.9f};
+    return Color::lerp(under, {1, 1, 1, 1}, 0.85f);
+}
 
 // Named colour, float and texture properties read by a shader of the back end.
 class Material {

@@ -6,6 +6,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "progress/sound_manager.hpp"
+#include "puzzle/colour_marks.hpp"
 #include "puzzle/effects.hpp"
 #include "puzzle/gameplay_hud.hpp"
 #include "puzzle/level_container.hpp"
@@ -65,6 +66,9 @@ void Bottlecontroller::Updatecolors() {
     if (SpriteRenderer* mask = bottlemaskobject.get()) {
         static const char* names[4] = {"_C1", "_C2", "_C3", "_C4"};
         for (std::size_t i = 0; i < 4; ++i) mask->material.setColor(names[i], bottlecolors[i]);
+        if (symbolsOn())
+            if (const LevelContainer_qm* board = LevelContainer_qm::instance.get())
+                showMarks(mask->material, bottlecolors, board->NewColors);
     }
 }
 

@@ -101,6 +101,16 @@ BottleSkin readSkin(const json& j, std::size_t index) {
     s.cap = r.sprite("cap");
     s.capOffset = r.vec2("capOffset");
     if (j.contains("icon")) s.icon = r.sprite("icon");
+    if (j.contains("iconLayers")) {
+        const json& layers = j["iconLayers"];
+        if (!layers.is_array()) throw SkinError(r.where + ": \"iconLayers\" must be a list");
+        for (std::size_t k = 0; k < layers.size(); ++k) {
+            Reader l{layers[k], r.where + ".iconLayers[" + std::to_string(k) + "]"};
+            if (!l.j.is_object()) throw SkinError(l.where + ": must be an object");
+            auto c = l.floats<4>("colour");
+            s.iconLayers.push_back({{c[0], c[1], c[2], c[3]}, l.vec2("at"), l.number("size")});
+        }
+    }
     s.timetorotate = r.number("timetorotate");
     s.movingspeed = r.number("movingspeed");
     s.fillamounts = r.floats<5>("fillamounts");

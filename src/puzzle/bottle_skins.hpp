@@ -26,6 +26,14 @@ struct BottleSkin {
     Sprite cap;                  // shown when sealed
     Vec2 capOffset{};
     Sprite icon;  // the shop's picture of the skin
+    // The picture's layers, bottom first: each one's colour, its middle (shares of the picture's
+    // width and of its height from the bottom) and the largest symbol it holds (share of the width).
+    struct IconLayer {
+        Color colour;
+        Vec2 at;
+        float size = 0;
+    };
+    std::vector<IconLayer> iconLayers;
     float timetorotate = 1, movingspeed = 1;
     std::array<float, 5> fillamounts{};
     std::array<float, 4> rotationvalues{};

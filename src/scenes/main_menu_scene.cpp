@@ -1,4 +1,4 @@
-// The "MainMenu" scene: play, the coin labels, the three switches, privacy and rating links,
+// The "MainMenu" scene: play, the coin labels, the four switches, privacy and rating links,
 // the consent dialog, and the shop window with its background, bottle and coin panels.
 #include "consent/gdpr_script.hpp"
 #include "platform/engine.hpp"
@@ -18,7 +18,7 @@ Image& switchControl(Engine& e, SceneObject& parent, const char* name, const cha
     SceneObject& o = e.create(name, &parent);
     o.setLocalPosition({x, 0, 0});
     kit::image(e, o, "Icon", kit::uiPicture(icon), {0, 70, 0}, {96, 96});
-    kit::edged(kit::label(e, o, "Caption", caption, {0, 0, 0}, 36, {300, 50}, kit::kLavender));
+    kit::edged(kit::label(e, o, "Caption", caption, {0, 0, 0}, 36, {240, 50}, kit::kLavender));
     SceneObject& toggle = e.create("Switch", &o);
     toggle.setLocalPosition({0, -70, 0});
     auto& img = toggle.add<Image>();
@@ -108,14 +108,17 @@ void buildMainMenu(Engine& e) {
 
     SceneObject& switches = e.create("Switches", &canvas);
     switches.setLocalPosition({0, -140, 0});
-    menu.music = Ref<Image>(switchControl(e, switches, "Music", "music", "Music", -300, [m] {
+    menu.music = Ref<Image>(switchControl(e, switches, "Music", "music", "Music", -375, [m] {
         if (m) m->onmusicclick();
     }));
-    menu.sound = Ref<Image>(switchControl(e, switches, "Sound", "sound", "Sound", 0, [m] {
+    menu.sound = Ref<Image>(switchControl(e, switches, "Sound", "sound", "Sound", -125, [m] {
         if (m) m->onsoundclick();
     }));
-    menu.vibration = Ref<Image>(switchControl(e, switches, "Vibration", "vibration", "Vibration", 300, [m] {
+    menu.vibration = Ref<Image>(switchControl(e, switches, "Vibration", "vibration", "Vibration", 125, [m] {
         if (m) m->onvibrationclick();
+    }));
+    menu.symbols = Ref<Image>(switchControl(e, switches, "Symbols", "symbols", "Symbols", 375, [m] {
+        if (m) m->onsymbolsclick();
     }));
 
     SceneObject& shopCanvas = kit::canvas(e, "ShopCanvas", 5);

@@ -10,6 +10,8 @@
 #include "progress/bottle_shop_manager.hpp"
 #include "progress/shop_manager.hpp"
 #include "puzzle/bottle_skins.hpp"
+#include "puzzle/colour_marks.hpp"
+#include "scenes/scene_data.hpp"
 #include "scenes/scene_kit.hpp"
 #include "screens/game_play_panel.hpp"
 #include "screens/main_menu_manager.hpp"
@@ -72,6 +74,36 @@ public:
 void ShopTabLabel::describe(TypeBuilder<ShopTabLabel>&) {}
 QM_REGISTER(ShopTabLabel);
 
+// Shows its children, the colour symbols over a bottle's picture, while the symbols switch is on.
+class SymbolsSwitchFollower : public Component {
+    QM_COMPONENT(SymbolsSwitchFollower)
+public:
+    void update() override {
+        const bool on = symbolsOn();
+        for (const auto& child : sceneObject().children())
+            if (child->activeSelf() != on) child->setActive(on);
+    }
+};
+void SymbolsSwitchFollower::describe(TypeBuilder<SymbolsSwitchFollower>&) {}
+QM_REGISTER(SymbolsSwitchFollower);
+
+// Each layer of a skin's picture gets the symbol of its colour, as the board shows them.
+void pictureSymbols(Engine& e, Image& picture, const BottleSkin& skin, const std::vector<Color>& palette) {
+    SceneObject& holder = e.create("Symbols", &picture.sceneObject());
+    holder.add<SymbolsSwitchFollower>();
+    for (std::size_t k = 0; k < skin.iconLayers.size(); ++k) {
+        const BottleSkin::IconLayer& layer = skin.iconLayers[k];
+        const int mark = markOfColour(palette, layer.colour);
+        if (mark == 0) continue;
+        const float side = layer.size * picture.size.x;
+        Vec3 at{(layer.at.x - 0.5f) * picture.size.x, (layer.at.y - 0.5f) * picture.size.y, 0};
+        kit::image(e, holder, ("Mark" + std::to_string(k)).c_str(), Sprite::mark(mark), at, {side, side},
+                   markInk(layer.colour))
+            .sceneObject()
+            .setActive(symbolsOn());
+    }
+}
+
 // A scrolling grid of three columns that opens at its top.
 SceneObject& itemGrid(Engine& e, SceneObject& panel, Vec2 size, float y) {
     SceneObject& view = e.create("Scroll", &panel);
@@ -131,6 +163,7 @@ SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
     auto& shop = itemShop<bottleshopmanager_qm>(e, panel, kSkinPrices);
     SceneObject& grid = itemGrid(e, panel, {960, 1180}, -160);
     const auto& skins = shippedSkins(e.assets());
+    const auto& palette = shippedPalette(e.assets());
     Ref<bottleshopmanager_qm> s(shop);
     for (int i = 0; i < static_cast<int>(skins.size()); ++i) {
         const BottleSkin& skin = skins[static_cast<std::size_t>(i)];
@@ -144,7 +177,7 @@ SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
         });
         // Between the name and the price tag or mark, clear of both.
         float h = 216, w = h * skin.icon.width / std::max(1.0f, skin.icon.height);
-        kit::image(e, item, "Picture", skin.icon, {0, 4, 0}, {w, h});
+        pictureSymbols(e, kit::image(e, item, "Picture", skin.icon, {0, 4, 0}, {w, h}), skin, palette);
         lockOverlay(e, item, {kCell.x - 40, kCell.y - 40}, kSkinPrices[static_cast<std::size_t>(i)]);
         kit::label(e, item, "Name", skin.name, {0, 152, 0}, 30, {250, 44}, kit::kCream);
         marks(e, item, -(kCell.y - 40) / 2 + 50);

@@ -20,6 +20,7 @@ void MainMenuManager_qm::describe(TypeBuilder<MainMenuManager_qm>& t) {
         .op("onmusicclick", &MainMenuManager_qm::onmusicclick)
         .op("onsoundclick", &MainMenuManager_qm::onsoundclick)
         .op("onvibrationclick", &MainMenuManager_qm::onvibrationclick)
+        .op("onsymbolsclick", &MainMenuManager_qm::onsymbolsclick)
         .op("OnPrivacyclick", &MainMenuManager_qm::OnPrivacyclick)
         .op("RateUS", &MainMenuManager_qm::RateUS);
     describeSounds(t);
@@ -79,6 +80,7 @@ void MainMenuManager_qm::setingdialogue() {
     showSwitch(music, onoff, readInt(keys::musicvalue));
     showSwitch(sound, onoff, readInt(keys::soundvalue));
     showSwitch(vibration, onoff, readInt(keys::vibrationvalue));
+    showSwitch(symbols, onoff, readInt(keys::symbolsvalue));
 }
 
 void MainMenuManager_qm::onPLayclick() {
@@ -117,6 +119,9 @@ void MainMenuManager_qm::onsoundclick() {
 }
 
 void MainMenuManager_qm::onvibrationclick() { showSwitch(vibration, onoff, toggle(keys::vibrationvalue)); }
+
+// The board reads the switch as it fills its bottles, the shop's pictures while they show.
+void MainMenuManager_qm::onsymbolsclick() { showSwitch(symbols, onoff, toggle(keys::symbolsvalue)); }
 
 void MainMenuManager_qm::OnPrivacyclick() { engine().device().openAddress(privacypolicy); }
 

@@ -1,4 +1,4 @@
-// MainMenuManager_qm: the main menu: play, the music/sound/vibration switches, the shop panel
+// MainMenuManager_qm: the main menu: play, the music/sound/vibration/symbols switches, the shop panel
 // with its start tab, privacy and rate buttons, the coin labels and the equipped background.
 #pragma once
 #include <string>
@@ -28,6 +28,7 @@ public:
     Ref<Image> music;
     Ref<Image> sound;
     Ref<Image> vibration;
+    Ref<Image> symbols;  // the colour symbols switch ("symbolsvalue", read and written directly)
 
     void start() override;
     void update() override;
@@ -39,6 +40,7 @@ public:
     void onmusicclick();
     void onsoundclick();
     void onvibrationclick();
+    void onsymbolsclick();
     void OnPrivacyclick();
     void RateUS();
 

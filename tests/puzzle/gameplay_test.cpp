@@ -8,6 +8,7 @@
 
 #include "gameplay_fixture.hpp"
 #include "progress/sound_manager.hpp"
+#include "puzzle/colour_marks.hpp"
 #include "puzzle/rules/rules.hpp"
 #include "screens/ui_manager.hpp"
 
@@ -116,6 +117,39 @@ TEST_F(Gameplay, APourMovesTheRunThatFitsAndPlaysItsPhases) {
     EXPECT_TRUE(engine->find("Canvas/Controls/Hint")->get<Button>()->interactable);
     EXPECT_TRUE(log.contains("Line renderer enabled"));
     EXPECT_FALSE(board().WaterLine->enabled());
+}
+
+// With the colour symbols on, every layer slot names its colour's mark (palette entry j: mark
+// j + 1), a pour's target takes the poured colour's mark at once; otherwise the liquid names none.
+TEST_F(Gameplay, LayersNameTheirColoursMarksOnlyWhileTheSymbolsSwitchIsOn) {
+    for (int stored : {1, 0, 2}) {
+        SCOPED_TRACE("symbolsvalue " + std::to_string(stored));
+        prepare = [stored](Store& s) { s.setInt("symbolsvalue", stored); };
+        open(2);
+        const bool on = stored == 1;
+        auto marksOf = [](Bottlecontroller& b) {
+            std::vector<float> m;
+            for (const char* name : {"_M1", "_M2", "_M3", "_M4"})
+                if (b.bottlemaskobject->material.hasProperty(name))
+                    m.push_back(b.bottlemaskobject->material.getFloat(name));
+            return m;
+        };
+        for (Bottlecontroller* b : bottles()) {
+            std::vector<float> expected;
+            if (on)
+                for (const Color& c : b->bottlecolors)
+                    expected.push_back(static_cast<float>(markOfColour(board().NewColors, c)));
+            EXPECT_EQ(marksOf(*b), expected);
+            for (int i = 0; on && i < b->numberofcolorsinbottle; ++i)
+                EXPECT_GT(expected[i], 0) << "layer " << i;
+        }
+        tap(bottle(1));  // [green, blue, blue] onto the empty bottle
+        tap(bottle(4));
+        const float blue = static_cast<float>(markOfColour(board().NewColors, shown(kBlue)));
+        EXPECT_EQ(marksOf(bottle(4)), on ? std::vector<float>(4, blue) : std::vector<float>{});
+        EXPECT_NE(markOfColour(board().NewColors, shown(kGreen)),
+                  markOfColour(board().NewColors, shown(kBlue)));
+    }
 }
 
 TEST_F(Gameplay, SealingTheLastColourCompletesTheLevel) {

@@ -345,12 +345,56 @@ TEST(Palette, Ciede2000MatchesPublishedPairs) {
     for (const auto& p : pairs) EXPECT_NEAR(deltaE2000(p.x, p.y), p.expected, 1e-4);
 }
 
+// What the shipped palette reaches: a palette searched again must be at least as far apart in
+// every vision, and never below what each vision needs.
 TEST(Palette, ShippedPaletteKeepsItsSeparations) {
     const std::vector<Rgb> palette = parsePalette(readFile(kAssets + "/palette.json"));
     ASSERT_GE(palette.size(), 12u);
     const auto report = paletteReport(palette);
-    EXPECT_GE(report[0], kNormalSeparation);
-    for (std::size_t v = 1; v < 4; ++v) EXPECT_GE(report[v], kDichromatSeparation) << visionName(kVisions[v]);
+    const struct {
+        Vision vision;
+        double reached, needs;
+    } floors[] = {
+        {Vision::Normal, 20.7, kNormalSeparation},
+        {Vision::Protanopia, 7.8, kDichromatSeparation},
+        {Vision::Deuteranopia, 7.8, kDichromatSeparation},
+        {Vision::Tritanopia, 7.9, kDichromatSeparation},
+    };
+    for (const auto& f : floors) {
+        const double smallest = report[static_cast<std::size_t>(f.vision)];
+        EXPECT_GE(smallest, f.reached) << visionName(f.vision);
+        EXPECT_GE(smallest, f.needs) << visionName(f.vision);
+    }
+}
+
+// The game shows colour identity j as palette entry j; the shipped catalogue names those colours.
+TEST(Palette, ShippedCatalogueNamesThePaletteItShows) {
+    const std::vector<Rgb> palette = parsePalette(readFile(kAssets + "/palette.json"));
+    const std::vector<std::string> list = colourList(loadCatalogue(kAssets + "/levels.json", palette.size()));
+    ASSERT_EQ(list.size(), palette.size());
+    for (std::size_t j = 0; j < list.size(); ++j) {
+        const Color shown{static_cast<float>(palette[j].r), static_cast<float>(palette[j].g),
+                          static_cast<float>(palette[j].b), 1};
+        EXPECT_EQ(list[j], rules::colourText(shown)) << "colour " << j;
+    }
+}
+
+TEST(Palette, RecolouringKeepsTheLevelsAndRenamesByListPosition) {
+    const levelseditor before = parseCatalogue(
+        R"({"Colours": [[0, 0, 1, 1], [1, 0, 0, 1]],
+            "Levels": [{"FillingBottles": 1, "Bottles": [[0, 1], [], [0, 0, 1]]}]})",
+        3);
+    const std::vector<Rgb> palette{{0.25, 0.5, 0.75}, {1, 0.5, 0}, {0, 1, 0}};
+    const levelseditor after = recoloured(before, palette);
+    ASSERT_EQ(after.Levels.size(), 1u);
+    const auto& bottles = after.Levels[0].TotalNumberofBottles;
+    ASSERT_EQ(bottles.size(), 3u);
+    const Color first{0.25f, 0.5f, 0.75f, 1}, second{1, 0.5f, 0, 1};
+    EXPECT_EQ(bottles[0].ColorsInBottle, (std::vector<Color>{first, second}));
+    EXPECT_TRUE(bottles[1].ColorsInBottle.empty());
+    EXPECT_EQ(bottles[2].ColorsInBottle, (std::vector<Color>{first, first, second}));
+    EXPECT_EQ(after.Levels[0].FillingBottles, 1);
+    EXPECT_THROW(recoloured(before, {palette[0]}), std::runtime_error);
 }
 
 using ToolRun = test::ProgramRun;

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "puzzle/bottle_skins.hpp"
+#include "puzzle/colour_marks.hpp"
 #include "puzzle/rules/data_file.hpp"
+#include "scenes/scene_data.hpp"
 
 namespace qm {
 namespace {
@@ -118,6 +121,43 @@ TEST(Skins, BrokenSkinIsRefusedByNameAndField) {
     }
     std::ofstream(file, std::ios::trunc) << wobblySkinFile("\"movingspeed\": 1", "\"movingspeed\": 2");
     EXPECT_EQ(loadSkins(file).size(), 2u);
+}
+
+// The shop's pictures show three palette colours, so each of their layers has a symbol, and the
+// palette has no more colours than there are symbols.
+TEST(Skins, IconLayersArePaletteColoursEachWithItsOwnSymbol) {
+    const auto& palette = shippedPalette(QM_ASSETS_DIR);
+    EXPECT_LE(palette.size(), static_cast<std::size_t>(Sprite::kMarkKinds));
+    for (const BottleSkin& s : shippedSkins(QM_ASSETS_DIR)) {
+        SCOPED_TRACE(s.name);
+        ASSERT_EQ(s.iconLayers.size(), 3u);
+        std::set<int> kinds;
+        for (const BottleSkin::IconLayer& l : s.iconLayers) {
+            kinds.insert(markOfColour(palette, l.colour));
+            EXPECT_GT(l.size, 0.05f) << "a symbol a few pixels across cannot be read";
+            EXPECT_GT(l.at.x - l.size / 2, 0);
+            EXPECT_LT(l.at.x + l.size / 2, 1);
+        }
+        EXPECT_EQ(kinds.size(), 3u);
+        EXPECT_EQ(kinds.count(0), 0u);
+    }
+}
+
+TEST(ColourMarks, EachPaletteColourHasItsOwnMarkAndOtherColoursNone) {
+    std::vector<Color> palette;
+    for (int i = 0; i < Sprite::kMarkKinds + 2; ++i) palette.push_back({i / 16.0f, 0.5f, 1, 1});
+    const struct {
+        Color colour;
+        int mark;
+    } cases[] = {
+        {palette[0], 1},
+        {palette[3], 4},
+        {palette[Sprite::kMarkKinds - 1], Sprite::kMarkKinds},
+        {palette[Sprite::kMarkKinds], 0},  // past the marks there are
+        {{0.5f, 0.5f, 0.5f, 1}, 0},        // not in the palette
+        {{0, 0.5f, 1, 0.5f}, 0},           // compared exactly, alpha too
+    };
+    for (const auto& c : cases) EXPECT_EQ(markOfColour(palette, c.colour), c.mark);
 }
 
 // A huge skin file is refused unread (the file here is sparse, so it costs no disk).

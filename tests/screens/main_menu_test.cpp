@@ -1,4 +1,4 @@
-// The main menu on a hand-built scene: the three switches (with a stored 2), the shop's
+// The main menu on a hand-built scene: the four switches (with a stored 2), the shop's
 // start tab and banners, the erase switch, the labels and the two addresses.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@ struct Menu : Rig {
             menu->music = &object("Music", &canvas).add<Image>();
             menu->sound = &object("Sound", &canvas).add<Image>();
             menu->vibration = &object("Vibration", &canvas).add<Image>();
+            menu->symbols = &object("Symbols", &canvas).add<Image>();
             if (prepare) prepare(*this);
         });
         frames(1);
@@ -40,6 +41,8 @@ TEST(MainMenuTest, FreshStartShowsSwitchesOnTheRectangleBannerAndTheLabels) {
     });
     for (Image* i : {m.menu->music.get(), m.menu->sound.get(), m.menu->vibration.get()})
         EXPECT_EQ(i->sprite.name, "on");
+    EXPECT_EQ(m.menu->symbols->sprite.name, "off") << "the colour symbols start off";
+    EXPECT_FALSE(m.engine.store().hasKey("symbolsvalue")) << "showing a switch stores nothing";
     EXPECT_EQ(m.banners(), "none | bottom rect");
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(m.menu->background->sprite.name, "bg1");
@@ -75,6 +78,8 @@ TEST(MainMenuTest, EachSwitchTogglesItsStoredValueAndPicture) {
         {"soundvalue", &MainMenuManager_qm::onsoundclick, &MainMenuManager_qm::sound,
          [](SoundManager& s) { return s.SoundSource.get(); }},
         {"vibrationvalue", &MainMenuManager_qm::onvibrationclick, &MainMenuManager_qm::vibration,
+         [](SoundManager&) -> AudioSource* { return nullptr; }},
+        {"symbolsvalue", &MainMenuManager_qm::onsymbolsclick, &MainMenuManager_qm::symbols,
          [](SoundManager&) -> AudioSource* { return nullptr; }},
     };
     for (const Case& c : cases) {

@@ -80,7 +80,15 @@ TEST_F(Scenes, MenuSwitchesShowTheStoredValueAndAPressStoresTheOther) {
         {"Music", "musicvalue", -1, true, 0},         {"Sound", "soundvalue", -1, true, 0},
         {"Vibration", "vibrationvalue", -1, true, 0}, {"Music", "musicvalue", 2, false, 1},
         {"Sound", "soundvalue", 0, false, 1},         {"Vibration", "vibrationvalue", 2, false, 1},
+        {"Symbols", "symbolsvalue", -1, false, 1},    {"Symbols", "symbolsvalue", 1, true, 0},
     };
+    const struct {
+        const char *name, *key;
+        bool onAtFirst;
+    } switches[] = {{"Music", "musicvalue", true},
+                    {"Sound", "soundvalue", true},
+                    {"Vibration", "vibrationvalue", true},
+                    {"Symbols", "symbolsvalue", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " stored " + std::to_string(c.start));
         prepare = [&](Store& s) {
@@ -93,13 +101,12 @@ TEST_F(Scenes, MenuSwitchesShowTheStoredValueAndAPressStoresTheOther) {
         EXPECT_EQ(stored(c.key), c.afterPress);
         EXPECT_EQ(picture(sw), c.afterPress == 1 ? "ui/switch_on" : "ui/switch_off");
         // The press reaches its own switch only.
-        for (const char* other : {"Music", "Sound", "Vibration"})
-            if (std::string(other) != c.name) {
-                EXPECT_EQ(picture(kSwitches + other + "/Switch"), "ui/switch_on") << other;
-            }
-        for (const char* key : {"musicvalue", "soundvalue", "vibrationvalue"})
-            if (std::string(key) != c.key) {
-                EXPECT_EQ(stored(key), -1) << key;
+        for (const auto& other : switches)
+            if (std::string(other.name) != c.name) {
+                EXPECT_EQ(picture(kSwitches + other.name + "/Switch"),
+                          other.onAtFirst ? "ui/switch_on" : "ui/switch_off")
+                    << other.name;
+                EXPECT_EQ(stored(other.key), -1) << other.key;
             }
     }
 }

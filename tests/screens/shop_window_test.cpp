@@ -1,6 +1,10 @@
 // The menu's shop window as a player reads it: each item shows its price, "OWNED" or
-// "EQUIPPED", and the tabs share one look whose selected state stands apart.
+// "EQUIPPED", and the tabs share one look whose selected state stands apart; the bottle
+// pictures follow the colour symbols switch.
+#include "puzzle/bottle_skins.hpp"
+#include "puzzle/colour_marks.hpp"
 #include "scene_fixture.hpp"
+#include "scenes/scene_data.hpp"
 #include "scenes/scene_kit.hpp"
 
 namespace qm::testing {
@@ -78,6 +82,48 @@ TEST_F(ShopWindow, EveryTabHasOneLookAndOnlyTheShownPanelsTabIsSelected) {
         expected[static_cast<std::size_t>(tab[3] - '0')] = '*';
         EXPECT_EQ(tabs(), expected) << tab;
     }
+}
+
+// Each bottle picture's three layers carry the symbols their colours carry on the board, while
+// the menu's switch is on; a press on the switch (with the shop closed) reaches the open shop too.
+TEST_F(ShopWindow, BottlePicturesCarryTheirLayersSymbolsWhileTheSwitchIsOn) {
+    ASSERT_TRUE(press(kCard + "Tab1"));
+    const auto& skins = shippedSkins(QM_ASSETS_DIR);
+    const auto& palette = shippedPalette(QM_ASSETS_DIR);
+    auto marks = [&](std::size_t item) {
+        return kCard + "Bottles/Scroll/Content/Item" + std::to_string(item) + "/Picture/Symbols/Mark";
+    };
+    auto shownMarks = [&] {
+        int n = 0;
+        for (std::size_t i = 0; i < skins.size(); ++i)
+            for (int k = 0; k < 3; ++k) n += shown(marks(i) + std::to_string(k));
+        return n;
+    };
+    EXPECT_EQ(shownMarks(), 0) << "the switch starts off";
+
+    ASSERT_TRUE(press("ShopCanvas/Shop/Card/Close"));
+    ASSERT_TRUE(press("Canvas/Switches/Symbols/Switch"));
+    ASSERT_TRUE(press("Canvas/Shop"));
+    ASSERT_TRUE(press(kCard + "Tab1"));
+    EXPECT_EQ(shownMarks(), static_cast<int>(3 * skins.size()));
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        SCOPED_TRACE(skins[i].name);
+        ASSERT_EQ(skins[i].iconLayers.size(), 3u);
+        float below = -1e9f;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::string mark = marks(i) + std::to_string(k);
+            const int kind = markOfColour(palette, skins[i].iconLayers[k].colour);
+            ASSERT_GT(kind, 0) << "layer " << k << " is not a palette colour";
+            EXPECT_EQ(picture(mark), Sprite::mark(kind).name);
+            const float y = object(mark).localPosition().y;
+            EXPECT_GT(y, below) << "layers go bottom first";
+            below = y;
+        }
+    }
+
+    engine->store().setInt("symbolsvalue", 0);
+    frames(1);
+    EXPECT_EQ(shownMarks(), 0);
 }
 
 }  // namespace

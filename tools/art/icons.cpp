@@ -124,6 +124,15 @@ Sdf ad() {
     return unite(tv, antennas);
 }
 
+// Four of the colour symbols, as the liquids carry them when the switch is on.
+Sdf symbols() {
+    Sdf dot = circle({42, 43}, 17);
+    Sdf triangle = tri({87, 25}, {105, 59}, {69, 59}, 3);
+    Sdf square = box(26, 71, 57, 102, 4);
+    Sdf diamond = grow(polygon({{87, 69}, {104, 87}, {87, 105}, {70, 87}}), 2);
+    return unite(unite(dot, triangle), unite(square, diamond));
+}
+
 Sdf check() { return unite(capsule({30, 68}, {54, 92}, 11), capsule({54, 92}, {100, 40}, 11)); }
 
 }  // namespace
@@ -134,7 +143,7 @@ void addIcons(std::vector<Picture>& out) {
         {"retry", retry()},     {"home", home()},   {"skip", skip()},           {"levels", levels()},
         {"hint", hint()},       {"tube", tube()},   {"shop", shop()},           {"play", play()},
         {"privacy", privacy()}, {"rate", rate()},   {"back", back()},           {"close", closeX()},
-        {"ad", ad()},           {"check", check()},
+        {"ad", ad()},           {"check", check()}, {"symbols", symbols()},
     };
     for (const auto& [name, s] : glyphs) out.push_back({std::string("ui/") + name, glyph(s)});
 }

@@ -57,8 +57,11 @@ constexpr CommandHelp kCommands[] = {
       (smallest CIEDE2000 difference between two palette colours in normal vision and simulated
       protanopia, deuteranopia and tritanopia) goes to stderr.
 )help"},
-    {"palette", R"help(  quillmere-levels palette [--seed N] [--size N] [--out FILE]
-      Searches the palette again and writes it (default assets/palette.json).
+    {"palette", R"help(  quillmere-levels palette [--seed N] [--size N] [--out FILE] [--catalogue FILE]
+      Searches the palette again and writes it (default assets/palette.json), then rewrites the
+      catalogue so that its colour identities are the new colours; the levels keep their shapes.
+      The catalogue is --catalogue FILE, or without it the shipped one when the palette goes to
+      assets/palette.json, and none when --out names another file.
 )help"},
     {"boards", R"help(  quillmere-levels boards --out DIR [--colours N] [--empties N] [--count N] [--seed N]
       Writes random solvable boards, drawn as the generator draws them, in the text form to
@@ -254,7 +257,7 @@ int runColors(const Args& args) {
     const auto report = paletteReport(palette);
     std::fprintf(stderr, "palette: %zu colours; smallest CIEDE2000 difference:\n", palette.size());
     for (std::size_t v = 0; v < 4; ++v)
-        std::fprintf(stderr, "  %-13s %6.2f (needs %.0f)\n", visionName(kVisions[v]), report[v],
+        std::fprintf(stderr, "  %-13s %6.2f (needs %.1f)\n", visionName(kVisions[v]), report[v],
                      v == 0 ? kNormalSeparation : kDichromatSeparation);
     return kDone;
 }
@@ -264,8 +267,16 @@ int runPalette(const Args& args) {
     options.seed = static_cast<std::uint64_t>(number(args, "--seed", 1));
     options.size = static_cast<int>(number(args, "--size", 12));
     if (options.size < 2) throw UsageError("--size must be at least 2");
+    // The shipped catalogue follows the shipped palette; a palette written elsewhere leaves it be.
+    const bool shipped = args.options.count("--out") == 0;
+    const std::string catalogueFile = text(args, "--catalogue", shipped ? kAssets + "/levels.json" : "");
+    levelseditor catalogue;
+    if (!catalogueFile.empty()) catalogue = loadLevels(catalogueFile, loadPalette(args));
     const std::vector<Rgb> palette = designPalette(options);
+    const std::string followed =
+        catalogueFile.empty() ? "" : writeCompactCatalogue(recoloured(catalogue, palette));
     writeOut(text(args, "--out", kAssets + "/palette.json"), paletteJson(palette));
+    if (!catalogueFile.empty()) writeOut(catalogueFile, followed);
     const auto report = paletteReport(palette);
     std::fprintf(stderr, "palette of %zu: normal %.2f, protanopia %.2f, deuteranopia %.2f, tritanopia %.2f\n",
                  palette.size(), report[0], report[1], report[2], report[3]);
@@ -305,7 +316,8 @@ int run(int argc, char** argv) {
     if (command == "solve") return runSolve(parseArgs(argc, argv, 2, {"--fill", "--limit"}, {"--shortest"}));
     if (command == "validate") return runValidate(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "colors") return runColors(parseArgs(argc, argv, 2, {"--palette"}, {}));
-    if (command == "palette") return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out"}, {}));
+    if (command == "palette")
+        return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out", "--catalogue"}, {}));
     if (command == "boards")
         return runBoards(
             parseArgs(argc, argv, 2, {"--out", "--colours", "--empties", "--count", "--seed"}, {}));

@@ -1,6 +1,6 @@
 // The palette search: simulated annealing over colours on a 1/40 sRGB grid, scoring a set by its
 // worst pair, where a pair's figure is the smallest of its CIEDE2000 differences in each vision,
-// each divided by the separation that vision needs (20 normal, 6 for the dichromats, Machado
+// each divided by the separation that vision needs (20 normal, 7.5 for the dichromats, Machado
 // 2009 at full severity). Candidates are kept bright and saturated so they read as candy on the
 // game's dark purple.
 #include "palette.hpp"
@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "generator.hpp"
+#include "puzzle/rules/rules.hpp"
 
 namespace qm::levels {
 
@@ -202,6 +204,21 @@ std::vector<Rgb> parsePalette(std::string_view text) {
         palette.push_back({entry[0].get<double>(), entry[1].get<double>(), entry[2].get<double>()});
     }
     return palette;
+}
+
+levelseditor recoloured(levelseditor catalogue, const std::vector<Rgb>& palette) {
+    const std::vector<std::string> list = colourList(catalogue);
+    if (list.size() > palette.size())
+        throw std::runtime_error("the catalogue has " + std::to_string(list.size()) +
+                                 " colours, the palette " + std::to_string(palette.size()));
+    std::map<std::string, Color> shown;
+    for (std::size_t j = 0; j < list.size(); ++j)
+        shown[list[j]] = {static_cast<float>(palette[j].r), static_cast<float>(palette[j].g),
+                          static_cast<float>(palette[j].b), 1.0f};
+    for (leveldata& level : catalogue.Levels)
+        for (TotalBottles& bottle : level.TotalNumberofBottles)
+            for (Color& layer : bottle.ColorsInBottle) layer = shown.at(rules::colourText(layer));
+    return catalogue;
 }
 
 std::array<double, 4> paletteReport(const std::vector<Rgb>& palette) {

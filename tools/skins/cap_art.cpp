@@ -168,8 +168,10 @@ Canvas drawCap(const Bottle& b, std::uint32_t seed) {
     return c;
 }
 
-Canvas drawIcon(const Bottle& b, double layerShare, std::uint32_t seed) {
-    const Rgba layers[3] = {rgb255(255, 57, 32), rgb255(236, 198, 76), rgb255(19, 166, 249)};
+Canvas drawIcon(const Bottle& b, double layerShare, std::uint32_t seed, std::array<IconLayer, 3>* held) {
+    // Three colours of the game's palette (assets/palette.json, entries 2 to 4), so that each
+    // layer's symbol is the one its colour carries on the board.
+    const Rgba layers[3] = {{1, 0.225, 0.125, 1}, {0.975, 0.75, 0, 1}, {0.25, 0.65, 1, 1}};
     double total = area(b.interior);
     auto heightHolding = [&](double share) {
         double lo = bounds(b.interior).y0, hi = b.lipY;
@@ -194,6 +196,35 @@ Canvas drawIcon(const Bottle& b, double layerShare, std::uint32_t seed) {
         return col.withAlpha(cov);
     });
     c.draw(drawGlass(b, seed));
+    if (held) {
+        // Across the interior at height y.
+        auto width = [&](double y) {
+            Box slice = bounds(clipBelow(clipBelow(b.interior, {0, 1}, y + 0.5), {0, -1}, -(y - 0.5)));
+            return slice.x1 > slice.x0 ? std::pair{slice.x0, slice.x1} : std::pair{0.0, 0.0};
+        };
+        // The largest symbol inside each layer, tried at heights through it (a pointed or rounded
+        // base wants it higher); of equal fits, the one nearest the layer's middle.
+        double below = bounds(b.interior).y0;
+        for (int k = 0; k < 3; ++k) {
+            const double depth = tops[k] - below, middle = (below + tops[k]) / 2;
+            double best = 0, bestY = middle;
+            for (int t = 0; t < 9; ++t) {
+                const double y = below + depth * (t + 0.5) / 9;
+                double size = std::min(0.75 * depth, 1.8 * std::min(y - below, tops[k] - y));
+                for (double at : {y - size / 2, y, y + size / 2}) {
+                    auto [x0, x1] = width(at);
+                    size = std::min(size, 0.62 * (x1 - x0));
+                }
+                if (size > best + 0.5 || (size > best - 0.5 && std::fabs(y - middle) < std::fabs(bestY - middle)))
+                    best = size, bestY = y;
+            }
+            auto [x0, x1] = width(bestY);
+            (*held)[static_cast<std::size_t>(k)] = {layers[k], ((x0 + x1) / 2 - c.left()) / c.width(),
+                                                    (bestY - (c.top() - c.height())) / c.height(),
+                                                    best / c.width()};
+            below = tops[k];
+        }
+    }
     return c.reduced(2);
 }
 

@@ -72,8 +72,19 @@ std::string centreOf(const Canvas& c) {
     return pair((c.left() + c.width() / 2.0) / kUnit, (c.top() - c.height() / 2.0) / kUnit);
 }
 
+std::string iconLayersJson(const std::array<IconLayer, 3>& layers) {
+    std::string s = "[";
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        const IconLayer& l = layers[k];
+        s += std::string(k ? ",\n     " : "\n     ") + "{\"colour\": [" + num(l.colour.r, 3) + ", " +
+             num(l.colour.g, 3) + ", " + num(l.colour.b, 3) + ", 1], \"at\": " + pair(l.u, l.v) +
+             ", \"size\": " + num(l.size) + "}";
+    }
+    return s + "]";
+}
+
 std::string skinJson(const Bottle& b, const Tuning& t, const Canvas& glass, const Canvas& mask,
-                     const Canvas& cap, const Canvas& icon) {
+                     const Canvas& cap, const Canvas& icon, const std::array<IconLayer, 3>& iconLayers) {
     const std::string& id = b.def.id;
     const Box& g = b.glassBox;
     std::ostringstream s;
@@ -88,6 +99,7 @@ std::string skinJson(const Bottle& b, const Tuning& t, const Canvas& glass, cons
     s << "   \"cap\": " << sprite(id + "_cap", cap, kUnit, false) << ",\n";
     s << "   \"capOffset\": " << centreOf(cap) << ",\n";
     s << "   \"icon\": " << sprite(id + "_icon", icon, 100, false) << ",\n";
+    s << "   \"iconLayers\": " << iconLayersJson(iconLayers) << ",\n";
     s << "   \"timetorotate\": " << num(t.timetorotate) << ",\n   \"movingspeed\": " << num(t.movingspeed)
       << ",\n";
     s << "   \"fillamounts\": " << list(t.fillamounts, 3) << ",\n";
@@ -117,14 +129,15 @@ std::string drawSkin(const SkinDef& def, const fs::path& dir, std::uint32_t seed
     Bottle b(def, kLipHeight);
     Tuning t = tune(b.interior, b.rightLip(), b.lipY - b.def.interiorTop() + b.def.fullHeight);
     Canvas glass = drawGlass(b, ++seed), mask = drawMask(b), cap = drawCap(b, ++seed);
-    Canvas icon = drawIcon(b, t.fillamounts[1], ++seed);
+    std::array<IconLayer, 3> iconLayers;
+    Canvas icon = drawIcon(b, t.fillamounts[1], ++seed, &iconLayers);
     for (auto [suffix, c] : {std::pair<const char*, const Canvas*>{"_glass", &glass},
                              {"_mask", &mask},
                              {"_cap", &cap},
                              {"_icon", &icon}})
         writePng(dir / (def.id + suffix + ".png"), c->width(), c->height(), c->bytes());
     report(b, t, check(kBoard, outlineOf(glass), b.mouth, b.lipY, t));
-    return skinJson(b, t, glass, mask, cap, icon);
+    return skinJson(b, t, glass, mask, cap, icon, iconLayers);
 }
 
 void writeCatalogue(const fs::path& file, const std::vector<std::string>& entries) {

@@ -122,6 +122,37 @@ float LiquidLevels::levelFor(float share) const {
     return (lo + hi) / 2;
 }
 
+float LiquidLevels::chordAt(float h, Vec2* middle) const {
+    const float sx = size_.x / shape_.width, sy = size_.y / shape_.height;
+    const float upLength = std::hypot(up_.x, up_.y);
+    if (upLength <= 0) return 0;
+    const Vec2 dir{up_.y / upLength, -up_.x / upLength}, nearest = up_ * (h / (upLength * upLength));
+    const Vec2 step = affine_.map(dir) - affine_.map({0, 0});
+    const float pxPerUnit = std::hypot(step.x, step.y);
+    auto inside = [&](Vec2 p) {
+        const int r = static_cast<int>(std::floor((size_.y / 2 - p.y) / sy));
+        if (r < 0 || r >= static_cast<int>(shape_.rows.size())) return false;
+        for (const MaskShape::Span& s : shape_.rows[static_cast<std::size_t>(r)])
+            if (p.x >= s.x0 * sx - size_.x / 2 && p.x <= s.x1 * sx - size_.x / 2) return true;
+        return false;
+    };
+    // Pixel steps along the line across the whole rectangle; a gap ends a run.
+    const float reach = std::hypot(size_.x, size_.y) / 2, dt = 1 / std::max(pxPerUnit, 1e-4f);
+    float best = 0, runStart = 0, bestMiddle = 0;
+    bool open = false;
+    for (float t = -reach; t <= reach; t += dt) {
+        if (inside(nearest + dir * t)) {
+            if (!open) runStart = t, open = true;
+            if ((t - runStart) * pxPerUnit > best)
+                best = (t - runStart) * pxPerUnit, bestMiddle = (t + runStart) / 2;
+        } else {
+            open = false;
+        }
+    }
+    if (middle) *middle = nearest + dir * bestMiddle;
+    return best;
+}
+
 bool LiquidLevels::column(float x, float& top, float& bottom) const {
     const float sx = size_.x / shape_.width, sy = size_.y / shape_.height;
     bool hit = false;

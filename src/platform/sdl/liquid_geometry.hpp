@@ -35,6 +35,9 @@ public:
     float levelFor(float share) const;
     float lowest() const { return lo_; }
     float highest() const { return hi_; }
+    // The longest run of interior along the level line at height h (level on screen), in
+    // output pixels, and its middle in local space; 0 where the line misses the interior.
+    float chordAt(float h, Vec2* middle = nullptr) const;
     // Where the output column x meets the interior: its top and bottom as output y (down).
     // False when the column misses the interior.
     bool column(float x, float& top, float& bottom) const;

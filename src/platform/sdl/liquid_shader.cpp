@@ -1,7 +1,8 @@
 // The "Liquid" painter. Each band is the strip between two level lines, cut out of the mask's
 // rectangle as convex pieces and drawn with the mask texture, whose alpha clips it to the
 // interior with soft edges. Bands are cut in columns so the liquid can be shaded like a
-// rounded body; thin strips on top light the band boundaries and the surface.
+// rounded body; thin strips on top light the band boundaries and the surface. A layer whose
+// "_M1".."_M4" names a mark (marks.hpp) carries it over the liquid.
 #include "platform/sdl/liquid_shader.hpp"
 
 #include <algorithm>
@@ -14,8 +15,10 @@ namespace qm::sdl {
 
 namespace {
 
-constexpr float kEdge = 1.2f;  // output pixels over which the surface fades out
-constexpr int kColumns = 24;   // shading pieces across the vessel
+constexpr float kEdge = 1.2f;        // output pixels over which the surface fades out
+constexpr int kColumns = 24;         // shading pieces across the vessel
+constexpr float kSmallestMark = 6;   // output pixels: smaller marks would read as specks
+constexpr float kReadableMark = 16;  // output pixels: a thin layer's mark grows to this first
 const Color kWhite{1, 1, 1, 1};
 
 // A strip of the interior between two heights; alpha runs from `fromAlpha` at lo to `toAlpha`.
@@ -97,9 +100,17 @@ private:
     std::vector<int> idx_;
 };
 
+// One layer's stretch of the liquid, between two heights, and the mark it carries (0: none).
+struct Layer {
+    float lo, hi;
+    Color colour;
+    int mark;
+};
+
 struct Look {
     std::vector<Strip> base;     // opaque bands, side by side
     std::vector<Strip> overlay;  // light laid over them
+    std::vector<Layer> layers;
 };
 
 Color lighter(Color c, float t) { return Color::lerp(c, kWhite, t); }
@@ -107,6 +118,7 @@ Color lighter(Color c, float t) { return Color::lerp(c, kWhite, t); }
 // The bands from the bottom up to the surface, then the light on their boundaries and surface.
 Look lookOf(const Material& m, const LiquidLevels& levels) {
     const char* names[4] = {"_C1", "_C2", "_C3", "_C4"};
+    const char* marks[4] = {"_M1", "_M2", "_M3", "_M4"};
     float fill = clamp01(m.getFloat("_fillamount")), four = m.getFloat("_Size");
     float layer = (four > 0 ? four : 1) / 4;
     Look look;
@@ -122,6 +134,7 @@ Look lookOf(const Material& m, const LiquidLevels& levels) {
             look.overlay.push_back({below, below + 1.6f, line, 0.5f, 0, false});
         }
         look.base.push_back({below, top, c});
+        look.layers.push_back({below, top, c, static_cast<int>(std::lround(m.getFloat(marks[i])))});
         if (top >= surface - kEdge) {
             look.base.push_back({surface + kEdge / 2, surface + kEdge / 2 + 1.5f, c, 0, 0});  // for filtering
             look.base.push_back({top, surface + kEdge / 2, c, 1, 0});
@@ -131,6 +144,53 @@ Look lookOf(const Material& m, const LiquidLevels& levels) {
         below = top;
     }
     return look;
+}
+
+// Where a layer's mark goes and how large it is (output pixels): the largest that fits inside
+// the layer, by the layer's depth and the liquid's width across the mark's top, middle and
+// bottom, tried at heights through the layer (a rounded base wants it higher); of equal fits, the
+// one nearest the layer's middle.
+bool placeMark(const LiquidLevels& levels, const Layer& layer, Vec2& at, float& size) {
+    const float depth = layer.hi - layer.lo;
+    size = 0;
+    constexpr int kTries = 7;
+    for (int k = 0; k < kTries; ++k) {
+        const float h = lerpf(layer.lo, layer.hi, (k + 0.5f) / kTries);
+        // Most of a deep layer's depth; nearly all of a thin one's, up to a readable size.
+        float s = std::max(0.62f * depth, std::min(0.9f * depth, kReadableMark));
+        s = std::min(s, 1.9f * std::min(h - layer.lo, layer.hi - h));
+        Vec2 middle{};
+        const float across = levels.chordAt(h, &middle);
+        s = std::min(s, 0.62f * std::min({across, levels.chordAt(h - s / 2), levels.chordAt(h + s / 2)}));
+        const bool nearer = std::fabs(h - (layer.lo + layer.hi) / 2) <
+                            std::fabs(levels.height(at) - (layer.lo + layer.hi) / 2);
+        if (s > size + 0.5f || (s > size - 0.5f && nearer)) size = s, at = middle;
+    }
+    size = std::floor(size);
+    return size >= kSmallestMark;
+}
+
+// Each layer's mark, upright on screen inside the liquid that layer holds: it follows the layer
+// as the vessel turns and as the layer fills or drains, and stays clear of the surface, where a
+// falling stream lands.
+void paintMarks(SDL_Renderer* r, const Look& look, const LiquidLevels& levels, const SpritePaint& paint) {
+    for (const Layer& layer : look.layers) {
+        Vec2 centre{};
+        float size = 0;
+        if (layer.mark <= 0 || layer.hi <= layer.lo || !placeMark(levels, layer, centre, size)) continue;
+        Sprite mark = Sprite::mark(layer.mark);
+        Tex t = paint.textureSized(mark, size);
+        if (!t.texture) continue;
+        Color c = markInk(layer.colour);
+        // A layer too thin to hold a readable mark (just starting to fill, or spread along a
+        // steeply tilted vessel) shows it softly.
+        c.a *= std::min(1.0f, (size - kSmallestMark + 1) / 5);
+        const Vec2 at = paint.affine().map(centre);
+        const Affine upright{{std::round(at.x), std::round(at.y)}, {1, 0}, {0, -1}};
+        const LocalRect box = LocalRect::centred({size, size});
+        if (!copyUpright(r, t.texture, upright, box, toSdl(c)))
+            drawQuad(r, t.texture, upright, box, {}, toSdl(c));
+    }
 }
 
 bool isSoftware(SDL_Renderer* r) {
@@ -182,11 +242,15 @@ void paintLiquid(SDL_Renderer* r, const SpriteRenderer& s, const SpritePaint& pa
     if (look.base.empty()) return;
     Tex mask = paint.texture(s.sprite);
     if (!mask.texture) return;
-    if (isSoftware(r)) return paintThroughTexture(r, look, levels, paint, mask);
-    Batch all(levels, paint.size());
-    for (const Strip& strip : look.base) all.add(strip, paint.affine());
-    for (const Strip& strip : look.overlay) all.add(strip, paint.affine());
-    all.draw(r, mask.texture);
+    if (isSoftware(r)) {
+        paintThroughTexture(r, look, levels, paint, mask);
+    } else {
+        Batch all(levels, paint.size());
+        for (const Strip& strip : look.base) all.add(strip, paint.affine());
+        for (const Strip& strip : look.overlay) all.add(strip, paint.affine());
+        all.draw(r, mask.texture);
+    }
+    paintMarks(r, look, levels, paint);
 }
 
 }  // namespace qm::sdl

@@ -37,6 +37,10 @@ Tex SpritePaint::texture(const Sprite& sprite) const {
     return ctx_.textures.get(sprite, detail);
 }
 
+Tex SpritePaint::textureSized(const Sprite& sprite, float outputPixels) const {
+    return ctx_.textures.get(sprite, outputPixels / std::max({sprite.width, sprite.height, 1.0f}));
+}
+
 Tex SpritePaint::white() const { return ctx_.textures.white(); }
 
 void SpritePaint::drawQuad(SDL_Texture* t, LocalRect r, UvRect uv, Color c) const {

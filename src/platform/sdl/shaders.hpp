@@ -27,6 +27,8 @@ public:
     LocalRect rect() const { return LocalRect::centred(size_); }
     // The sprite's texture (or a material's), made sharp for this sprite's size on screen.
     Tex texture(const Sprite& sprite) const;
+    // Another sprite's texture, made sharp for `outputPixels` across its longer side.
+    Tex textureSized(const Sprite& sprite, float outputPixels) const;
     Tex white() const;
     void drawQuad(SDL_Texture* t, LocalRect r, UvRect uv, Color c) const;
     // What the "Sprite" shader draws: simple or sliced, flipped and tinted.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/sdl/marks.hpp"
+
 namespace qm::sdl {
 
 namespace {
@@ -56,6 +58,7 @@ Shape shapeNamed(std::string_view name) {
     if (name == "@circle") return Shape::Circle;
     if (name == "@ring") return Shape::Ring;
     if (name == "@vgradient") return Shape::VGradient;
+    if (markKind(name) != 0) return Shape::Mark;
     return Shape::Unknown;
 }
 

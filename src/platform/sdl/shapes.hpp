@@ -7,9 +7,9 @@
 
 namespace qm::sdl {
 
-enum class Shape { Rect, RoundRect, Circle, Ring, VGradient, Unknown };
+enum class Shape { Rect, RoundRect, Circle, Ring, VGradient, Mark, Unknown };
 
-Shape shapeNamed(std::string_view name);  // "@circle" -> Circle, ...
+Shape shapeNamed(std::string_view name);  // "@circle" -> Circle, "@mark3" -> Mark (marks.hpp), ...
 
 // A new RGBA surface of w x h pixels (the caller frees it). `radius` is the corner radius
 // of a rounded rectangle, `thickness` the band of a ring, both in pixels of the surface.

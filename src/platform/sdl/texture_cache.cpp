@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/log.hpp"
+#include "platform/sdl/marks.hpp"
 #include "platform/sdl/shapes.hpp"
 
 namespace qm::sdl {
@@ -137,6 +138,11 @@ Tex TextureCache::buildShape(Shape shape, const Sprite& sprite, int tw, int th, 
     if (shape == Shape::Unknown) {
         debugLog("unknown built-in sprite " + sprite.name + " (drawn as a plain rectangle)");
         return white();
+    }
+    if (shape == Shape::Mark) {
+        SDL_Surface* s = makeMarkSurface(markKind(sprite.name), tw, th);
+        Tex t = s ? upload(s, step) : Tex{};
+        return t.texture ? t : white();
     }
     float radius = sprite.border[0] * step;
     float ring = sprite.border[0] > 0 ? sprite.border[0] * step : std::min(tw, th) / 8.0f;
