@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,25 +83,47 @@ void turnOnto(DrawContext& ctx, const std::vector<Uint32>& src, int w, int h, Ve
         SDL_DestroyTexture(turned);
         return;
     }
-    // The picture premultiplied once, with a clear border a texel wide so that sampling needs
-    // no bounds checks; then 8.8 fixed point across the output, one step per pixel.
+    // The picture premultiplied once (8 bits a channel, packed as it came), with a clear border
+    // a texel wide so that sampling needs no bounds checks; then 16.16 fixed point across the
+    // output, one step per pixel, and two channels at a time.
     const int pw = w + 2, ph = h + 2;
-    std::vector<std::array<std::uint16_t, 4>> pre(static_cast<std::size_t>(pw) * ph, {0, 0, 0, 0});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Uint32 p = src[static_cast<std::size_t>(y) * w + x];
-            std::uint16_t al = static_cast<std::uint16_t>(p >> 24);
-            auto times = [al](Uint32 v) { return static_cast<std::uint16_t>((v * al + 127) / 255); };
-            pre[static_cast<std::size_t>(y + 1) * pw + x + 1] = {al, times((p >> 16) & 0xFF),
-                                                                 times((p >> 8) & 0xFF), times(p & 0xFF)};
-        }
+    // A picture that only turns (a spinning glow) is the same upright every frame: the last few
+    // are kept, premultiplied.
+    struct Kept {
+        std::vector<Uint32> upright, pre;
+    };
+    static std::vector<Kept> kept;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.upright == src; });
+    if (found == kept.end()) {
+        if (kept.size() >= 4) kept.erase(kept.begin());
+        Kept k{src, std::vector<Uint32>(static_cast<std::size_t>(pw) * ph, 0)};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Uint32 p = src[static_cast<std::size_t>(y) * w + x], al = p >> 24;
+                if (al == 0) continue;
+                auto times = [al](Uint32 v) { return (v * al + 127) / 255; };
+                k.pre[static_cast<std::size_t>(y + 1) * pw + x + 1] =
+                    (al << 24) | (times((p >> 16) & 0xFF) << 16) | (times((p >> 8) & 0xFF) << 8) |
+                    times(p & 0xFF);
+            }
+        kept.push_back(std::move(k));
+        found = kept.end() - 1;
+    }
+    const std::vector<Uint32>& pre = found->pre;
     constexpr int kOne = 1 << 16;
-    static const std::array<int, 256> kUnpremultiply = [] {
-        std::array<int, 256> t{};
-        for (int a = 1; a < 256; ++a) t[static_cast<std::size_t>(a)] = (255 << 16) / a;
+    static const std::array<Uint32, 256> kUnpremultiply = [] {
+        std::array<Uint32, 256> t{};
+        for (Uint32 a = 1; a < 256; ++a) t[a] = (255u << 16) / a;
         return t;
     }();
+    // a and b mixed by f/256, both channel pairs at once (premultiplied values never overflow).
+    auto mix = [](Uint32 a, Uint32 b, Uint32 f) {
+        Uint32 rb = (((a & 0xFF00FFu) * (256 - f) + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+        Uint32 ag = (((a >> 8) & 0xFF00FFu) * (256 - f) + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
+        return rb | ag;
+    };
     const auto fixed = [](float v) { return static_cast<std::int64_t>(std::llround(v * kOne)); };
+    const std::int64_t uMax = std::int64_t{pw - 1} * kOne, vMax = std::int64_t{ph - 1} * kOne;
     for (int y = 0; y < out.h; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(raw) + static_cast<std::ptrdiff_t>(y) * pitch);
@@ -110,29 +133,37 @@ void turnOnto(DrawContext& ctx, const std::vector<Uint32>& src, int w, int h, Ve
         std::int64_t u = fixed(dx0 * c - dy * s + w / 2.0f + 0.5f),
                      v = fixed(dx0 * s + dy * c + h / 2.0f + 0.5f);
         const std::int64_t du = fixed(c), dv = fixed(s);
-        for (int x = 0; x < out.w; ++x, u += du, v += dv) {
-            if (u < 0 || v < 0 || u >= std::int64_t{pw - 1} * kOne || v >= std::int64_t{ph - 1} * kOne) {
-                row[x] = 0;
+        // Only the stretch of the row where the picture lies: before and after it, clear.
+        double first = 0, last = out.w;
+        for (auto [p0, dp, hi] : {std::tuple{u, du, uMax}, std::tuple{v, dv, vMax}}) {
+            if (dp == 0) {
+                if (p0 < 0 || p0 >= hi) first = last;
                 continue;
             }
-            const int x0 = static_cast<int>(u >> 16), y0 = static_cast<int>(v >> 16);
-            const int fx = static_cast<int>((u >> 8) & 0xFF), fy = static_cast<int>((v >> 8) & 0xFF);
-            const auto* t0 = &pre[static_cast<std::size_t>(y0) * pw + x0];
-            const auto* t1 = t0 + pw;
-            const int w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy,
-                      w11 = fx * fy;
-            int ch[4];
-            for (int k = 0; k < 4; ++k)
-                ch[k] = (t0[0][k] * w00 + t0[1][k] * w10 + t1[0][k] * w01 + t1[1][k] * w11 + (1 << 15)) >> 16;
-            if (ch[0] == 0) {
-                row[x] = 0;
-                continue;
-            }
-            const int inv = kUnpremultiply[ch[0]];
-            auto un = [&](int v) { return static_cast<Uint32>(std::min(255, (v * inv + (1 << 15)) >> 16)); };
-            Uint32 r = un(ch[1]), g = un(ch[2]), b = un(ch[3]);
+            double a = -static_cast<double>(p0) / dp, b = static_cast<double>(hi - p0) / dp;
+            if (a > b) std::swap(a, b);
+            first = std::max(first, std::floor(a)), last = std::min(last, std::ceil(b) + 1);
+        }
+        const int x0 = static_cast<int>(std::clamp(first, 0.0, static_cast<double>(out.w)));
+        const int x1 =
+            static_cast<int>(std::clamp(last, static_cast<double>(x0), static_cast<double>(out.w)));
+        std::fill(row, row + out.w, 0u);
+        u += du * x0, v += dv * x0;
+        for (int x = x0; x < x1; ++x, u += du, v += dv) {
+            if (u < 0 || v < 0 || u >= uMax || v >= vMax) continue;
+            const Uint32* t0 =
+                &pre[static_cast<std::size_t>(v >> 16) * pw + static_cast<std::size_t>(u >> 16)];
+            const Uint32* t1 = t0 + pw;
+            if ((t0[0] | t0[1] | t1[0] | t1[1]) == 0) continue;
+            const auto fx = static_cast<Uint32>((u >> 8) & 0xFF), fy = static_cast<Uint32>((v >> 8) & 0xFF);
+            const Uint32 p = mix(mix(t0[0], t0[1], fx), mix(t1[0], t1[1], fx), fy);
+            const Uint32 al = p >> 24;
+            if (al == 0) continue;
+            const Uint32 inv = kUnpremultiply[al];
+            auto un = [inv](Uint32 ch) { return std::min<Uint32>(255, (ch * inv + (1u << 15)) >> 16); };
+            Uint32 r = un((p >> 16) & 0xFF), g = un((p >> 8) & 0xFF), b = un(p & 0xFF);
             if (swapRB) std::swap(r, b);
-            row[x] = (static_cast<Uint32>(ch[0]) << 24) | (r << 16) | (g << 8) | b;
+            row[x] = (al << 24) | (r << 16) | (g << 8) | b;
         }
     }
     SDL_UnlockTexture(turned);
