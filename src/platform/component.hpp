@@ -1,6 +1,7 @@
 // Component: a behaviour attached to a scene object. The engine calls its hooks in a fixed
 // order (see engine.hpp); routines and timed calls by operation name belong to it.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ public:
 
     virtual std::string_view typeName() const = 0;
     virtual const TypeInfo& typeInfo() const = 0;
+    // Whether the class has an update of its own: the engine calls only those each frame.
+    virtual bool updates() const { return true; }
 
     // Hooks, in the order the engine calls them.
     virtual void awake() {}
@@ -62,8 +65,9 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
-    std::size_t order_ = 0;  // creation order across the engine
-    std::size_t index_ = 0;  // slot in the engine's component list
+    std::size_t order_ = 0;                // creation order across the engine
+    std::size_t index_ = 0;                // slot in the engine's component list
+    std::size_t updaterIndex_ = SIZE_MAX;  // slot in the list of those with an update
 };
 
 }  // namespace qm

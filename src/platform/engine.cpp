@@ -98,9 +98,11 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates() {
-    const std::size_t n = components_.size();
+    // Only the classes with an update of their own, in creation order; what is made meanwhile
+    // waits for the next frame.
+    const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->update();
     }
 }
@@ -171,6 +173,10 @@ void Engine::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     c.index_ = components_.size();
     components_.push_back(&c);
+    if (c.updates()) {
+        c.updaterIndex_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
     if (buildDepth_ > 0)
         pendingWake_.push_back(Ref<Component>(c));
     else
@@ -183,6 +189,8 @@ void Engine::unregisterComponent(Component& c) {
         components_[c.index_] = nullptr;
         ++componentHoles_;
     }
+    if (c.updaterIndex_ < updaters_.size() && updaters_[c.updaterIndex_] == &c)
+        updaters_[c.updaterIndex_] = nullptr;
 }
 
 void Engine::compactComponents() {
@@ -195,6 +203,13 @@ void Engine::compactComponents() {
         components_[live++] = c;
     }
     components_.resize(live);
+    live = 0;
+    for (Component* c : updaters_) {
+        if (!c) continue;
+        c->updaterIndex_ = live;
+        updaters_[live++] = c;
+    }
+    updaters_.resize(live);
 }
 
 void Engine::wake(Component& c) {

@@ -175,6 +175,7 @@ private:
     static inline std::atomic<std::uint64_t> hierarchyVersion_{1};
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> updaters_;    // those whose class has an update, in the same order
     std::vector<Ref<Component>> pendingStart_;
     std::size_t nextOrder_ = 0;
     int buildDepth_ = 0;

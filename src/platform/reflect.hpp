@@ -69,7 +69,8 @@ std::string parseFieldText(std::string_view text, T& v) {
         // Scoped enumerations only: an unscoped one may not hold every int.
         if (!(error = parseNumbers(text, n, 1, 1)).empty()) return error;
         // The range first: converting a number beyond long long to an integer is undefined.
-        if (n[0] < INT32_MIN || n[0] > INT32_MAX || n[0] != std::trunc(n[0])) return "expected an integer of 32 bits";
+        if (n[0] < INT32_MIN || n[0] > INT32_MAX || n[0] != std::trunc(n[0]))
+            return "expected an integer of 32 bits";
         v = static_cast<T>(static_cast<int>(n[0]));
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
         if (!(error = parseNumbers(text, n, 1, 1)).empty()) return error;
@@ -207,6 +208,9 @@ public:                                                                         
     static constexpr std::string_view kTypeName = #T;                                 \
     std::string_view typeName() const override { return kTypeName; }                  \
     const ::qm::TypeInfo& typeInfo() const override { return ::qm::typeInfoOf<T>(); } \
+    bool updates() const override {                                                   \
+        return !std::is_same_v<decltype(&T::update), void (::qm::Component::*)()>;    \
+    }                                                                                 \
     static void describe(::qm::TypeBuilder<T>& type);
 
 // In the component's .cpp: makes the type known to the script checker.

@@ -90,6 +90,7 @@ struct DrawContext {
     TextCache& texts;
     bool software;           // SDL's software renderer: it samples turned triangles unfiltered
     const Scenery& scenery;  // what the passes draw, up to date
+    Vec2 screen;             // the engine's screen, in reference pixels
     // `box`, when set, grows over every pixel what is drawn may touch; with `measure` only the
     // box grows and nothing is drawn.
     SDL_Rect* box = nullptr;

@@ -97,7 +97,8 @@ std::uint64_t FrameRenderer::signature(Engine& engine, int width, int height) {
     Impl& m = *impl_;
     m.scenery.update(engine);
     ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
-    DrawContext ctx{m.renderer, map, {0, 0, width, height}, m.textures, m.texts, m.software, m.scenery};
+    DrawContext ctx{m.renderer, map,       {0, 0, width, height},         m.textures, m.texts,
+                    m.software, m.scenery, engine.input().screen().size()};
     takeLooks(engine, ctx, m.looks);
     return m.looks.whole();
 }
@@ -119,7 +120,7 @@ void FrameRenderer::Impl::paint(Engine& engine, int width, int height, const SDL
     SDL_RenderSetClipRect(r, only ? only : &viewport);
 
     scenery.update(engine);
-    DrawContext ctx{r, map, viewport, textures, texts, software, scenery};
+    DrawContext ctx{r, map, viewport, textures, texts, software, scenery, engine.input().screen().size()};
     if (only) {
         drawWorld(engine, ctx, only, &worldBoxes);
         drawCanvasesIn(ctx, *only, elementBoxes);
@@ -212,7 +213,8 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
     }
     m.scenery.update(engine);
     ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
-    DrawContext ctx{r, map, output, m.textures, m.texts, m.software, m.scenery};
+    DrawContext ctx{r,       map,        output,    m.textures,
+                    m.texts, m.software, m.scenery, engine.input().screen().size()};
     Looks now;
     takeLooks(engine, ctx, now);
     std::vector<const void*> pieces = m.pieces();
