@@ -33,9 +33,41 @@ bool WindowOutput::open() {
     return false;
 }
 
+namespace {
+
+// Whether the renderer's OpenGL is itself drawn on the processor (a machine with no graphics
+// driver): then drawing on the window's pixels ourselves costs a fraction of it.
+bool drawsGlInSoftware(SDL_Renderer* r) {
+#ifdef __EMSCRIPTEN__
+    (void)r;
+    return false;  // the browser's own business
+#else
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    if (!name) return false;
+    std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos) {
+            debugLog("OpenGL is drawn in software here (" + renderer + ")");
+            return true;
+        }
+    return false;
+#endif
+}
+
+}  // namespace
+
 bool WindowOutput::openRenderer() {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) return false;
+    if (drawsGlInSoftware(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        return false;
+    }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) debugLog(std::string("renderer: ") + info.name);
     frames_ = std::make_unique<FrameRenderer>(renderer_, assets_);
