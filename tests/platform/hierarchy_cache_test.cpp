@@ -1,5 +1,6 @@
-// The hierarchy's remembered answers (each object's activeInHierarchy, the UI's drawing order)
-// against the same answers worked out afresh, through every kind of change that moves them.
+// The hierarchy's remembered answers (each object's activeInHierarchy and world values, the
+// UI's drawing order) against the same answers worked out afresh, through every kind of change
+// that moves them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -98,6 +99,54 @@ TEST(HierarchyCache, CachedAnswersFollowEveryChange) {
     for (const Change& c : changes) {
         c.apply(s);
         s.expectFresh(c.name);
+    }
+}
+
+// World values worked out afresh, link by link, as the remembered ones must equal.
+Vec3 freshPosition(const SceneObject& o) {
+    return o.parent() ? o.parent()->transformPoint(o.localPosition()) : o.localPosition();
+}
+float freshRotation(const SceneObject& o) {
+    return o.parent() ? freshRotation(*o.parent()) + o.localRotation() : o.localRotation();
+}
+Vec3 freshScale(const SceneObject& o) {
+    if (!o.parent()) return o.localScale();
+    Vec3 p = freshScale(*o.parent()), l = o.localScale();
+    return {p.x * l.x, p.y * l.y, p.z * l.z};
+}
+
+TEST(HierarchyCache, RememberedWorldValuesFollowEveryMove) {
+    Scene s;
+    auto expectFresh = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        for (const auto& r : s.engine.roots())
+            eachObject(*r, [&](const SceneObject& o) {
+                Vec3 p = o.position(), fp = freshPosition(o), sc = o.lossyScale(), fs = freshScale(o);
+                EXPECT_TRUE(p.x == fp.x && p.y == fp.y && p.z == fp.z) << o.path();
+                EXPECT_EQ(o.rotation(), freshRotation(o)) << o.path();
+                EXPECT_TRUE(sc.x == fs.x && sc.y == fs.y && sc.z == fs.z) << o.path();
+            });
+    };
+    expectFresh("building");
+    struct Change {
+        const char* name;
+        std::function<void(Scene&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"root moved", [](Scene& s) { s.front->setLocalPosition({10, -20, 0}); }},
+        {"root turned", [](Scene& s) { s.front->setLocalRotation(30); }},
+        {"panel scaled", [](Scene& s) { s.panel->setLocalScale({2, 0.5f, 1}); }},
+        {"item placed in the world", [](Scene& s) { s.items[0]->setPosition({5, 5, 0}); }},
+        {"item turned in the world", [](Scene& s) { s.items[1]->setRotation(-45); }},
+        {"item turned about a point", [](Scene& s) { s.items[2]->rotateAround({0, 0, 0}, 90); }},
+        {"item moved to another parent", [](Scene& s) { s.items[3]->setParent(s.back); }},
+        {"item moved, its local values kept", [](Scene& s) { s.items[4]->setParent(s.nested, false); }},
+        {"same position again", [](Scene& s) { s.front->setLocalPosition({10, -20, 0}); }},
+        {"panel moved under a turned root", [](Scene& s) { s.panel->setLocalPosition({-3, 7, 1}); }},
+    };
+    for (const Change& c : changes) {
+        c.apply(s);
+        expectFresh(c.name);
     }
 }
 
