@@ -3,10 +3,13 @@
 #   scripts/web.sh                 install the tools, build the libraries once, build the game
 #   scripts/web.sh --libs          only the tools and the libraries
 #   scripts/web.sh --serve [PORT]  serve build/web/ on 127.0.0.1 (default port 8080)
-#   scripts/web.sh --shot OUT.png [SECONDS] [WxH]
+#   scripts/web.sh --shot OUT.png [SECONDS] [WxH[@DPR]]
 #                                  open the built page in headless Chromium for SECONDS (5),
-#                                  print its console and save a screenshot (puppeteer-core
+#                                  print its console and save a screenshot (with @DPR as a
+#                                  phone: touch at that pixel ratio; puppeteer-core
 #                                  from npm, installed once into the cache)
+#   scripts/web.sh --test          the browser test of the built page (web/browser_test.cjs):
+#                                  a phone's viewport, touch only, progress across a reload
 # Everything comes from Debian's packages: the compiler, and the sources of SDL2, SDL2_ttf,
 # SDL2_image, SDL2_mixer, freetype and sqlite3, built for the web into a cache outside the
 # checkout (QM_WEB_CACHE, default /var/cache/quillmere-web as root, else ~/.cache/quillmere-web)
@@ -18,8 +21,8 @@ out="$root/build/web"
 if [ "${1:-}" = "--serve" ]; then
   port="${2:-8080}"
   [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
-  echo "web: serving $out on http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  echo "web: serving $out on http://127.0.0.1:$port/ (gzipped where the browser takes it)"
+  exec python3 "$root/web/serve.py" "$out" "$port"
 fi
 only_libs=0
 [ "${1:-}" = "--libs" ] && only_libs=1
@@ -41,7 +44,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 # --- the tools, and the library sources through deb-src lines beside the binary ones
-tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev)
+tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev vorbis-tools)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -136,25 +139,34 @@ build_libs() {
   echo "web: libraries built in $((SECONDS - t0)) s into $prefix"
 }
 
-if [ -n "${shot_out:-}" ]; then
+# run_in_browser SCRIPT ARGS...: serves build/web/ on QM_WEB_PORT (8779) and runs the Node
+# script with the page's address first; puppeteer-core (npm) is installed once into the cache.
+run_in_browser() {
+  local script="$1" node_dir="$cache/node" port="${QM_WEB_PORT:-8779}"
+  shift
   [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
-  node_dir="$cache/node"
   if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
     command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq npm >/dev/null
     mkdir -p "$node_dir"
     [ -f "$node_dir/package.json" ] || echo '{"private": true}' >"$node_dir/package.json"
-    (cd "$node_dir" && npm install --no-audit --no-fund --silent puppeteer-core@24)
+    (cd "$node_dir" && npm install --no-audit --no-fund --silent --cache "$cache/npm" puppeteer-core@24)
   fi
-  port="${QM_WEB_PORT:-8779}"
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out" >/dev/null 2>&1 &
-  server=$!
-  trap 'kill "$server" 2>/dev/null' EXIT
+  python3 "$root/web/serve.py" "$out" "$port" >/dev/null 2>&1 &
+  web_server=$!
+  trap 'kill "$web_server" 2>/dev/null' EXIT
   for _ in $(seq 50); do
     python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
     sleep 0.1
   done
-  NODE_PATH="$node_dir/node_modules" node "$root/web/shot.cjs" "http://127.0.0.1:$port/index.html" "$shot_out" \
-    "$shot_seconds" "$shot_size"
+  NODE_PATH="$node_dir/node_modules" node "$script" "http://127.0.0.1:$port/index.html" "$@"
+}
+
+if [ -n "${shot_out:-}" ]; then
+  run_in_browser "$root/web/shot.cjs" "$shot_out" "$shot_seconds" "$shot_size"
+  exit $?
+fi
+if [ "${1:-}" = "--test" ]; then
+  run_in_browser "$root/web/browser_test.cjs"
   exit $?
 fi
 

@@ -19,6 +19,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/frame_renderer.hpp"
+#include "platform/sdl/web_page.hpp"
 
 namespace qm::sdl {
 
@@ -101,6 +102,15 @@ bool Desktop::open() {
     previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
         if (SDL_OpenURL(address.c_str()) != 0) debugLog("cannot open " + address + ": " + SDL_GetError());
     });
+#ifdef __EMSCRIPTEN__
+    // A hidden tab is the application in the background: paused while the browser hides it,
+    // with what it stored copied out before it may be closed unseen.
+    web::watchVisibility([this](bool hidden) {
+        setPaused(hidden);
+        if (hidden) engine_.store().save();
+        lastTick_ = now();
+    });
+#endif
     return true;
 }
 
@@ -154,7 +164,7 @@ void Desktop::browserFrame() {
     followWindowShape();
     engine_.tick(std::min(t - lastTick_, kMaxDelta));
     lastTick_ = t;
-    if (presentDue_) SDL_RenderPresent(renderer_);
+    if (presentDue_) SDL_RenderPresent(renderer_), web::firstFramePresented();
     presentDue_ = false;
 }
 #endif
