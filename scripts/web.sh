@@ -10,6 +10,8 @@
 #                                  from npm, installed once into the cache)
 #   scripts/web.sh --test          the browser test of the built page (web/browser_test.cjs):
 #                                  a phone's viewport, touch only, progress across a reload
+#   scripts/web.sh --bench [RUNS]  first-load bytes and time to the first frame, unthrottled
+#                                  and over a slow link (bench/web_load.cjs)
 # Everything comes from Debian's packages: the compiler, and the sources of SDL2, SDL2_ttf,
 # SDL2_image, SDL2_mixer, freetype and sqlite3, built for the web into a cache outside the
 # checkout (QM_WEB_CACHE, default /var/cache/quillmere-web as root, else ~/.cache/quillmere-web)
@@ -169,13 +171,17 @@ if [ "${1:-}" = "--test" ]; then
   run_in_browser "$root/web/browser_test.cjs"
   exit $?
 fi
+if [ "${1:-}" = "--bench" ]; then
+  run_in_browser "$root/bench/web_load.cjs" "${2:-3}"
+  exit $?
+fi
 
 [ -f "$prefix/.complete" ] || build_libs
 [ $only_libs -eq 1 ] && exit 0
 
 # --- the game
 build="$root/build/web-cmake"
-emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DQM_WEB_OUTPUT="$out" >/dev/null
 cmake --build "$build" -j "$jobs" --target quillmere
 echo "web: built into $out"
