@@ -1,9 +1,11 @@
 // The browser build played as on a phone: headless Chromium at a phone's viewport with touch,
 // driven only by touches at the positions window.quillmereDump() gives. It answers the consent
-// dialog, switches the music off and on (a touch must press once, not twice), plays level 1
-// to the end, reloads the page and then restarts the browser on the same profile, and checks
-// that level 2 stays unlocked and the consent answer kept; the canvas must cover the viewport
-// at the device pixel ratio, in portrait and after turning to landscape.
+// dialog (which must reach IndexedDB within a second), switches the music off and on (a touch
+// must press once, not twice), plays level 1 to the end, reloads the page and then restarts the
+// browser on the same profile, and checks that level 2 stays unlocked and the consent answer
+// kept. Then IndexedDB refuses writes for a while: the game must say so and keep trying until
+// the copy is made. The canvas must cover the viewport at the device pixel ratio, in portrait
+// and after turning to landscape.
 //   NODE_PATH=<cache>/node/node_modules node web/browser_test.cjs URL
 // (scripts/web_test.sh serves the build and runs this.) Exits 1 with the failed check's message.
 const fs = require("fs");
@@ -51,6 +53,12 @@ class Game {
         return context;
       };
       window.AudioContext.prototype = Real.prototype;
+      // A full disk on demand: while window.failWrites holds, IndexedDB refuses every write.
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.failWrites) throw new DOMException("the test's full disk", "QuotaExceededError");
+        return put.apply(this, args);
+      };
     });
     await page.goto(url, { waitUntil: "load" });
     await game.firstFrame();
@@ -60,6 +68,27 @@ class Game {
     await this.page
       .waitForFunction(() => window.Module && Module.firstFrameTime && window.quillmereDump, { timeout: 30000 })
       .catch(() => check(false, `no first frame within 30 s (page errors: ${this.errors.join("; ") || "none"})`));
+  }
+  // The store's file as IndexedDB holds it (as text, for a search), or "" before any copy.
+  savedCopy() {
+    return this.page.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open("/progress");
+      open.onerror = () => resolve("");
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) return resolve("");
+        const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get("/progress/progress.db");
+        get.onerror = () => resolve("");
+        get.onsuccess = () => {
+          const bytes = get.result && get.result.contents;
+          resolve(bytes ? Array.from(bytes, (b) => String.fromCharCode(b)).join("") : "");
+        };
+      };
+    }));
+  }
+  async noticeShown(text, seconds) {
+    await this.until(`the notice "${text}" on screen`, (d) => d.objects.some((o) =>
+      o.path === "StoreNotice/Band/Text" && o.activeInHierarchy && o.components.Text.text === text), seconds);
   }
   dump() {
     return this.page.evaluate(() => window.quillmereDump());
@@ -148,6 +177,11 @@ async function playToLevel2(game) {
 
   await game.touchWhenShown("ConsentCanvas/Consent/GDPR/Card/Accept");
   await game.until("the consent answer stored", (d) => d.store.GDPR === 1);
+  const stored = Date.now();
+  while (!(await game.savedCopy()).includes("GDPR")) {
+    check(Date.now() - stored < 1000, "the consent answer did not reach IndexedDB within a second");
+    await sleep(50);
+  }
 
   // Each touch presses once: the browser's mouse copy of it must not toggle the switch back.
   await game.touchWhenShown("Canvas/Switches/Music/Switch");
@@ -186,6 +220,20 @@ async function playToLevel2(game) {
     browser = await launch();
     game = await Game.open(browser);
     progressKept(await game.dump(), "after the browser was closed and opened again");
+
+    // IndexedDB refuses writes: the player is told, and the copy is retried until it works.
+    await game.until("the app-open ad after the restart", (d) => d.fullScreenAd, 20);
+    while ((await game.dump()).fullScreenAd) {
+      await game.touchWhenShown("AdFullScreen/Close");
+      await sleep(300);
+    }
+    await game.page.evaluate(() => { window.failWrites = true; });
+    await game.touchWhenShown("Canvas/Switches/Sound/Switch");
+    await game.until("sound switched off", (d) => d.store.soundvalue === 0, 3);
+    await game.noticeShown("Progress is not being saved; trying again", 5);
+    await game.page.evaluate(() => { window.failWrites = false; });
+    await game.noticeShown("Progress saved", 5);
+    check((await game.savedCopy()).includes("soundvalue"), "the retried copy did not reach IndexedDB");
 
     await game.page.setViewport({ ...phone, width: phone.height, height: phone.width });
     await game.coversViewport("landscape");
