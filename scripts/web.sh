@@ -46,7 +46,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 # --- the tools, and the library sources through deb-src lines beside the binary ones
-tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev vorbis-tools)
+tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev vorbis-tools imagemagick)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -71,6 +71,8 @@ prefix="$cache/prefix"                  # headers, static libraries and CMake pa
 export NODE_PATH=/usr/share/nodejs      # Debian's node modules, which emscripten's tools need
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 lib_flags="-O2 -fexceptions"
+# Raised whenever build_libs changes what it builds, so that a cache made before is built again.
+recipe=2
 
 unpack() {  # unpack PACKAGE: the Debian source tree, fetched and patched once
   local pkg="$1" dir
@@ -108,10 +110,12 @@ build_libs() {
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_lib sdl2_ttf "$(unpack libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
   cmake_lib sdl2_image "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
-  # Its package asks for libpng whenever PNG is on, though stb_image reads PNG here.
-  sed -i 's/^set(SDL2IMAGE_PNG   ON)/set(SDL2IMAGE_PNG   OFF)/' "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+  # Its package asks for libpng and libjpeg whenever PNG and JPG are on, though stb_image reads
+  # both here.
+  sed -i 's/^set(SDL2IMAGE_PNG   ON)/set(SDL2IMAGE_PNG   OFF)/; s/^set(SDL2IMAGE_JPG   ON)/set(SDL2IMAGE_JPG   OFF)/' \
+    "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
   cmake_lib sdl2_mixer "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON
@@ -137,7 +141,7 @@ build_libs() {
   cp -r /usr/include/nlohmann "$prefix/include/"
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 
-  touch "$prefix/.complete"
+  echo "$recipe" >"$prefix/.complete"
   echo "web: libraries built in $((SECONDS - t0)) s into $prefix"
 }
 
@@ -176,7 +180,7 @@ if [ "${1:-}" = "--bench" ]; then
   exit $?
 fi
 
-[ -f "$prefix/.complete" ] || build_libs
+[ "$(cat "$prefix/.complete" 2>/dev/null)" = "$recipe" ] || build_libs
 [ $only_libs -eq 1 ] && exit 0
 
 # --- the game

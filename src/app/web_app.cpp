@@ -41,9 +41,8 @@ EM_JS(void, qm_expose_dump, (), {
 void startWebPage(Engine& engine) {
     pageEngine = &engine;
     pageLog = new LogCapture();  // lines from here on, for the dumps
-    web::onPersistResult([&engine](bool ok) {
-        engine.postToMainLoop([&engine, ok] { showPersistResult(engine, ok); });
-    });
+    web::onPersistResult(
+        [&engine](bool ok) { engine.postToMainLoop([&engine, ok] { showPersistResult(engine, ok); }); });
     qm_expose_dump();
 }
 

@@ -15,8 +15,12 @@ std::function<void(bool)>& listener() {
     return l;
 }
 
-EM_JS(void, qm_store_soon, (), { if (Module.qmStore) Module.qmStore.soon(); });
-EM_JS(void, qm_store_now, (), { if (Module.qmStore) Module.qmStore.now(); });
+EM_JS(void, qm_store_soon, (), {
+    if (Module.qmStore) Module.qmStore.soon();
+});
+EM_JS(void, qm_store_now, (), {
+    if (Module.qmStore) Module.qmStore.now();
+});
 
 }  // namespace
 
