@@ -1,7 +1,8 @@
 // The browser build played as on a phone: headless Chromium at a phone's viewport with touch,
 // driven only by touches at the positions window.quillmereDump() gives. It answers the consent
 // dialog (which must reach IndexedDB within a second), switches the music off and on (a touch
-// must press once, not twice), plays level 1 to the end, reloads the page and then restarts the
+// must press once, not twice), hides the tab for a second (the game must stand still, and the
+// app-open ad must answer the return), plays level 1 to the end, reloads the page and then restarts the
 // browser on the same profile, and checks that level 2 stays unlocked and the consent answer
 // kept. Then IndexedDB refuses writes for a while: the game must say so and keep trying until
 // the copy is made. The canvas must cover the viewport at the device pixel ratio, in portrait
@@ -163,14 +164,19 @@ function progressKept(d, when) {
 const kPours = [[0, 2], [1, 2], [0, 1], [0, 2], [1, 0], [1, 2], [1, 0]];
 const bottle = (i) => `Board/Grid1/Slot${i}/Bottle`;
 
-async function playToLevel2(game) {
-  // The app-open ad greets the player; its close counts down first.
-  await game.until("the app-open ad", (d) => d.fullScreenAd, 20);
-  const audioBefore = await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext.state);
+// Its close counts down first; touched until the ad is gone.
+async function closeFullScreenAd(game) {
   while ((await game.dump()).fullScreenAd) {
     await game.touchWhenShown("AdFullScreen/Close");
     await sleep(300);
   }
+}
+
+async function playToLevel2(game) {
+  // The app-open ad greets the player.
+  await game.until("the app-open ad", (d) => d.fullScreenAd, 20);
+  const audioBefore = await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext.state);
+  await closeFullScreenAd(game);
   const audioAfter = await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext.state);
   check(audioBefore !== "running" && audioAfter === "running",
         `sound starts on the first touch: the audio context was ${audioBefore}, then ${audioAfter}`);
@@ -190,6 +196,23 @@ async function playToLevel2(game) {
   check((await game.dump()).store.musicvalue === 0, "one touch on the music switch pressed it twice");
   await game.touch("Canvas/Switches/Music/Switch");
   await game.until("music switched on again", (d) => d.store.musicvalue === 1, 3);
+
+  // A hidden tab is the application paused: the game's time stands still until it is shown.
+  // (Headless Chromium never hides a tab, so the page is told so as a browser would.)
+  const setHidden = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = (await game.dump()).time;
+  await sleep(1000);
+  const stillAt = (await game.dump()).time;
+  check(stillAt - hiddenAt < 0.05, `the game ran on for ${(stillAt - hiddenAt).toFixed(2)} s in a hidden tab`);
+  // Shown again, it resumes, and the app-open rule answers the first resume with its ad.
+  await setHidden(false);
+  await game.until("the app-open ad on the return to the tab", (d) => d.fullScreenAd, 5);
+  await closeFullScreenAd(game);
 
   await game.touchWhenShown("Canvas/Play");
   await game.touchWhenShown("Canvas/Scroll/SpawnArea/LevelButton");
@@ -223,10 +246,7 @@ async function playToLevel2(game) {
 
     // IndexedDB refuses writes: the player is told, and the copy is retried until it works.
     await game.until("the app-open ad after the restart", (d) => d.fullScreenAd, 20);
-    while ((await game.dump()).fullScreenAd) {
-      await game.touchWhenShown("AdFullScreen/Close");
-      await sleep(300);
-    }
+    await closeFullScreenAd(game);
     await game.page.evaluate(() => { window.failWrites = true; });
     await game.touchWhenShown("Canvas/Switches/Sound/Switch");
     await game.until("sound switched off", (d) => d.store.soundvalue === 0, 3);
