@@ -2,13 +2,13 @@
 // driven only by touches at the positions window.quillmereDump() gives. It answers the consent
 // dialog (which must reach IndexedDB within a second), switches the music off and on (a touch
 // must press once, not twice), hides the tab for a second (the game must stand still, and the
-// app-open ad must answer the return), plays level 1 to the end, reloads the page and then restarts the
-// browser on the same profile, and checks that level 2 stays unlocked and the consent answer
-// kept. Then IndexedDB refuses writes for a while: the game must say so and keep trying until
-// the copy is made. The canvas must cover the viewport at the device pixel ratio, in portrait
-// and after turning to landscape.
+// app-open ad must answer the return), plays level 1 to the end, reloads the page and then
+// restarts the browser on the same profile, and checks that level 2 stays unlocked and the
+// consent answer kept. Then IndexedDB refuses writes for a while: the game must say so and keep
+// trying until the copy is made. The canvas must cover the viewport at the device pixel ratio,
+// in portrait and after turning to landscape.
 //   NODE_PATH=<cache>/node/node_modules node web/browser_test.cjs URL
-// (scripts/web_test.sh serves the build and runs this.) Exits 1 with the failed check's message.
+// (scripts/web.sh --test serves the build and runs this.) Exits 1 with the failed check's message.
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
