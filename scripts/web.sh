@@ -159,11 +159,13 @@ run_in_browser() {
   fi
   python3 "$root/web/serve.py" "$out" "$port" >/dev/null 2>&1 &
   web_server=$!
-  trap 'kill "$web_server" 2>/dev/null' EXIT
+  trap 'kill "$web_server" 2>/dev/null || true' EXIT
   for _ in $(seq 50); do
     python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
     sleep 0.1
   done
+  # Another server on the port would answer instead, perhaps from another checkout.
+  kill -0 "$web_server" 2>/dev/null || { echo "web: cannot serve on port $port (QM_WEB_PORT); is it taken?" >&2; exit 1; }
   NODE_PATH="$node_dir/node_modules" node "$script" "http://127.0.0.1:$port/index.html" "$@"
 }
 

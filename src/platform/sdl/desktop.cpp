@@ -164,7 +164,10 @@ void Desktop::browserFrame() {
     followWindowShape();
     engine_.tick(std::min(t - lastTick_, kMaxDelta));
     lastTick_ = t;
-    if (presentDue_) SDL_RenderPresent(renderer_), web::firstFramePresented();
+    if (presentDue_) {
+        SDL_RenderPresent(renderer_);
+        web::firstFramePresented();  // the page's own loading bar goes
+    }
     presentDue_ = false;
 }
 #endif
