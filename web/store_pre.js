@@ -1,11 +1,15 @@
 // The store's folder (/progress) lives in IndexedDB: it is loaded before main runs, and after
 // each committed write (Module.qmStore.soon, from platform/store_web.cpp) it is copied back
 // within a second; at once when the tab is hidden or the page is left. A copy that fails is
-// told to the game (which says so on screen) and retried every second until one works.
+// told to the game (which says so on screen) and retried every second until one works. When
+// the saved copy could not be read at the start, none is made at all (an empty store must not
+// replace the player's progress) and the game says so at the first write.
 Module.qmStore = (function () {
   var folder = "/progress";
   var soonMs = 250, retryMs = 1000;
   var dirty = false, busy = false, again = false, failing = false, timer = 0;
+  // What IndexedDB held could not be read: this run's file must never replace it there.
+  var unread = false;
 
   function tell(ok) {
     if (Module._qm_store_persisted) Module._qm_store_persisted(ok ? 1 : 0);
@@ -16,6 +20,11 @@ Module.qmStore = (function () {
   function run() {
     if (busy) { again = true; return; }
     if (!dirty) return;
+    if (unread) {  // nothing to retry: each write only keeps the game's notice up
+      dirty = false;
+      tell(false);
+      return;
+    }
     busy = true;
     dirty = false;
     try { FS.syncfs(false, done); } catch (e) { done(e); }
@@ -42,12 +51,16 @@ Module.qmStore = (function () {
       FS.mkdir(folder);
       FS.mount(IDBFS, {}, folder);
     } catch (e) {
+      unread = true;
       console.error("store: no IndexedDB folder: " + e);
       return;
     }
     addRunDependency("qm-store");
     FS.syncfs(true, function (err) {
-      if (err) console.error("store: could not read progress from IndexedDB: " + err);
+      if (err) {
+        unread = true;
+        console.error("store: could not read progress from IndexedDB: " + err);
+      }
       removeRunDependency("qm-store");
     });
   }
