@@ -12,3 +12,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --preset debug "$@"
 QM_FUZZ_SEED=${QM_FUZZ_SEED:-1} bash scripts/fuzz.sh "${QM_FUZZ_SECONDS:-10}"
+# The browser build (its libraries are built once into a cache outside the checkout) and the
+# browser test: headless Chromium at a phone's viewport, played by touch.
+bash scripts/web.sh
+bash scripts/web.sh --test

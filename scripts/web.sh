@@ -3,10 +3,15 @@
 #   scripts/web.sh                 install the tools, build the libraries once, build the game
 #   scripts/web.sh --libs          only the tools and the libraries
 #   scripts/web.sh --serve [PORT]  serve build/web/ on 127.0.0.1 (default port 8080)
-#   scripts/web.sh --shot OUT.png [SECONDS] [WxH]
+#   scripts/web.sh --shot OUT.png [SECONDS] [WxH[@DPR]]
 #                                  open the built page in headless Chromium for SECONDS (5),
-#                                  print its console and save a screenshot (puppeteer-core
+#                                  print its console and save a screenshot (with @DPR as a
+#                                  phone: touch at that pixel ratio; puppeteer-core
 #                                  from npm, installed once into the cache)
+#   scripts/web.sh --test          the browser test of the built page (web/browser_test.cjs):
+#                                  a phone's viewport, touch only, progress across a reload
+#   scripts/web.sh --bench [RUNS]  first-load bytes and time to the first frame, unthrottled
+#                                  and over a slow link (bench/web_load.cjs)
 # Everything comes from Debian's packages: the compiler, and the sources of SDL2, SDL2_ttf,
 # SDL2_image, SDL2_mixer, freetype and sqlite3, built for the web into a cache outside the
 # checkout (QM_WEB_CACHE, default /var/cache/quillmere-web as root, else ~/.cache/quillmere-web)
@@ -18,8 +23,8 @@ out="$root/build/web"
 if [ "${1:-}" = "--serve" ]; then
   port="${2:-8080}"
   [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
-  echo "web: serving $out on http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  echo "web: serving $out on http://127.0.0.1:$port/ (gzipped where the browser takes it)"
+  exec python3 "$root/web/serve.py" "$out" "$port"
 fi
 only_libs=0
 [ "${1:-}" = "--libs" ] && only_libs=1
@@ -41,7 +46,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 # --- the tools, and the library sources through deb-src lines beside the binary ones
-tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev)
+tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev vorbis-tools imagemagick)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -66,6 +71,8 @@ prefix="$cache/prefix"                  # headers, static libraries and CMake pa
 export NODE_PATH=/usr/share/nodejs      # Debian's node modules, which emscripten's tools need
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 lib_flags="-O2 -fexceptions"
+# Raised whenever build_libs changes what it builds, so that a cache made before is built again.
+recipe=2
 
 unpack() {  # unpack PACKAGE: the Debian source tree, fetched and patched once
   local pkg="$1" dir
@@ -103,10 +110,12 @@ build_libs() {
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_lib sdl2_ttf "$(unpack libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
   cmake_lib sdl2_image "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
-  # Its package asks for libpng whenever PNG is on, though stb_image reads PNG here.
-  sed -i 's/^set(SDL2IMAGE_PNG   ON)/set(SDL2IMAGE_PNG   OFF)/' "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+  # Its package asks for libpng and libjpeg whenever PNG and JPG are on, though stb_image reads
+  # both here.
+  sed -i 's/^set(SDL2IMAGE_PNG   ON)/set(SDL2IMAGE_PNG   OFF)/; s/^set(SDL2IMAGE_JPG   ON)/set(SDL2IMAGE_JPG   OFF)/' \
+    "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
   cmake_lib sdl2_mixer "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON
@@ -132,38 +141,53 @@ build_libs() {
   cp -r /usr/include/nlohmann "$prefix/include/"
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 
-  touch "$prefix/.complete"
+  echo "$recipe" >"$prefix/.complete"
   echo "web: libraries built in $((SECONDS - t0)) s into $prefix"
 }
 
-if [ -n "${shot_out:-}" ]; then
+# run_in_browser SCRIPT ARGS...: serves build/web/ on QM_WEB_PORT (8779) and runs the Node
+# script with the page's address first; puppeteer-core (npm) is installed once into the cache.
+run_in_browser() {
+  local script="$1" node_dir="$cache/node" port="${QM_WEB_PORT:-8779}"
+  shift
   [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
-  node_dir="$cache/node"
   if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
     command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq npm >/dev/null
     mkdir -p "$node_dir"
     [ -f "$node_dir/package.json" ] || echo '{"private": true}' >"$node_dir/package.json"
-    (cd "$node_dir" && npm install --no-audit --no-fund --silent puppeteer-core@24)
+    (cd "$node_dir" && npm install --no-audit --no-fund --silent --cache "$cache/npm" puppeteer-core@24)
   fi
-  port="${QM_WEB_PORT:-8779}"
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out" >/dev/null 2>&1 &
-  server=$!
-  trap 'kill "$server" 2>/dev/null' EXIT
+  python3 "$root/web/serve.py" "$out" "$port" >/dev/null 2>&1 &
+  web_server=$!
+  trap 'kill "$web_server" 2>/dev/null || true' EXIT
   for _ in $(seq 50); do
     python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
     sleep 0.1
   done
-  NODE_PATH="$node_dir/node_modules" node "$root/web/shot.cjs" "http://127.0.0.1:$port/index.html" "$shot_out" \
-    "$shot_seconds" "$shot_size"
+  # Another server on the port would answer instead, perhaps from another checkout.
+  kill -0 "$web_server" 2>/dev/null || { echo "web: cannot serve on port $port (QM_WEB_PORT); is it taken?" >&2; exit 1; }
+  NODE_PATH="$node_dir/node_modules" node "$script" "http://127.0.0.1:$port/index.html" "$@"
+}
+
+if [ -n "${shot_out:-}" ]; then
+  run_in_browser "$root/web/shot.cjs" "$shot_out" "$shot_seconds" "$shot_size"
+  exit $?
+fi
+if [ "${1:-}" = "--test" ]; then
+  run_in_browser "$root/web/browser_test.cjs"
+  exit $?
+fi
+if [ "${1:-}" = "--bench" ]; then
+  run_in_browser "$root/bench/web_load.cjs" "${2:-3}"
   exit $?
 fi
 
-[ -f "$prefix/.complete" ] || build_libs
+[ "$(cat "$prefix/.complete" 2>/dev/null)" = "$recipe" ] || build_libs
 [ $only_libs -eq 1 ] && exit 0
 
 # --- the game
 build="$root/build/web-cmake"
-emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DQM_WEB_OUTPUT="$out" >/dev/null
 cmake --build "$build" -j "$jobs" --target quillmere
 echo "web: built into $out"

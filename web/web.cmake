@@ -16,8 +16,19 @@ add_compile_options(-fexceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
-# The page: our index.html beside the script, the module and the data file of assets/.
+# The page: our index.html beside the script, the module and the data file of the page's copy
+# of assets/ (its effects as Ogg Vorbis), each also gzipped for a server that sends them so.
 function(qm_web_page target)
+  set(assets "${CMAKE_BINARY_DIR}/page-assets")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  add_custom_command(OUTPUT "${assets}.stamp"
+    COMMAND bash "${QM_WEB_DIR}/stage_assets.sh" "${CMAKE_SOURCE_DIR}/assets" "${assets}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${assets}.stamp"
+    DEPENDS ${asset_files} "${QM_WEB_DIR}/stage_assets.sh"
+    COMMENT "Staging the page's assets")
+  add_custom_target(${target}_assets DEPENDS "${assets}.stamp")
+  add_dependencies(${target} ${target}_assets)
+  target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/app/web_app.cpp")
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${QM_WEB_OUTPUT}")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
@@ -27,10 +38,15 @@ function(qm_web_page target)
     # what SDL2's audio calls from its JavaScript, which only emscripten's own SDL port pulls in
     # (a file, since CMake cannot pass a '$' through to the command line here)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QM_WEB_DIR}/sdl2_audio_js.json"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${QM_WEB_DIR}/index.html")
+    # the store's folder kept in IndexedDB
+    -lidbfs.js
+    "SHELL:--pre-js ${QM_WEB_DIR}/store_pre.js"
+    "SHELL:--preload-file ${assets}@/assets")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    "${QM_WEB_DIR}/index.html" "${QM_WEB_DIR}/store_pre.js" "${assets}.stamp")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy "${QM_WEB_DIR}/index.html" "${QM_WEB_OUTPUT}/index.html")
+    COMMAND ${CMAKE_COMMAND} -E copy "${QM_WEB_DIR}/index.html" "${QM_WEB_OUTPUT}/index.html"
+    COMMAND bash "${QM_WEB_DIR}/compress.sh" "${QM_WEB_OUTPUT}")
 endfunction()
 
 # The libraries are static here, and their packages name only the -static targets.

@@ -15,6 +15,10 @@
 #include "puzzle/stuck_detector.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/services.hpp"
+#ifdef __EMSCRIPTEN__
+#include "app/web_app.hpp"
+#include "platform/store_web.hpp"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -37,6 +41,9 @@ fs::path defaultAssets() {
 }
 
 fs::path defaultDataFolder() {
+#ifdef __EMSCRIPTEN__
+    return qm::web::kStoreFolder;  // the page keeps this folder in IndexedDB
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quillmere";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local/share/quillmere";
@@ -115,6 +122,9 @@ int runWindow(Args& a) {
     engine.loadSceneNow(scene);
     // The warning is on stderr already; the player sees it on screen too.
     if (engine.store().readOnly()) qm::showStoreNotice(engine, "Progress will not be saved", 8);
+#ifdef __EMSCRIPTEN__
+    qm::app::startWebPage(engine);
+#endif
     qm::sdl::DesktopOptions d;
     d.title = "Quillmere";
     d.width = a.width;

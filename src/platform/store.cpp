@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/log.hpp"
+#include "platform/store_web.hpp"
 
 namespace qm {
 namespace {
@@ -171,8 +172,15 @@ Attempt attempt(const std::string& file, Mode mode = Mode::ReadWrite) {
         return a;
     }
 
-    if ((rc = sqlite3_exec(a.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)))
-        return fail(rc, "journal mode");
+#ifdef __EMSCRIPTEN__
+    // The browser's file is in memory and copied whole to IndexedDB between frames, never
+    // inside a transaction: a rollback journal leaves the one file complete after each commit,
+    // and needs none of WAL's shared memory.
+    constexpr const char* kJournal = "PRAGMA journal_mode=DELETE";
+#else
+    constexpr const char* kJournal = "PRAGMA journal_mode=WAL";
+#endif
+    if ((rc = sqlite3_exec(a.db, kJournal, nullptr, nullptr, nullptr))) return fail(rc, "journal mode");
     // NORMAL: a commit is in the WAL (OS cache) on return, which survives kill -9 and app
     // crashes; only power loss could drop the last commits. FULL would fsync every set.
     if ((rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)))
@@ -357,7 +365,10 @@ void Store::write(const std::string& key, const Value& value) {
         sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     const int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) logWriteFailure(db_, rc, "save", key);
+    if (rc != SQLITE_DONE)
+        logWriteFailure(db_, rc, "save", key);
+    else
+        committed();
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
 }
@@ -367,7 +378,10 @@ void Store::deleteKey(const std::string& key) {
     if (unsaved()) return;
     sqlite3_bind_text64(erase_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     const int rc = sqlite3_step(erase_);
-    if (rc != SQLITE_DONE) logWriteFailure(db_, rc, "delete", key);
+    if (rc != SQLITE_DONE)
+        logWriteFailure(db_, rc, "delete", key);
+    else
+        committed();
     sqlite3_reset(erase_);
     sqlite3_clear_bindings(erase_);
 }
@@ -379,6 +393,13 @@ void Store::deleteAll() {
     if (rc != SQLITE_OK)
         debugLog(std::string("store: could not delete all values (") + sqlite3_errmsg(db_) +
                  "); cleared in memory only");
+    else
+        committed();
+}
+
+// In the browser a commit is only in memory until the page copies it to IndexedDB.
+void Store::committed() {
+    if (!path_.empty()) web::persistSoon();
 }
 
 bool Store::unsaved() {
@@ -392,6 +413,9 @@ bool Store::unsaved() {
 
 void Store::save() {
     if (path_.empty() || readOnly_) return;
+#ifdef __EMSCRIPTEN__
+    return web::persistNow();  // no journal to fold in; the copy to IndexedDB is what is due
+#endif
     // TRUNCATE also shrinks the WAL back to nothing, so the main file alone holds everything.
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) debugLog(std::string("store: checkpoint failed (") + sqlite3_errmsg(db_) + ")");

@@ -43,7 +43,8 @@ public:
     void setString(const std::string& key, const std::string& value);
     void deleteKey(const std::string& key);
     void deleteAll();
-    // Writes are already durable; save() checkpoints the journal into the main file.
+    // Writes are already durable; save() checkpoints the journal into the main file (in the
+    // browser: copies the file to IndexedDB now, where writes otherwise reach it within a second).
     void save();
 
     const std::map<std::string, Value>& all() const { return values_; }
@@ -58,6 +59,7 @@ private:
     Store() = default;
     void write(const std::string& key, const Value& value);
     bool unsaved();  // true when read-only; says so once
+    void committed();
 
     std::map<std::string, Value> values_;
     std::filesystem::path path_;

@@ -19,6 +19,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/frame_renderer.hpp"
+#include "platform/sdl/web_page.hpp"
 #include "platform/sdl/window_output.hpp"
 
 namespace qm::sdl {
@@ -96,6 +97,15 @@ bool Desktop::open() {
     previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
         if (SDL_OpenURL(address.c_str()) != 0) debugLog("cannot open " + address + ": " + SDL_GetError());
     });
+#ifdef __EMSCRIPTEN__
+    // A hidden tab is the application in the background: paused while the browser hides it,
+    // with what it stored copied out before it may be closed unseen.
+    web::watchVisibility([this](bool hidden) {
+        setPaused(hidden);
+        if (hidden) engine_.store().save();
+        lastTick_ = now();
+    });
+#endif
     return true;
 }
 
@@ -147,7 +157,7 @@ void Desktop::browserFrame() {
     followWindowShape();
     engine_.tick(std::min(t - lastTick_, kMaxDelta));
     lastTick_ = t;
-    output_->present();
+    if (output_->present()) web::firstFramePresented();  // the page's own loading bar goes
 }
 #endif
 

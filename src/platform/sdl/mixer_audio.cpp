@@ -102,6 +102,10 @@ private:
         auto it = chunks_.find(clip.file);
         if (it != chunks_.end()) return it->second;
         std::filesystem::path file = assets_ / clip.file;
+#ifdef __EMSCRIPTEN__
+        // The page carries every effect as Ogg Vorbis beside its name (web/stage_assets.sh).
+        if (file.extension() == ".wav") file.replace_extension(".ogg");
+#endif
         std::error_code ec;
         Mix_Chunk* c = nullptr;
         if (!std::filesystem::is_regular_file(file, ec))

@@ -85,6 +85,10 @@ void TextureCache::endFrame() {
 
 Tex TextureCache::loadFile(const std::string& name) {
     std::filesystem::path file = dir_ / (name + ".png");
+#ifdef __EMSCRIPTEN__
+    // The page carries its opaque backgrounds as JPEG (web/stage_assets.sh).
+    if (std::error_code ec; !std::filesystem::exists(file, ec)) file.replace_extension(".jpg");
+#endif
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
         debugLog("sprite file missing: " + file.string() + " (drawn as a plain rectangle)");

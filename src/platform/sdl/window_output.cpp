@@ -121,18 +121,19 @@ bool WindowOutput::draw(Engine& engine, bool again) {
     return true;
 }
 
-void WindowOutput::present() {
-    if (!presentDue_ || !renderer_) return;
+bool WindowOutput::present() {
+    if (!presentDue_ || !renderer_) return false;
     presentDue_ = false;
     if (!onWindowPixels_) {
         SDL_RenderPresent(renderer_);
         pending_.clear();
-        return;
+        return true;
     }
     SDL_RenderFlush(renderer_);  // the queued drawing reaches the pixels
     if (SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size())) != 0)
         debugLog(std::string("window update failed: ") + SDL_GetError());
     pending_.clear();
+    return true;
 }
 
 void WindowOutput::lostTextures() {

@@ -31,8 +31,9 @@ public:
     // Draws what changed since the last picture (everything with `again`); true when there
     // is a new picture to present.
     bool draw(Engine& engine, bool again);
-    // Shows the new picture: in software only the parts drawn since the last present.
-    void present();
+    // Shows the new picture, if there is one (then true): in software only the parts drawn
+    // since the last present.
+    bool present();
     // The renderer lost its textures (a device reset).
     void lostTextures();
 

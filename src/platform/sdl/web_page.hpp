@@ -1,0 +1,14 @@
+// What the browser's page needs of the front end beyond SDL: the tab's visibility as it
+// changes (a hidden tab runs no frames, so it cannot wait for the event queue) and word of
+// the first frame on screen, when the page takes its own loading bar away.
+#pragma once
+#include <functional>
+
+namespace qm::sdl::web {
+
+// Calls `changed(hidden)` from the browser's own visibility event, at once.
+void watchVisibility(std::function<void(bool hidden)> changed);
+// The first frame has been presented: the page hides its loading bar (once).
+void firstFramePresented();
+
+}  // namespace qm::sdl::web
