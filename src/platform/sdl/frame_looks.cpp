@@ -3,7 +3,7 @@
 #include "platform/sdl/frame_looks.hpp"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +27,11 @@ public:
         value ^= value >> 29;
         return *this;
     }
-    Hasher& add(float v) { return word(std::bit_cast<std::uint32_t>(v)); }
+    Hasher& add(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return word(bits);
+    }
     Hasher& add(int v) { return word(static_cast<std::uint32_t>(v)); }
     Hasher& add(bool v) { return word(v ? 1 : 2); }
     Hasher& add(const std::string& s) { return word(s.size()).word(std::hash<std::string_view>{}(s)); }
