@@ -107,6 +107,14 @@ private:
     void knowWorld() const;   // works out position, rotation and lossy scale once
     void forgetWorld();       // this subtree's remembered world values
 
+    // The world values, remembered: the same sums as working them out afresh, done once until
+    // this object's or an ancestor's local values or parent change. As with the activation, a
+    // known value's ancestors are all known. First of the members: read for every element in
+    // every frame, they share the object's first lines with its name.
+    mutable bool worldKnown_ = false;
+    mutable Vec3 worldPosition_{};
+    mutable float worldRotation_ = 0;
+    mutable Vec3 worldScale_{1, 1, 1};
     Engine* engine_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
@@ -120,13 +128,6 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
-    // The world values, remembered: the same sums as working them out afresh, done once until
-    // this object's or an ancestor's local values or parent change. As with the activation, a
-    // known value's ancestors are all known.
-    mutable bool worldKnown_ = false;
-    mutable Vec3 worldPosition_{};
-    mutable float worldRotation_ = 0;
-    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 template <class T, class... Args>

@@ -116,7 +116,7 @@ void Scenery::update(Engine& engine) {
         elements_.clear();
         elements_.reserve(order.size());
         for (UIElement* e : order)
-            elements_.push_back({e, dynamic_cast<Image*>(e), dynamic_cast<Text*>(e),
+            elements_.push_back({e, &e->sceneObject(), dynamic_cast<Image*>(e), dynamic_cast<Text*>(e),
                                  e->sceneObject().get<Button>(),
                                  chainFrom(chainFrom, e->sceneObject().parent())});
     }

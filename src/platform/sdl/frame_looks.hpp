@@ -10,6 +10,7 @@ namespace qm {
 class Button;
 class Engine;
 class Image;
+class SceneObject;
 class LineRenderer;
 class ScrollView;
 class SpriteRenderer;
@@ -29,6 +30,7 @@ class Scenery {
 public:
     struct Element {
         UIElement* element;
+        const SceneObject* object;  // the element's
         Image* image;          // the element as an image, or null
         Text* text;            // as a text, or null
         const Button* button;  // its object's button, or null

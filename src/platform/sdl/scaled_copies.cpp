@@ -151,6 +151,8 @@ bool ScaledCopies::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst
 
 void ScaledCopies::endFrame() {
     ++frame_;
+    // The old ones are looked for a few times a second, not every frame.
+    if (frame_ % 16 != 0 && pixels_ <= kBudgetPixels) return;
     std::erase_if(entries_, [&](auto& kv) {
         if (kv.second.lastUsed + kKeepFrames >= frame_) return false;
         SDL_DestroyTexture(kv.second.scaled);

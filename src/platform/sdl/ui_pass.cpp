@@ -291,7 +291,15 @@ std::vector<char> elementsShown(DrawContext& ctx) {
     const std::vector<Scenery::Element>& elements = ctx.scenery.elements();
     std::vector<char> shown(elements.size(), 0);
     ListClips lists(ctx);
+    // A frame after the last, the elements and their objects have left the caches: asking for
+    // those a few places ahead lets their reads overlap (this loop waits on memory, not sums).
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i + kAhead < elements.size()) {
+            __builtin_prefetch(elements[i + kAhead].element);
+            __builtin_prefetch(elements[i + kAhead].object);  // its world values follow its name
+            __builtin_prefetch(reinterpret_cast<const char*>(elements[i + kAhead].object) + 64);
+        }
         const Scenery::Element& e = elements[i];
         if (!e.image && !e.text) continue;
         SDL_Rect clip = lists.of(e.lists);
