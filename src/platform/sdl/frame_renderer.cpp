@@ -57,6 +57,7 @@ struct FrameRenderer::Impl {
     std::vector<const void*> shownPieces;
     std::vector<SDL_Rect> worldBoxes, elementBoxes;
     SDL_Texture* frame = nullptr;
+    unsigned partsSinceAged = 0;
 
     Impl(SDL_Renderer* r, const std::filesystem::path& assets, std::uint32_t format)
         : renderer(r), textures(r, assets / "sprites"), texts(r, assets / "fonts" / "Comfortaa-Bold.ttf") {
@@ -263,7 +264,9 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
         else
             for (const SDL_Rect& p : parts) m.paint(engine, width, height, &p, false);
     }
-    m.endFrame();
+    // The caches drop what a frame did not use; a part drawn again uses only what lies in it,
+    // while the rest still shows, so parts age them an eighth as fast.
+    if (whole || ++m.partsSinceAged % 8 == 0) m.endFrame();
     if (m.frame) {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, m.frame, nullptr, nullptr);
