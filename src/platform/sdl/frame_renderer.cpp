@@ -337,10 +337,23 @@ bool OffscreenRenderer::savePng(Engine& engine, const std::filesystem::path& fil
     return false;
 }
 
-Pixels OffscreenRenderer::frame(Engine& engine, int width, int height, bool changes, float* changedShare) {
+namespace {
+// A 32-bit RGBA surface's rows, without their padding.
+Pixels surfacePixels(const SDL_Surface* s) {
     Pixels out;
+    auto row = static_cast<std::size_t>(s->w) * 4;
+    out.rgba.resize(row * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out.rgba[row * static_cast<std::size_t>(y)],
+                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, row);
+    out.width = s->w, out.height = s->h;
+    return out;
+}
+}  // namespace
+
+Pixels OffscreenRenderer::frame(Engine& engine, int width, int height, bool changes, float* changedShare) {
     std::string why;
-    if (width <= 0 || height <= 0 || !impl_->prepare(width, height, why)) return out;
+    if (width <= 0 || height <= 0 || !impl_->prepare(width, height, why)) return {};
     float share = 1;
     if (changes) {
         share = 0;
@@ -352,14 +365,7 @@ Pixels OffscreenRenderer::frame(Engine& engine, int width, int height, bool chan
     }
     if (changedShare) *changedShare = share;
     SDL_RenderPresent(impl_->renderer);
-    SDL_Surface* s = impl_->surface;
-    auto row = static_cast<std::size_t>(s->w) * 4;
-    out.rgba.resize(row * static_cast<std::size_t>(s->h));
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out.rgba[row * static_cast<std::size_t>(y)],
-                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, row);
-    out.width = s->w, out.height = s->h;
-    return out;
+    return surfacePixels(impl_->surface);
 }
 
 Pixels readPng(const std::filesystem::path& file) {
@@ -368,12 +374,7 @@ Pixels readPng(const std::filesystem::path& file) {
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (!s) return out;
-    auto row = static_cast<std::size_t>(s->w) * 4;
-    out.rgba.resize(row * static_cast<std::size_t>(s->h));
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out.rgba[row * static_cast<std::size_t>(y)],
-                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, row);
-    out.width = s->w, out.height = s->h;
+    out = surfacePixels(s);
     SDL_FreeSurface(s);
     return out;
 }

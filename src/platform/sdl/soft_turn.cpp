@@ -30,15 +30,22 @@ bool isTurned(float rad) {
 
 }  // namespace
 
-void growBox(SDL_Rect& box, const Affine& a, LocalRect bounds) {
-    constexpr int kEdge = 3;  // filtering and the turned copies' padding reach this far
-    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (Vec2 p : {Vec2{bounds.x0, bounds.y0}, Vec2{bounds.x1, bounds.y0}, Vec2{bounds.x0, bounds.y1},
-                   Vec2{bounds.x1, bounds.y1}}) {
+namespace {
+// The box round a rectangle's four corners under a.
+void extent(const Affine& a, LocalRect r, Vec2& lo, Vec2& hi) {
+    lo = {1e30f, 1e30f}, hi = {-1e30f, -1e30f};
+    for (Vec2 p : {Vec2{r.x0, r.y0}, Vec2{r.x1, r.y0}, Vec2{r.x0, r.y1}, Vec2{r.x1, r.y1}}) {
         Vec2 q = a.map(p);
         lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
         hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
     }
+}
+}  // namespace
+
+void growBox(SDL_Rect& box, const Affine& a, LocalRect bounds) {
+    constexpr int kEdge = 3;  // filtering and the turned copies' padding reach this far
+    Vec2 lo, hi;
+    extent(a, bounds, lo, hi);
     SDL_Rect r = kEverywhere;
     if (lo.x <= hi.x && lo.y <= hi.y && lo.x > -1e5f && lo.y > -1e5f && hi.x < 1e5f && hi.y < 1e5f) {
         r = {static_cast<int>(std::floor(lo.x)) - kEdge, static_cast<int>(std::floor(lo.y)) - kEdge, 0, 0};
@@ -183,13 +190,8 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     if (!ctx.software || !t || !isTurned(rad)) return paint(a);
     // The same mapping without the turn, about the origin; the content's upright extent.
     Affine upright{{0, 0}, turn(a.ax, -rad), turn(a.ay, -rad)};
-    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (Vec2 p : {Vec2{bounds.x0, bounds.y0}, Vec2{bounds.x1, bounds.y0}, Vec2{bounds.x0, bounds.y1},
-                   Vec2{bounds.x1, bounds.y1}}) {
-        Vec2 q = upright.map(p);
-        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
-        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
-    }
+    Vec2 lo, hi;
+    extent(upright, bounds, lo, hi);
     lo = {std::floor(lo.x), std::floor(lo.y)};  // whole pixels: the pieces then meet on the same columns
     int w = static_cast<int>(std::ceil(hi.x - lo.x)) + 2 * kPad;
     int h = static_cast<int>(std::ceil(hi.y - lo.y)) + 2 * kPad;
