@@ -159,9 +159,9 @@ namespace {
 std::int64_t area(const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; }
 
 // The changed boxes as a few rectangles: ones that meet, or that cost little more drawn as one,
-// become one; past a dozen, the cheapest pairs join.
+// become one; past 32 of them, the cheapest pairs join.
 std::vector<SDL_Rect> mergeParts(std::vector<SDL_Rect> parts) {
-    constexpr std::size_t kMostParts = 12;
+    constexpr std::size_t kMostParts = 32;
     constexpr std::int64_t kSlack = 32 * 32;  // a pass over the pieces costs about this many pixels
     bool joined = true;
     while (joined) {
