@@ -78,11 +78,12 @@ measure() {
 
 printf "| %-28s | %7s | %7s |\n|%s|%s|%s|\n" screen "CPU" "over" \
     "------------------------------" "---------" "---------"
-# The launch screen and the app-open ad it ends on; then the menu from a first visit, with the
+# The launch screen and the app-open ad it ends on (from a second after it shows, when its card
+# and pictures are made); then the menu from a first visit, with the
 # consent dialog answered for good on the store the later screens share.
 start
 sleep 0.6 && measure "splash" 2.2
-sleep 1.5 && measure "app-open ad" "$secs"
+sleep 2.5 && measure "app-open ad" "$secs"
 stop
 start --scene MainMenu
 sleep 2 && measure "menu, consent dialog" "$secs"
