@@ -6,6 +6,9 @@
 # loading scene (2 s) are measured over the part of their life after the first frames. "level
 # selection, scrolling" drags the grid up and down, letting each drag glide, the whole stretch.
 # With QM_SHOTS=DIR each screen's window is also saved there as a PNG, after its stretch.
+# SDL_RENDER_DRIVER=software measures the software frames (drawn on the window's own pixels);
+# without it the game takes the window's OpenGL renderer, or the same software frames where
+# that OpenGL is itself drawn on the processor (as under Xvfb).
 # Needs Xvfb and xdotool (installed with apt-get when missing).
 set -euo pipefail
 bin=${1:-build/release/quillmere}
