@@ -114,6 +114,14 @@ void turnOnto(DrawContext& ctx, const std::vector<Uint32>& src, int w, int h, Ve
                     times(p & 0xFF);
             }
         kept.push_back(std::move(k));
+        // At most a few million pixels kept (the newest always).
+        constexpr std::size_t kKeptPixels = 4'000'000;
+        auto size = [&] {
+            std::size_t n = 0;
+            for (const Kept& e : kept) n += e.upright.size() + e.pre.size();
+            return n;
+        };
+        while (kept.size() > 1 && size() > kKeptPixels) kept.erase(kept.begin());
         found = kept.end() - 1;
     }
     const std::vector<Uint32>& pre = found->pre;
