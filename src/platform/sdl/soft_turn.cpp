@@ -65,13 +65,9 @@ namespace {
 // whole. Colours are interpolated weighted by their alpha: no dark fringes at the edges.
 void turnOnto(DrawContext& ctx, const std::vector<Uint32>& src, int w, int h, Vec2 centre, float rad) {
     const float c = std::cos(rad), s = std::sin(rad);
-    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (Vec2 corner : {Vec2{-w / 2.0f, -h / 2.0f}, Vec2{w / 2.0f, -h / 2.0f}, Vec2{-w / 2.0f, h / 2.0f},
-                        Vec2{w / 2.0f, h / 2.0f}}) {
-        Vec2 q = centre + turn(corner, rad);
-        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
-        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
-    }
+    // The picture's corners turned about the centre, as turn() turns them.
+    Vec2 lo, hi;
+    extent(Affine{centre, {c, -s}, {s, c}}, {-w / 2.0f, -h / 2.0f, w / 2.0f, h / 2.0f}, lo, hi);
     SDL_Rect box{static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)), 0, 0};
     box.w = static_cast<int>(std::ceil(hi.x)) - box.x;
     box.h = static_cast<int>(std::ceil(hi.y)) - box.y;
