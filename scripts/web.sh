@@ -70,9 +70,11 @@ prefix="$cache/prefix"                  # headers, static libraries and CMake pa
 # emscripten uses the system libraries Debian built into its own (frozen) cache.
 export NODE_PATH=/usr/share/nodejs      # Debian's node modules, which emscripten's tools need
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
-lib_flags="-O2 -fexceptions"
+# The libraries are C: nothing of theirs throws, and objects built for JavaScript exceptions
+# could not be linked with the game's WebAssembly ones.
+lib_flags="-O2"
 # Raised whenever build_libs changes what it builds, so that a cache made before is built again.
-recipe=2
+recipe=3
 
 unpack() {  # unpack PACKAGE: the Debian source tree, fetched and patched once
   local pkg="$1" dir

@@ -10,11 +10,13 @@ set(QM_WEB_OUTPUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page, its scr
 include_directories(BEFORE SYSTEM "${QM_WEB_DIR}/include")
 # The services' threads do their work on the main loop here (see platform/worker_thread.hpp).
 add_compile_definitions(QM_NO_THREADS)
-add_compile_options(-fexceptions)
+# WebAssembly's own exceptions: no JavaScript trampoline round every call that may throw, a
+# smaller and quicker module (browsers from 2021-22 on).
+add_compile_options(-fwasm-exceptions)
 # Its clang finds the coroutine types through std::experimental (all this library has) and
 # says so at every co_await.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
 # The page: our index.html beside the script, the module and the data file of the page's copy
 # of assets/ (its effects as Ogg Vorbis), each also gzipped for a server that sends them so.
