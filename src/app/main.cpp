@@ -17,6 +17,7 @@
 #include "services/services.hpp"
 #ifdef __EMSCRIPTEN__
 #include "app/web_app.hpp"
+#include "platform/sdl/web_page.hpp"
 #include "platform/store_web.hpp"
 #endif
 
@@ -98,10 +99,27 @@ std::optional<std::string> parse(int argc, char** argv, Args& a) {
 int runWindow(Args& a) {
     qm::setLogEcho(true);
     fs::path store = a.options.store.empty() ? defaultDataFolder() / "progress.db" : a.options.store;
+#ifdef __EMSCRIPTEN__
+    // The page has no command line, so nothing of the player's to check before the start: the
+    // shipped catalogue loads once the first frame is on screen instead of holding it back
+    // (the scenes that play it find it loaded, or load it themselves).
+    qm::sdl::web::afterFirstFrame([options = a.options] {
+        try {
+            qm::headless::HeadlessRunner::validateFiles(options);
+        } catch (const std::exception& e) {
+            std::cerr << "quillmere: " << e.what() << "\n";
+        }
+    });
+#else
     qm::headless::HeadlessRunner::validateFiles(a.options);
+#endif
     qm::EngineConfig cfg;
     cfg.store = qm::Store::open(store);
+#ifdef __EMSCRIPTEN__
+    cfg.audio = qm::sdl::openAudioAtFirstTouch(a.options.assets);
+#else
     cfg.audio = qm::sdl::openAudio(a.options.assets);
+#endif
     cfg.clock = std::make_shared<qm::SystemUtcClock>();  // the player's real date and time
     cfg.assets = a.options.assets;
     cfg.seed = a.options.seed;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio_later.hpp"
 #include "platform/log.hpp"
 #include "platform/math.hpp"
 
@@ -137,6 +138,32 @@ std::unique_ptr<AudioOut> openAudio(const std::filesystem::path& assets) {
         return std::make_unique<AudioOut>();
     }
     return std::make_unique<MixerAudio>(assets);
+}
+
+namespace {
+class OpenedAtFirstTouch : public AudioOpenedLater {
+public:
+    explicit OpenedAtFirstTouch(std::filesystem::path assets) : assets_(std::move(assets)) {
+        SDL_AddEventWatch(&watch, this);
+    }
+    ~OpenedAtFirstTouch() override { SDL_DelEventWatch(&watch, this); }
+
+private:
+    // Called as each event is queued, so still inside the browser's handler of the gesture.
+    static int SDLCALL watch(void* self, SDL_Event* e) {
+        auto* me = static_cast<OpenedAtFirstTouch*>(self);
+        if (!me->opened() &&
+            (e->type == SDL_FINGERDOWN || e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_KEYDOWN))
+            me->open(openAudio(me->assets_));
+        return 1;
+    }
+
+    std::filesystem::path assets_;
+};
+}  // namespace
+
+std::unique_ptr<AudioOut> openAudioAtFirstTouch(const std::filesystem::path& assets) {
+    return std::make_unique<OpenedAtFirstTouch>(assets);
 }
 
 }  // namespace qm::sdl

@@ -11,4 +11,8 @@ namespace qm::sdl {
 // Clips load lazily from `assets` (wav or ogg, by clip.file) and stay cached.
 std::unique_ptr<AudioOut> openAudio(const std::filesystem::path& assets);
 
+// The same, with the device opened at the player's first touch, click or key, inside that
+// event: what a browser allows, and nothing of it on the page's first frame.
+std::unique_ptr<AudioOut> openAudioAtFirstTouch(const std::filesystem::path& assets);
+
 }  // namespace qm::sdl

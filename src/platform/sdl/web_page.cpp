@@ -6,9 +6,21 @@
 #include <emscripten/html5.h>
 
 #include <utility>
+#include <vector>
 
 namespace qm::sdl::web {
 namespace {
+
+bool firstFrameShown = false;
+
+std::vector<std::function<void()>>& waitingWork() {
+    static std::vector<std::function<void()>> w;
+    return w;
+}
+
+void runWaitingWork(void*) {
+    for (auto& work : std::exchange(waitingWork(), {})) work();
+}
 
 std::function<void(bool)>& visibilityListener() {
     static std::function<void(bool)> l;
@@ -33,9 +45,16 @@ void watchVisibility(std::function<void(bool hidden)> changed) {
 }
 
 void firstFramePresented() {
-    static bool told = false;
-    if (!told) qm_first_frame();
-    told = true;
+    if (firstFrameShown) return;
+    firstFrameShown = true;
+    qm_first_frame();
+    // A timeout of its own, so that the browser puts the frame on screen first.
+    if (!waitingWork().empty()) emscripten_async_call(runWaitingWork, nullptr, 0);
+}
+
+void afterFirstFrame(std::function<void()> work) {
+    if (firstFrameShown) return work();
+    waitingWork().push_back(std::move(work));
 }
 
 }  // namespace qm::sdl::web
@@ -45,6 +64,7 @@ void firstFramePresented() {
 namespace qm::sdl::web {
 void watchVisibility(std::function<void(bool hidden)>) {}
 void firstFramePresented() {}
+void afterFirstFrame(std::function<void()> work) { work(); }
 }  // namespace qm::sdl::web
 
 #endif

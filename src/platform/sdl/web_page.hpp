@@ -10,5 +10,8 @@ namespace qm::sdl::web {
 void watchVisibility(std::function<void(bool hidden)> changed);
 // The first frame has been presented: the page hides its loading bar (once).
 void firstFramePresented();
+// Runs `work` once the first frame is on screen, in a task of its own after the one that drew
+// it (at once where there is no page, or when that frame is past).
+void afterFirstFrame(std::function<void()> work);
 
 }  // namespace qm::sdl::web

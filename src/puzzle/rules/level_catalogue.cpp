@@ -118,15 +118,16 @@ leveldata readCompactLevel(const json& record, std::size_t level, const std::vec
         record.contains("Levelname") ? readText(record, "Levelname", where) : std::to_string(level);
     leveldata out{std::move(name), readFillingBottles(record, where), {}};
     const json& bottles = readBottleArray(record, "Bottles", level);
+    // The shipped catalogue has thousands of bottles: where one is, is spelt out only on a fault.
     for (std::size_t b = 0; b < bottles.size(); ++b) {
-        const std::string bottleAt = bottleWhere(level, b + 1);
-        if (!bottles[b].is_array()) fail(bottleAt, "must be an array of colour indices");
+        if (!bottles[b].is_array()) fail(bottleWhere(level, b + 1), "must be an array of colour indices");
         checkLayerCount(bottles[b], level, b + 1);
         TotalBottles bottle{std::to_string(b + 1), {}};
+        bottle.ColorsInBottle.reserve(bottles[b].size());
         for (std::size_t i = 0; i < bottles[b].size(); ++i) {
             const json& index = bottles[b][i];
             if (!index.is_number_unsigned() || index.get<std::size_t>() >= table.size())
-                fail(bottleAt + " layer " + std::to_string(i + 1),
+                fail(bottleWhere(level, b + 1) + " layer " + std::to_string(i + 1),
                      "colour index " + index.dump() + " is not in the colour table (" +
                          std::to_string(table.size()) + " colours)");
             bottle.ColorsInBottle.push_back(table[index.get<std::size_t>()]);
