@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The page's copy of assets/: everything as it is, but the WAV effects as Ogg Vorbis (the game
 # in the browser asks for NAME.ogg where it names NAME.wav) and the opaque backgrounds as JPEG,
-# each a fraction of the bytes.
-#   web/stage_assets.sh ASSETS OUT
+# each a fraction of the bytes. The sounds go to LATER instead: nothing sounds before the
+# player's first touch, so the page fetches them after its first frame (web/later_pre.js).
+#   web/stage_assets.sh ASSETS OUT LATER
 # Encoded files are kept in OUT.ogg/ and made again only when their source is newer.
 set -euo pipefail
-src="$1" out="$2"
+src="$1" out="$2" later="$3"
 ogg="$out.ogg"
 mkdir -p "$ogg"
 rm -rf "$out.tmp"
@@ -34,5 +35,7 @@ for png in "$out.tmp"/sprites/backgrounds/*.png; do
   cp "$enc" "${png%.png}.jpg"
   rm "$png"
 done
+rm -rf "$later" && mkdir -p "$later"
+mv "$out.tmp/sounds" "$later/sounds"
 rm -rf "$out"
 mv "$out.tmp" "$out"

@@ -19,12 +19,13 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
 # The page: our index.html beside the script, the module and the data file of the page's copy
-# of assets/ (its effects as Ogg Vorbis), each also gzipped for a server that sends them so.
+# of assets/ (its effects as Ogg Vorbis), each also gzipped for a server that sends them so; the
+# sounds in a file of their own that the page fetches after its first frame.
 function(qm_web_page target)
   set(assets "${CMAKE_BINARY_DIR}/page-assets")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   add_custom_command(OUTPUT "${assets}.stamp"
-    COMMAND bash "${QM_WEB_DIR}/stage_assets.sh" "${CMAKE_SOURCE_DIR}/assets" "${assets}"
+    COMMAND bash "${QM_WEB_DIR}/stage_assets.sh" "${CMAKE_SOURCE_DIR}/assets" "${assets}" "${assets}-later"
     COMMAND ${CMAKE_COMMAND} -E touch "${assets}.stamp"
     DEPENDS ${asset_files} "${QM_WEB_DIR}/stage_assets.sh"
     COMMENT "Staging the page's assets")
@@ -43,11 +44,14 @@ function(qm_web_page target)
     # the store's folder kept in IndexedDB
     -lidbfs.js
     "SHELL:--pre-js ${QM_WEB_DIR}/store_pre.js"
+    "SHELL:--pre-js ${QM_WEB_DIR}/later_pre.js"
     "SHELL:--preload-file ${assets}@/assets")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${QM_WEB_DIR}/index.html" "${QM_WEB_DIR}/store_pre.js" "${assets}.stamp")
+    "${QM_WEB_DIR}/index.html" "${QM_WEB_DIR}/store_pre.js" "${QM_WEB_DIR}/later_pre.js" "${QM_WEB_DIR}/pack_later.py"
+    "${assets}.stamp")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy "${QM_WEB_DIR}/index.html" "${QM_WEB_OUTPUT}/index.html"
+    COMMAND python3 "${QM_WEB_DIR}/pack_later.py" "${assets}-later" "${QM_WEB_OUTPUT}/quillmere-later.data"
     COMMAND bash "${QM_WEB_DIR}/compress.sh" "${QM_WEB_OUTPUT}")
 endfunction()
 

@@ -13,6 +13,7 @@
 #include "platform/audio_later.hpp"
 #include "platform/log.hpp"
 #include "platform/math.hpp"
+#include "platform/sdl/web_page.hpp"
 
 namespace qm::sdl {
 
@@ -141,10 +142,16 @@ std::unique_ptr<AudioOut> openAudio(const std::filesystem::path& assets) {
 }
 
 namespace {
+// The page fetches the sounds after its first frame (platform/sdl/web_page.hpp): the device
+// opens once they are there too, so that each clip loads at its first play.
 class OpenedAtFirstTouch : public AudioOpenedLater {
 public:
     explicit OpenedAtFirstTouch(std::filesystem::path assets) : assets_(std::move(assets)) {
         SDL_AddEventWatch(&watch, this);
+        web::whenLaterFilesArrive([this] {
+            soundsHere_ = true;
+            openWhenReady();
+        });
     }
     ~OpenedAtFirstTouch() override { SDL_DelEventWatch(&watch, this); }
 
@@ -152,13 +159,19 @@ private:
     // Called as each event is queued, so still inside the browser's handler of the gesture.
     static int SDLCALL watch(void* self, SDL_Event* e) {
         auto* me = static_cast<OpenedAtFirstTouch*>(self);
-        if (!me->opened() &&
-            (e->type == SDL_FINGERDOWN || e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_KEYDOWN))
-            me->open(openAudio(me->assets_));
+        if (e->type == SDL_FINGERDOWN || e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_KEYDOWN) {
+            me->touched_ = true;
+            me->openWhenReady();
+        }
         return 1;
     }
 
+    void openWhenReady() {
+        if (touched_ && soundsHere_ && !opened()) open(openAudio(assets_));
+    }
+
     std::filesystem::path assets_;
+    bool touched_ = false, soundsHere_ = false;
 };
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace qm::sdl {
 std::unique_ptr<AudioOut> openAudio(const std::filesystem::path& assets);
 
 // The same, with the device opened at the player's first touch, click or key, inside that
-// event: what a browser allows, and nothing of it on the page's first frame.
+// event (what a browser allows, and nothing of it on the page's first frame), or when the
+// page's sounds arrive if they come after that touch.
 std::unique_ptr<AudioOut> openAudioAtFirstTouch(const std::filesystem::path& assets);
 
 }  // namespace qm::sdl

@@ -67,11 +67,22 @@ SDL_Surface* makeShapeSurface(Shape shape, int w, int h, float radius, float thi
     if (!s) return nullptr;
     radius = std::clamp(radius - kInset, 0.0f, std::max(std::min(w, h) / 2.0f - kInset, 0.0f));
     thickness = std::clamp(thickness, 1.0f, std::min(w, h) / 2.0f);
+    // A rounded rectangle's rows more than a pixel inside its straight sides are all alike (the
+    // distance there depends on x alone, or is deep inside): the first is copied to the rest.
+    const float hh = std::max(h / 2.0f - kInset, 0.5f);
+    const Uint8* middleRow = nullptr;
     for (int y = 0; y < h; ++y) {
         auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        const float py = y + 0.5f - h / 2.0f;
+        const bool middle = shape == Shape::RoundRect && std::fabs(py) - (hh - radius) <= -1;
+        if (middle && middleRow) {
+            std::copy(middleRow, middleRow + w * 4, row);
+            continue;
+        }
+        if (middle) middleRow = row;
         for (int x = 0; x < w; ++x) {
             // Pixel centres, relative to the middle of the surface.
-            float a = shapeAlpha(shape, x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f, w, h, radius, thickness);
+            float a = shapeAlpha(shape, x + 0.5f - w / 2.0f, py, w, h, radius, thickness);
             Uint8* p = row + x * 4;
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<Uint8>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));

@@ -12,6 +12,12 @@ namespace qm::sdl::web {
 namespace {
 
 bool firstFrameShown = false;
+bool laterFilesHere = false;
+
+std::vector<std::function<void()>>& laterFilesWork() {
+    static std::vector<std::function<void()>> w;
+    return w;
+}
 
 std::vector<std::function<void()>>& waitingWork() {
     static std::vector<std::function<void()>> w;
@@ -35,6 +41,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 EM_JS(void, qm_first_frame, (), {
     Module.firstFrameTime = performance.now();
     if (Module.onFirstFrame) Module.onFirstFrame();
+    if (Module.qmLaterFiles) Module.qmLaterFiles.fetch();
 });
 
 }  // namespace
@@ -57,7 +64,20 @@ void afterFirstFrame(std::function<void()> work) {
     waitingWork().push_back(std::move(work));
 }
 
+void whenLaterFilesArrive(std::function<void()> work) {
+    if (laterFilesHere) return work();
+    laterFilesWork().push_back(std::move(work));
+}
+
 }  // namespace qm::sdl::web
+
+// web/later_pre.js has written the later files.
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_later_files_arrived() {
+    using namespace qm::sdl::web;
+    if (laterFilesHere) return;
+    laterFilesHere = true;
+    for (auto& work : std::exchange(laterFilesWork(), {})) work();
+}
 
 #else
 
@@ -65,6 +85,7 @@ namespace qm::sdl::web {
 void watchVisibility(std::function<void(bool hidden)>) {}
 void firstFramePresented() {}
 void afterFirstFrame(std::function<void()> work) { work(); }
+void whenLaterFilesArrive(std::function<void()> work) { work(); }
 }  // namespace qm::sdl::web
 
 #endif

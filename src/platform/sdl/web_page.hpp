@@ -1,6 +1,7 @@
 // What the browser's page needs of the front end beyond SDL: the tab's visibility as it
 // changes (a hidden tab runs no frames, so it cannot wait for the event queue) and word of
-// the first frame on screen, when the page takes its own loading bar away.
+// the first frame on screen, when the page takes its own loading bar away and fetches the files
+// that can come later.
 #pragma once
 #include <functional>
 
@@ -13,5 +14,8 @@ void firstFramePresented();
 // Runs `work` once the first frame is on screen, in a task of its own after the one that drew
 // it (at once where there is no page, or when that frame is past).
 void afterFirstFrame(std::function<void()> work);
+// Runs `work` once the files the page fetches after its first frame (the sounds) are in the
+// file system (at once where there is no page, or when they are there already).
+void whenLaterFilesArrive(std::function<void()> work);
 
 }  // namespace qm::sdl::web
