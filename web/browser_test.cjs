@@ -40,13 +40,13 @@ class Game {
     this.errors = [];
     page.on("pageerror", (e) => this.errors.push(e.message));
   }
-  static async open(browser) {
+  static async open(browser, { failReads = false } = {}) {
     const page = await browser.newPage();
     await page.setViewport(phone);
     const game = new Game(page);
     // As a phone's browser does, sound waits for a gesture: every audio context starts
     // suspended (headless Chromium would let it play at once).
-    await page.evaluateOnNewDocument(() => {
+    await page.evaluateOnNewDocument((unreadable) => {
       const Real = window.AudioContext;
       window.AudioContext = function (...args) {
         const context = new Real(...args);
@@ -60,7 +60,9 @@ class Game {
         if (window.failWrites) throw new DOMException("the test's full disk", "QuotaExceededError");
         return put.apply(this, args);
       };
-    });
+      // What IndexedDB holds cannot be read: the listing of the saved files fails.
+      if (unreadable) IDBIndex.prototype.openKeyCursor = () => { throw new DOMException("the test's bad disk", "UnknownError"); };
+    }, failReads);
     await page.goto(url, { waitUntil: "load" });
     await game.firstFrame();
     return game;
@@ -254,6 +256,18 @@ async function playToLevel2(game) {
     await game.page.evaluate(() => { window.failWrites = false; });
     await game.noticeShown("Progress saved", 5);
     check((await game.savedCopy()).includes("soundvalue"), "the retried copy did not reach IndexedDB");
+
+    // What IndexedDB holds cannot be read at the start: the game begins afresh, says so at its
+    // first write and never copies over the player's progress.
+    const before = await game.savedCopy();
+    await game.page.close();
+    game = await Game.open(browser, { failReads: true });
+    await game.until("the app-open ad with the progress unread", (d) => d.fullScreenAd, 20);
+    await closeFullScreenAd(game);
+    await game.touchWhenShown("ConsentCanvas/Consent/GDPR/Card/Accept");
+    await game.noticeShown("Progress could not be loaded and is not being saved", 5);
+    await sleep(1500);
+    check((await game.savedCopy()) === before, "the unread progress in IndexedDB was written over");
 
     await game.page.setViewport({ ...phone, width: phone.height, height: phone.width });
     await game.coversViewport("landscape");

@@ -11,8 +11,8 @@ Module.qmStore = (function () {
   // What IndexedDB held could not be read: this run's file must never replace it there.
   var unread = false;
 
-  function tell(ok) {
-    if (Module._qm_store_persisted) Module._qm_store_persisted(ok ? 1 : 0);
+  function tell(result) {  // 0 failed, 1 saved, 2 unread (platform/store_web.cpp)
+    if (Module._qm_store_persisted) Module._qm_store_persisted(result);
   }
   function schedule(ms) {
     if (!timer) timer = setTimeout(function () { timer = 0; run(); }, ms);
@@ -22,7 +22,7 @@ Module.qmStore = (function () {
     if (!dirty) return;
     if (unread) {  // nothing to retry: each write only keeps the game's notice up
       dirty = false;
-      tell(false);
+      tell(2);
       return;
     }
     busy = true;
@@ -35,11 +35,11 @@ Module.qmStore = (function () {
       dirty = true;
       failing = true;
       console.error("store: could not keep progress in IndexedDB: " + err);
-      tell(false);
+      tell(0);
       schedule(retryMs);
       return;
     }
-    if (failing) { failing = false; tell(true); }
+    if (failing) { failing = false; tell(1); }
     if (dirty || again) { again = false; schedule(0); }
   }
   function now() {

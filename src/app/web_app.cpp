@@ -21,11 +21,14 @@ LogCapture* pageLog = nullptr;
 constexpr double kUntilSaved = 1e9;
 constexpr const char* kNotSaving = "Progress is not being saved; trying again";
 constexpr const char* kSavedAgain = "Progress saved";
+// Nothing is tried again here: a copy would replace the progress that could not be read.
+constexpr const char* kUnread = "Progress could not be loaded and is not being saved";
 
-void showPersistResult(Engine& engine, bool ok) {
+void showPersistResult(Engine& engine, web::Persisted result) {
     SceneObject* shown = engine.find(kStoreNoticeObject);
-    if (!ok) {
-        if (!shown) showStoreNotice(engine, kNotSaving, kUntilSaved);
+    if (result != web::Persisted::Saved) {
+        if (!shown)
+            showStoreNotice(engine, result == web::Persisted::Unread ? kUnread : kNotSaving, kUntilSaved);
         return;
     }
     if (shown) shown->destroy();
@@ -41,8 +44,9 @@ EM_JS(void, qm_expose_dump, (), {
 void startWebPage(Engine& engine) {
     pageEngine = &engine;
     pageLog = new LogCapture();  // lines from here on, for the dumps
-    web::onPersistResult(
-        [&engine](bool ok) { engine.postToMainLoop([&engine, ok] { showPersistResult(engine, ok); }); });
+    web::onPersistResult([&engine](web::Persisted result) {
+        engine.postToMainLoop([&engine, result] { showPersistResult(engine, result); });
+    });
     qm_expose_dump();
 }
 

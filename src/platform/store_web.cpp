@@ -10,8 +10,8 @@
 namespace qm::web {
 namespace {
 
-std::function<void(bool)>& listener() {
-    static std::function<void(bool)> l;
+std::function<void(Persisted)>& listener() {
+    static std::function<void(Persisted)> l;
     return l;
 }
 
@@ -26,12 +26,15 @@ EM_JS(void, qm_store_now, (), {
 
 void persistSoon() { qm_store_soon(); }
 void persistNow() { qm_store_now(); }
-void onPersistResult(std::function<void(bool ok)> l) { listener() = std::move(l); }
+void onPersistResult(std::function<void(Persisted)> l) { listener() = std::move(l); }
 
 }  // namespace qm::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void qm_store_persisted(int ok) {
-    if (auto& l = qm::web::listener()) l(ok != 0);
+// 0 failed, 1 saved, 2 unread (web/store_pre.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_store_persisted(int result) {
+    using qm::web::Persisted;
+    if (auto& l = qm::web::listener())
+        l(result == 1 ? Persisted::Saved : result == 2 ? Persisted::Unread : Persisted::Failed);
 }
 
 #else
@@ -39,7 +42,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qm_store_persisted(int ok) {
 namespace qm::web {
 void persistSoon() {}
 void persistNow() {}
-void onPersistResult(std::function<void(bool ok)>) {}
+void onPersistResult(std::function<void(Persisted)>) {}
 }  // namespace qm::web
 
 #endif

@@ -14,8 +14,13 @@ inline constexpr const char* kStoreFolder = "/progress";
 void persistSoon();
 // Copy it now (the page is going away or out of sight), unless nothing changed.
 void persistNow();
-// Told on the main thread after each copy that failed (false) and after the first one that
-// worked again (true). Copies that fail are retried every second until one works.
-void onPersistResult(std::function<void(bool ok)> listener);
+enum class Persisted {
+    Failed,  // a copy failed; it is tried again every second until one works
+    Saved,   // the first copy that worked after one that failed
+    Unread,  // a write, when what IndexedDB held could not be read at the start: then nothing is
+             // copied, so that the player's progress there is never replaced
+};
+// Told on the main thread.
+void onPersistResult(std::function<void(Persisted)> listener);
 
 }  // namespace qm::web
