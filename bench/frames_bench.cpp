@@ -12,6 +12,7 @@
 #include "platform/engine.hpp"
 #include "platform/sdl/draw_context.hpp"
 #include "platform/sdl/frame_renderer.hpp"
+#include "platform/sdl/scaled_copies.hpp"
 #include "platform/ui.hpp"
 #include "scenes/game_scenes.hpp"
 
@@ -34,11 +35,15 @@ std::unique_ptr<Engine> openScene(const char* scene) {
     return engine;
 }
 
+// As the window's own pixels are drawn on: turned pictures go straight onto the surface.
 struct Output {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     std::unique_ptr<sdl::FrameRenderer> frames =
         std::make_unique<sdl::FrameRenderer>(renderer, QM_ASSETS_DIR);
+    Output() {
+        if (sdl::ScaledCopies* copies = sdl::ScaledCopies::of(renderer)) copies->drawsOn(surface);
+    }
     ~Output() {
         frames.reset();
         SDL_DestroyRenderer(renderer);
@@ -101,7 +106,8 @@ void BM_TurnedRows(benchmark::State& state, bool portable) {
             float r = std::hypot(dx, dy) / (kSide / 2.0f), ray = std::cos(12 * std::atan2(dy, dx));
             if (r >= 1 || ray < 0) continue;
             auto a = static_cast<std::uint32_t>(140 * ray * (1 - r));
-            pre[static_cast<std::size_t>(y + 1) * kPw + x + 1] = (a << 24) | (a << 16) | (a * 9 / 10 << 8) | (a / 2);
+            pre[static_cast<std::size_t>(y + 1) * kPw + x + 1] =
+                (a << 24) | (a << 16) | (a * 9 / 10 << 8) | (a / 2);
         }
     constexpr int kBox = 540;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(kBox) * kBox, 0xFF203060u);

@@ -47,6 +47,10 @@ public:
     bool copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c);
     std::uint32_t format() const { return format_; }        // the copies' pixel format, with alpha
     std::uint32_t outputFormat() const { return output_; }  // what the renderer draws on
+    // The surface the software renderer was made on, when its owner tells (then drawing that
+    // is not SDL's may go straight onto its pixels); null otherwise.
+    void drawsOn(SDL_Surface* surface) { surface_ = surface; }
+    SDL_Surface* surface() const { return surface_; }
     // A texture of at least w x h for a moment's drawing (`access` target or streaming), kept
     // in `slot` while it is used, so that a picture drawn every frame is not made every frame.
     SDL_Texture* scratch(int slot, std::uint32_t format, int access, int w, int h);
@@ -75,6 +79,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::uint32_t format_, output_;
+    SDL_Surface* surface_ = nullptr;
     struct Scratch {
         SDL_Texture* texture = nullptr;
         std::uint32_t format = 0;

@@ -258,40 +258,100 @@ Uint32 withAlpha(Uint32 f) {
     return f;
 }
 
-// Lays the upright picture, turned by rad about `centre`, over the output. Each output pixel is
-// sampled at its own centre, so a part drawn again under a clip matches the whole. The output
-// under the picture is read into a kept streaming texture, the samples laid over it there, and
-// the rows copied back in place.
-void turnOnto(DrawContext& ctx, ScaledCopies& copies, Uint32 format, const Upright& up, Vec2 centre,
-              float rad) {
-    if (up.empty()) return;
-    const float c = std::cos(rad), s = std::sin(rad);
-    const int w = up.w, h = up.h, pw = w + 2;
-    // A sample shows only within a texel of a texel that shows: inside the turned box of those
-    // texels, and within the reach of the farthest one (plus a texel's diagonal).
-    const Affine toOutput{centre, {c, -s}, {s, c}};
+// The output pixels the upright picture, turned by rad about `centre`, may change: a sample
+// shows only within a texel of a texel that shows, so inside the turned box of those texels and
+// within the reach of the farthest one (plus a texel's diagonal). Empty when nothing shows.
+SDL_Rect reachOf(const Upright& up, Vec2 centre, float rad) {
+    if (up.empty()) return {0, 0, 0, 0};
+    const float c = std::cos(rad), s = std::sin(rad), w = static_cast<float>(up.w),
+                h = static_cast<float>(up.h);
     Vec2 lo, hi;
-    extent(
-        toOutput,
-        {up.x0 - 1.5f - w / 2.0f, up.y0 - 1.5f - h / 2.0f, up.x1 + 0.5f - w / 2.0f, up.y1 + 0.5f - h / 2.0f},
-        lo, hi);
+    extent(Affine{centre, {c, -s}, {s, c}},
+           {up.x0 - 1.5f - w / 2, up.y0 - 1.5f - h / 2, up.x1 + 0.5f - w / 2, up.y1 + 0.5f - h / 2}, lo, hi);
     const float reach = up.reach + 1.5f;
     lo = {std::max(lo.x, centre.x - reach), std::max(lo.y, centre.y - reach)};
     hi = {std::min(hi.x, centre.x + reach), std::min(hi.y, centre.y + reach)};
-    SDL_Rect box = pixelsIn(lo, hi);
+    return pixelsIn(lo, hi);
+}
+
+// Where the turned rows are laid: straight on the output surface when its owner told us of it
+// and the renderer draws on it unmoved and unscaled; else a kept streaming texture the output
+// under the picture is read into, copied back in place after.
+class Canvas {
+public:
+    Canvas(DrawContext& ctx, ScaledCopies& copies, Uint32 format, const SDL_Rect& out)
+        : renderer_(ctx.renderer), out_(out) {
+        SDL_Surface* surface = copies.surface();
+        SDL_Rect viewport{};
+        float sx = 0, sy = 0;
+        SDL_RenderGetViewport(renderer_, &viewport);
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        if (surface && !SDL_GetRenderTarget(renderer_) && surface->format->format == format &&
+            viewport.x == 0 && viewport.y == 0 && sx == 1 && sy == 1 && out.x >= 0 && out.y >= 0 &&
+            out.x + out.w <= surface->w && out.y + out.h <= surface->h) {
+            SDL_RenderFlush(renderer_);  // what lies under the picture reaches the pixels first
+            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+            surface_ = surface;
+            pitch_ = surface->pitch;
+            rows_ = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(out.y) * pitch_ +
+                    out.x * 4;
+            return;
+        }
+        texture_ = copies.scratch(kOutputSlot, format, SDL_TEXTUREACCESS_STREAMING, out.w, out.h);
+        const SDL_Rect inTexture{0, 0, out.w, out.h};
+        void* raw = nullptr;
+        if (!texture_ || SDL_LockTexture(texture_, &inTexture, &raw, &pitch_) != 0) return;
+        if (SDL_RenderReadPixels(renderer_, &out, format, raw, pitch_) != 0) {
+            SDL_UnlockTexture(texture_);
+            return;
+        }
+        rows_ = static_cast<Uint8*>(raw);
+    }
+    ~Canvas() {
+        if (!rows_) return;
+        if (surface_) {
+            if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+            return;
+        }
+        SDL_UnlockTexture(texture_);
+        const SDL_Rect inTexture{0, 0, out_.w, out_.h};
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, texture_, &inTexture, &out_);
+        SDL_RenderFlush(renderer_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    bool ready() const { return rows_ != nullptr; }
+    // The pixels of output row y from column x.
+    Uint32* at(int x, int y) const {
+        return reinterpret_cast<Uint32*>(rows_ + static_cast<std::ptrdiff_t>(y - out_.y) * pitch_) +
+               (x - out_.x);
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Rect out_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Uint8* rows_ = nullptr;
+    int pitch_ = 0;
+};
+
+// Lays the upright picture, turned by rad about `centre`, over the output within `box` (its
+// reach). Each output pixel is sampled at its own centre, so a part drawn again under a clip
+// matches the whole.
+void turnOnto(DrawContext& ctx, ScaledCopies& copies, Uint32 format, const Upright& up, Vec2 centre,
+              float rad, const SDL_Rect& box) {
+    const float c = std::cos(rad), s = std::sin(rad);
+    const int w = up.w, h = up.h, pw = w + 2;
+    const float reach = up.reach + 1.5f;
     SDL_Rect clip = ctx.viewport;
     if (SDL_RenderIsClipEnabled(ctx.renderer)) SDL_RenderGetClipRect(ctx.renderer, &clip);
     SDL_Rect out;
     if (!SDL_IntersectRect(&box, &clip, &out)) return;
-    SDL_Texture* under = copies.scratch(kOutputSlot, format, SDL_TEXTUREACCESS_STREAMING, out.w, out.h);
-    void* raw = nullptr;
-    int pitch = 0;
-    SDL_Rect inTexture{0, 0, out.w, out.h};
-    if (!under || SDL_LockTexture(under, &inTexture, &raw, &pitch) != 0) return;
-    if (SDL_RenderReadPixels(ctx.renderer, &out, format, raw, pitch) != 0) {
-        SDL_UnlockTexture(under);
-        return;
-    }
+    Canvas canvas(ctx, copies, format, out);
+    if (!canvas.ready()) return;
     constexpr int kOne = 1 << 16;
     const auto fixed = [](float v) { return static_cast<std::int64_t>(std::llround(v * kOne)); };
     const std::int64_t du = fixed(c), dv = fixed(s);
@@ -325,41 +385,43 @@ void turnOnto(DrawContext& ctx, ScaledCopies& copies, Uint32 format, const Uprig
         const double from = out.x - anchor, to = out.x + out.w - anchor;
         const int x0 = static_cast<int>(std::clamp(first, from, to));
         const int x1 = static_cast<int>(std::clamp(last, static_cast<double>(x0), to));
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(raw) +
-                                              static_cast<std::ptrdiff_t>(y - out.y) * pitch);
-        turnedRowOver(up.pre.data(), pw, h + 2, u + du * x0, v + dv * x0, du, dv, row + (anchor + x0 - out.x),
+        turnedRowOver(up.pre.data(), pw, h + 2, u + du * x0, v + dv * x0, du, dv, canvas.at(anchor + x0, y),
                       x1 - x0);
     }
-    SDL_UnlockTexture(under);
-    SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(ctx.renderer, under, &inTexture, &out);
-    SDL_RenderFlush(ctx.renderer);
 }
 
 }  // namespace
 
 void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture* t,
                 const std::function<void(const Affine&)>& paint) {
-    if (ctx.box) growBox(*ctx.box, a, bounds);
-    if (ctx.measure) return;
-    float rad = std::atan2(-a.ax.y, a.ax.x);
-    ScaledCopies* copies = ScaledCopies::of(ctx.renderer);
-    if (!ctx.software || !t || !copies || !isTurned(rad)) return paint(a);
-    // The same mapping without the turn, about the origin; the content's upright extent.
+    const float rad = std::atan2(-a.ax.y, a.ax.x);
+    ScaledCopies* copies = ctx.software && t ? ScaledCopies::of(ctx.renderer) : nullptr;
+    auto untouched = [&] {
+        if (ctx.box) growBox(*ctx.box, a, bounds);
+        if (!ctx.measure) paint(a);
+    };
+    if (!copies || !isTurned(rad)) return untouched();
+    // The same mapping without the turn, about the origin; the content's upright extent. What
+    // the turn back leaves of the other axis is rounding: without it the upright picture is a
+    // plain kept copy rather than SDL's triangles.
     Affine upright{{0, 0}, turn(a.ax, -rad), turn(a.ay, -rad)};
+    if (std::fabs(upright.ax.y) <= 1e-4f * std::fabs(upright.ax.x)) upright.ax.y = 0;
+    if (std::fabs(upright.ay.x) <= 1e-4f * std::fabs(upright.ay.y)) upright.ay.x = 0;
     Vec2 lo, hi;
     extent(upright, bounds, lo, hi);
     lo = {std::floor(lo.x), std::floor(lo.y)};  // whole pixels: the pieces then meet on the same columns
     int w = static_cast<int>(std::ceil(hi.x - lo.x)) + 2 * kPad;
     int h = static_cast<int>(std::ceil(hi.y - lo.y)) + 2 * kPad;
-    if (w > 4096 || h > 4096) return paint(a);
+    if (!(w > 0 && h > 0 && w <= 4096 && h <= 4096)) return untouched();
     // What the turn works in: the output's own format where it can, the picture in its order.
     SDL_Texture* current = SDL_GetRenderTarget(ctx.renderer);
     Uint32 outputFormat = copies->outputFormat();
     if (current) SDL_QueryTexture(current, &outputFormat, nullptr, nullptr, nullptr);
     const Uint32 format = workingFormat(outputFormat), pictureFormat = withAlpha(format);
     SDL_Texture* target = copies->scratch(kUprightSlot, pictureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target) return paint(a);
+    if (!target) return untouched();
+    // Painted even when only measured: what the picture covers decides the pixels it changes,
+    // and a turning glow covers a disc, half of its turned square's box.
     static std::vector<Uint32> painted;  // kept: a turning picture is read back every frame
     painted.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     bool read = false;
@@ -382,8 +444,18 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
         SDL_SetTextureBlendMode(t, blend);
         read = SDL_RenderReadPixels(ctx.renderer, &all, pictureFormat, painted.data(), w * 4) == 0;
     }
-    Vec2 centre = a.origin + turn(Vec2{lo.x - kPad + w / 2.0f, lo.y - kPad + h / 2.0f}, rad);
-    if (read) turnOnto(ctx, *copies, format, premultiplied(painted, w, h), centre, rad);
+    if (!read) return untouched();
+    const Upright& up = premultiplied(painted, w, h);
+    const Vec2 centre = a.origin + turn(Vec2{lo.x - kPad + w / 2.0f, lo.y - kPad + h / 2.0f}, rad);
+    const SDL_Rect box = reachOf(up, centre, rad);
+    if (box.w <= 0 || box.h <= 0) return;
+    if (ctx.box) {
+        if (ctx.box->w <= 0 || ctx.box->h <= 0)
+            *ctx.box = box;
+        else
+            SDL_UnionRect(ctx.box, &box, ctx.box);
+    }
+    if (!ctx.measure) turnOnto(ctx, *copies, format, up, centre, rad, box);
 }
 
 }  // namespace qm::sdl
