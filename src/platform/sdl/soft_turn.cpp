@@ -23,6 +23,7 @@ namespace {
 constexpr int kPad = 2;  // clear pixels round the content, so the turned edges fade out
 // The kept textures a turned picture is drawn with (ScaledCopies::scratch).
 constexpr int kUprightSlot = 0, kOutputSlot = 1;
+constexpr std::size_t kKeptPixels = 4'000'000;  // upright pictures kept, at most
 
 // Turns v on the screen by rad, counter-clockwise as seen (y runs down).
 Vec2 turn(Vec2 v, float rad) {
@@ -192,16 +193,45 @@ void turnedRowOver(const Uint32* pre, int pw, int ph, std::int64_t u, std::int64
 
 namespace {
 
+// Where a painted picture shows: its texels in `pre`'s places (a texel in from the border), and
+// the farthest one's centre from the picture's centre.
+struct Coverage {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    float reach = 0;
+    bool empty() const { return x1 < x0; }
+};
+
+// Each row is looked at from both ends only: along a row the distance from the centre is
+// largest at its ends.
+Coverage coverageOf(const std::vector<Uint32>& painted, int w, int h) {
+    Coverage c;
+    float far2 = 0;
+    for (int y = 0; y < h; ++y) {
+        const Uint32* row = &painted[static_cast<std::size_t>(y) * w];
+        int a = 0;
+        while (a < w && (row[a] >> 24) == 0) ++a;
+        if (a == w) continue;
+        int b = w - 1;
+        while ((row[b] >> 24) == 0) --b;
+        c.x0 = std::min(c.x0, a + 1), c.x1 = std::max(c.x1, b + 1);
+        c.y0 = std::min(c.y0, y + 1), c.y1 = y + 1;
+        const float dy = y + 0.5f - h / 2.0f;
+        for (int x : {a, b}) {
+            const float dx = x + 0.5f - w / 2.0f;
+            far2 = std::max(far2, dx * dx + dy * dy);
+        }
+    }
+    c.reach = std::sqrt(far2);
+    return c;
+}
+
 // An upright picture premultiplied (8 bits a channel, in the order it came), with a clear
 // border a texel wide so that sampling needs no bounds checks.
 struct Upright {
     int w = 0, h = 0;
-    std::vector<Uint32> painted;                       // as painted, straight alpha: to know it again
-    std::vector<Uint32> pre;                           // (w + 2) x (h + 2)
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // the texels that show, in `pre`
-    float reach = 0;  // the farthest centre of a texel that shows from the picture's centre
-
-    bool empty() const { return x1 < x0; }
+    std::vector<Uint32> painted;  // as painted, straight alpha: to know it again
+    std::vector<Uint32> pre;      // (w + 2) x (h + 2)
+    Coverage shows;
 };
 
 const Upright& premultiplied(const std::vector<Uint32>& painted, int w, int h) {
@@ -212,8 +242,8 @@ const Upright& premultiplied(const std::vector<Uint32>& painted, int w, int h) {
         if (k.w == w && k.h == h && k.painted == painted) return k;
     if (kept.size() >= 4) kept.erase(kept.begin());
     const int pw = w + 2;
-    Upright k{w, h, painted, std::vector<Uint32>(static_cast<std::size_t>(pw) * (h + 2), 0)};
-    float far2 = 0;
+    Upright k{w, h, painted, std::vector<Uint32>(static_cast<std::size_t>(pw) * (h + 2), 0),
+              coverageOf(painted, w, h)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             Uint32 p = painted[static_cast<std::size_t>(y) * w + x], al = p >> 24;
@@ -222,14 +252,8 @@ const Upright& premultiplied(const std::vector<Uint32>& painted, int w, int h) {
             k.pre[static_cast<std::size_t>(y + 1) * pw + x + 1] =
                 (al << 24) | (times((p >> 16) & 0xFF) << 16) | (times((p >> 8) & 0xFF) << 8) |
                 times(p & 0xFF);
-            k.x0 = std::min(k.x0, x + 1), k.x1 = std::max(k.x1, x + 1);
-            k.y0 = std::min(k.y0, y + 1), k.y1 = y + 1;
-            float dx = x + 0.5f - w / 2.0f, dy = y + 0.5f - h / 2.0f;
-            far2 = std::max(far2, dx * dx + dy * dy);
         }
-    k.reach = std::sqrt(far2);
     kept.push_back(std::move(k));
-    constexpr std::size_t kKeptPixels = 4'000'000;
     auto size = [&] {
         std::size_t n = 0;
         for (const Upright& e : kept) n += e.painted.size() + e.pre.size();
@@ -261,14 +285,13 @@ Uint32 withAlpha(Uint32 f) {
 // The output pixels the upright picture, turned by rad about `centre`, may change: a sample
 // shows only within a texel of a texel that shows, so inside the turned box of those texels and
 // within the reach of the farthest one (plus a texel's diagonal). Empty when nothing shows.
-SDL_Rect reachOf(const Upright& up, Vec2 centre, float rad) {
-    if (up.empty()) return {0, 0, 0, 0};
-    const float c = std::cos(rad), s = std::sin(rad), w = static_cast<float>(up.w),
-                h = static_cast<float>(up.h);
+SDL_Rect reachOf(const Coverage& shows, int w, int h, Vec2 centre, float rad) {
+    if (shows.empty()) return {0, 0, 0, 0};
+    const float c = std::cos(rad), s = std::sin(rad), hw = w / 2.0f, hh = h / 2.0f;
     Vec2 lo, hi;
     extent(Affine{centre, {c, -s}, {s, c}},
-           {up.x0 - 1.5f - w / 2, up.y0 - 1.5f - h / 2, up.x1 + 0.5f - w / 2, up.y1 + 0.5f - h / 2}, lo, hi);
-    const float reach = up.reach + 1.5f;
+           {shows.x0 - 1.5f - hw, shows.y0 - 1.5f - hh, shows.x1 + 0.5f - hw, shows.y1 + 0.5f - hh}, lo, hi);
+    const float reach = shows.reach + 1.5f;
     lo = {std::max(lo.x, centre.x - reach), std::max(lo.y, centre.y - reach)};
     hi = {std::min(hi.x, centre.x + reach), std::min(hi.y, centre.y + reach)};
     return pixelsIn(lo, hi);
@@ -345,7 +368,7 @@ void turnOnto(DrawContext& ctx, ScaledCopies& copies, Uint32 format, const Uprig
               float rad, const SDL_Rect& box) {
     const float c = std::cos(rad), s = std::sin(rad);
     const int w = up.w, h = up.h, pw = w + 2;
-    const float reach = up.reach + 1.5f;
+    const float reach = up.shows.reach + 1.5f;
     SDL_Rect clip = ctx.viewport;
     if (SDL_RenderIsClipEnabled(ctx.renderer)) SDL_RenderGetClipRect(ctx.renderer, &clip);
     SDL_Rect out;
@@ -356,8 +379,8 @@ void turnOnto(DrawContext& ctx, ScaledCopies& copies, Uint32 format, const Uprig
     const auto fixed = [](float v) { return static_cast<std::int64_t>(std::llround(v * kOne)); };
     const std::int64_t du = fixed(c), dv = fixed(s);
     // Where a sample may start and show: from a texel before the first that shows to the last.
-    const std::int64_t uLo = std::int64_t{up.x0 - 1} * kOne, uHi = std::int64_t{up.x1 + 1} * kOne;
-    const std::int64_t vLo = std::int64_t{up.y0 - 1} * kOne, vHi = std::int64_t{up.y1 + 1} * kOne;
+    const std::int64_t uLo = std::int64_t{up.shows.x0 - 1} * kOne, uHi = std::int64_t{up.shows.x1 + 1} * kOne;
+    const std::int64_t vLo = std::int64_t{up.shows.y0 - 1} * kOne, vHi = std::int64_t{up.shows.y1 + 1} * kOne;
     // Each row steps from the box's first column whatever the clip, so that a pixel gets the
     // same sample however much of the row is drawn.
     const int anchor = box.x;
@@ -445,9 +468,12 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
         read = SDL_RenderReadPixels(ctx.renderer, &all, pictureFormat, painted.data(), w * 4) == 0;
     }
     if (!read) return untouched();
-    const Upright& up = premultiplied(painted, w, h);
+    // Measured only, what it covers is enough; drawn, the kept premultiplied copy knows it too.
+    const Upright* up = ctx.measure ? nullptr : &premultiplied(painted, w, h);
     const Vec2 centre = a.origin + turn(Vec2{lo.x - kPad + w / 2.0f, lo.y - kPad + h / 2.0f}, rad);
-    const SDL_Rect box = reachOf(up, centre, rad);
+    const SDL_Rect box = reachOf(up ? up->shows : coverageOf(painted, w, h), w, h, centre, rad);
+    // A one-off large picture's pixels are not held on to.
+    if (painted.size() > kKeptPixels / 4) std::vector<Uint32>().swap(painted);
     if (box.w <= 0 || box.h <= 0) return;
     if (ctx.box) {
         if (ctx.box->w <= 0 || ctx.box->h <= 0)
@@ -455,7 +481,7 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
         else
             SDL_UnionRect(ctx.box, &box, ctx.box);
     }
-    if (!ctx.measure) turnOnto(ctx, *copies, format, up, centre, rad, box);
+    if (up) turnOnto(ctx, *copies, format, *up, centre, rad, box);
 }
 
 }  // namespace qm::sdl
