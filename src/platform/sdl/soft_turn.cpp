@@ -311,9 +311,9 @@ public:
         SDL_RenderGetScale(renderer_, &sx, &sy);
         if (surface && !SDL_GetRenderTarget(renderer_) && surface->format->format == format &&
             viewport.x == 0 && viewport.y == 0 && sx == 1 && sy == 1 && out.x >= 0 && out.y >= 0 &&
-            out.x + out.w <= surface->w && out.y + out.h <= surface->h) {
+            out.x + out.w <= surface->w && out.y + out.h <= surface->h &&
+            (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
             SDL_RenderFlush(renderer_);  // what lies under the picture reaches the pixels first
-            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
             surface_ = surface;
             pitch_ = surface->pitch;
             rows_ = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(out.y) * pitch_ +
