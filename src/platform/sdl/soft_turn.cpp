@@ -468,10 +468,11 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
         read = SDL_RenderReadPixels(ctx.renderer, &all, pictureFormat, painted.data(), w * 4) == 0;
     }
     if (!read) return untouched();
-    // Measured only, what it covers is enough; drawn, the kept premultiplied copy knows it too.
-    const Upright* up = ctx.measure ? nullptr : &premultiplied(painted, w, h);
+    // Measured or drawn, the kept premultiplied copy knows what it covers (finding it costs less
+    // than looking again).
+    const Upright& up = premultiplied(painted, w, h);
     const Vec2 centre = a.origin + turn(Vec2{lo.x - kPad + w / 2.0f, lo.y - kPad + h / 2.0f}, rad);
-    const SDL_Rect box = reachOf(up ? up->shows : coverageOf(painted, w, h), w, h, centre, rad);
+    const SDL_Rect box = reachOf(up.shows, w, h, centre, rad);
     // A one-off large picture's pixels are not held on to.
     if (painted.size() > kKeptPixels / 4) std::vector<Uint32>().swap(painted);
     if (box.w <= 0 || box.h <= 0) return;
@@ -481,7 +482,7 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
         else
             SDL_UnionRect(ctx.box, &box, ctx.box);
     }
-    if (up) turnOnto(ctx, *copies, format, *up, centre, rad, box);
+    if (!ctx.measure) turnOnto(ctx, *copies, format, up, centre, rad, box);
 }
 
 }  // namespace qm::sdl
