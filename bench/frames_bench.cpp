@@ -5,8 +5,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "platform/engine.hpp"
+#include "platform/sdl/draw_context.hpp"
 #include "platform/sdl/frame_renderer.hpp"
+#include "platform/sdl/scaled_copies.hpp"
 #include "platform/ui.hpp"
 #include "scenes/game_scenes.hpp"
 
@@ -29,11 +35,15 @@ std::unique_ptr<Engine> openScene(const char* scene) {
     return engine;
 }
 
+// As the window's own pixels are drawn on: turned pictures go straight onto the surface.
 struct Output {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     std::unique_ptr<sdl::FrameRenderer> frames =
         std::make_unique<sdl::FrameRenderer>(renderer, QM_ASSETS_DIR);
+    Output() {
+        if (sdl::ScaledCopies* copies = sdl::ScaledCopies::of(renderer)) copies->drawsOn(surface);
+    }
     ~Output() {
         frames.reset();
         SDL_DestroyRenderer(renderer);
@@ -83,6 +93,38 @@ BENCHMARK_CAPTURE(BM_Changes, menu, "MainMenu")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Changes, splash, "Splash")->Iterations(120)->Unit(benchmark::kMicrosecond);
 // The loading screen lasts two seconds: 80 frames of it, from its 30th.
 BENCHMARK_CAPTURE(BM_Changes, loading, "Loading")->Iterations(80)->Unit(benchmark::kMicrosecond);
+
+// The turned picture's inner loop alone: the loading screen's glow at 540x960 (a 380-pixel
+// picture, about half of it clear, in rays) laid over an opaque output, turned by 30 degrees,
+// every row of its box; `portable` the plain code the web build runs.
+void BM_TurnedRows(benchmark::State& state, bool portable) {
+    constexpr int kSide = 380, kPw = kSide + 2;
+    std::vector<std::uint32_t> pre(static_cast<std::size_t>(kPw) * kPw, 0);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
+            float r = std::hypot(dx, dy) / (kSide / 2.0f), ray = std::cos(12 * std::atan2(dy, dx));
+            if (r >= 1 || ray < 0) continue;
+            auto a = static_cast<std::uint32_t>(140 * ray * (1 - r));
+            pre[static_cast<std::size_t>(y + 1) * kPw + x + 1] =
+                (a << 24) | (a << 16) | (a * 9 / 10 << 8) | (a / 2);
+        }
+    constexpr int kBox = 540;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(kBox) * kBox, 0xFF203060u);
+    const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+    auto fixed = [](float v) { return static_cast<std::int64_t>(std::llround(v * 65536)); };
+    for (auto _ : state)
+        for (int y = 0; y < kBox; ++y) {
+            float dx = 0.5f - kBox / 2.0f, dy = y + 0.5f - kBox / 2.0f;
+            sdl::turnedRowOver(pre.data(), kPw, kPw, fixed(dx * c - dy * s + kPw / 2.0f),
+                               fixed(dx * s + dy * c + kPw / 2.0f), fixed(c), fixed(s),
+                               &out[static_cast<std::size_t>(y) * kBox], kBox, portable);
+        }
+    benchmark::DoNotOptimize(out.data());
+    state.SetItemsProcessed(state.iterations() * kBox * kBox);
+}
+BENCHMARK_CAPTURE(BM_TurnedRows, vector, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TurnedRows, portable, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qm

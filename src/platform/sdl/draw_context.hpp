@@ -107,6 +107,13 @@ inline constexpr SDL_Rect kEverywhere{-1000000, -1000000, 2000000, 2000000};
 // a texture and turns that with filtering (soft_turn.cpp).
 void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture* t,
                 const std::function<void(const Affine&)>& paint);
+// One row of a turned picture laid over n output pixels `dst` (premultiplied "over"): `pre` is
+// the upright picture premultiplied, pw x ph texels with a clear border a texel wide, in the
+// output's channel order with alpha in the top byte; the row's samples start at (u, v) and step
+// by (du, dv), in texels, 16.16 fixed point, with texel centres on whole values. `portable`
+// takes the plain code where a vector version is built, to hold the two to the same pixels.
+void turnedRowOver(const std::uint32_t* pre, int pw, int ph, std::int64_t u, std::int64_t v, std::int64_t du,
+                   std::int64_t dv, std::uint32_t* dst, int n, bool portable = false);
 
 // The world pass: with `only`, just the items whose box (in `boxes`, one per Scenery world item)
 // meets it.

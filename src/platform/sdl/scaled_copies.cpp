@@ -45,7 +45,7 @@ std::uint32_t withAlpha(std::uint32_t format) {
 }  // namespace
 
 ScaledCopies::ScaledCopies(SDL_Renderer* renderer, std::uint32_t outputFormat)
-    : renderer_(renderer), format_(withAlpha(outputFormat)) {
+    : renderer_(renderer), format_(withAlpha(outputFormat)), output_(outputFormat) {
     registry()[renderer] = this;
 }
 
@@ -149,8 +149,34 @@ bool ScaledCopies::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst
     return true;
 }
 
+SDL_Texture* ScaledCopies::scratch(int slot, std::uint32_t format, int access, int w, int h) {
+    if (slot < 0 || slot >= kScratchSlots || w <= 0 || h <= 0) return nullptr;
+    Scratch& s = scratch_[slot];
+    // Made a little larger than asked, so that a turning picture whose box changes by a pixel
+    // or two finds it again; kept while large enough and not wastefully larger.
+    const int tw = (w + 31) / 32 * 32, th = (h + 31) / 32 * 32;
+    if (tw > kLargestSide || th > kLargestSide) return nullptr;
+    const bool fits = s.texture && s.format == format && s.access == access && w <= s.w && h <= s.h &&
+                      std::int64_t{s.w} * s.h <= 4 * std::int64_t{tw} * th;
+    if (!fits) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s = Scratch{};
+        s.texture = SDL_CreateTexture(renderer_, format, access, tw, th);
+        if (!s.texture) return nullptr;
+        s.format = format, s.access = access, s.w = tw, s.h = th;
+        SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
+    }
+    s.lastUsed = frame_;
+    return s.texture;
+}
+
 void ScaledCopies::endFrame() {
     ++frame_;
+    for (Scratch& s : scratch_)
+        if (s.texture && s.lastUsed + kKeepFrames < frame_) {
+            SDL_DestroyTexture(s.texture);
+            s = Scratch{};
+        }
     // The old ones are looked for a few times a second, not every frame.
     if (frame_ % 16 != 0 && pixels_ <= kBudgetPixels) return;
     std::erase_if(entries_, [&](auto& kv) {
@@ -170,6 +196,10 @@ void ScaledCopies::endFrame() {
 }
 
 void ScaledCopies::clear() {
+    for (Scratch& s : scratch_) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s = Scratch{};
+    }
     for (auto& [key, e] : entries_) SDL_DestroyTexture(e.scaled);
     entries_.clear();
     pixels_ = 0;

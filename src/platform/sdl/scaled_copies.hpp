@@ -45,7 +45,15 @@ public:
     // Copies `src` (texels) of t onto `dst` (whole output pixels), tinted by c, with t's own
     // blend mode. False, drawing nothing, when the copy is too large to keep.
     bool copy(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c);
-    std::uint32_t format() const { return format_; }  // the copies' pixel format, with alpha
+    std::uint32_t format() const { return format_; }        // the copies' pixel format, with alpha
+    std::uint32_t outputFormat() const { return output_; }  // what the renderer draws on
+    // The surface the software renderer was made on, when its owner tells (then drawing that
+    // is not SDL's may go straight onto its pixels); null otherwise.
+    void drawsOn(SDL_Surface* surface) { surface_ = surface; }
+    SDL_Surface* surface() const { return surface_; }
+    // A texture of at least w x h for a moment's drawing (`access` target or streaming), kept
+    // in `slot` while it is used, so that a picture drawn every frame is not made every frame.
+    SDL_Texture* scratch(int slot, std::uint32_t format, int access, int w, int h);
     // Call once per drawn frame: copies unused for a while, or beyond the budget, are dropped.
     void endFrame();
     void clear();
@@ -70,7 +78,16 @@ private:
     std::optional<Entry> make(SDL_Texture* t, const SDL_Rect& src, int w, int h, SDL_Color c);
 
     SDL_Renderer* renderer_;
-    std::uint32_t format_;
+    std::uint32_t format_, output_;
+    SDL_Surface* surface_ = nullptr;
+    struct Scratch {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t format = 0;
+        int access = 0, w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    static constexpr int kScratchSlots = 2;
+    Scratch scratch_[kScratchSlots];
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::uint64_t frame_ = 0, nextSerial_ = 1;
     std::int64_t pixels_ = 0;

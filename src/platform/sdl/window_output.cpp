@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/log.hpp"
+#include "platform/sdl/scaled_copies.hpp"
 
 namespace qm::sdl {
 
@@ -88,6 +89,7 @@ bool WindowOutput::openOnWindowPixels() {
     }
     debugLog("renderer: software, on the window's pixels");
     frames_ = std::make_unique<FrameRenderer>(renderer_, assets_, surface_->format->format);
+    if (ScaledCopies* copies = ScaledCopies::of(renderer_)) copies->drawsOn(surface_);
     onWindowPixels_ = true;
     return true;
 }
