@@ -71,8 +71,9 @@ prefix="$cache/prefix"                  # headers, static libraries and CMake pa
 export NODE_PATH=/usr/share/nodejs      # Debian's node modules, which emscripten's tools need
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 # The libraries are C: nothing of theirs throws, and objects built for JavaScript exceptions
-# could not be linked with the game's WebAssembly ones.
-lib_flags="-O2"
+# could not be linked with the game's WebAssembly ones. For size, as the game is: every byte
+# of the module is waited for before the first frame.
+lib_flags="-Os"
 # Raised whenever build_libs changes what it builds, so that a cache made before is built again.
 recipe=3
 
@@ -146,7 +147,11 @@ MODULES
   rm -rf "$cache/build/sqlite3" && mkdir -p "$cache/build/sqlite3"
   (cd "$cache/build/sqlite3" && "$sq/configure" --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null) \
     >"$cache/build/sqlite3.log" 2>&1 || { tail -30 "$cache/build/sqlite3.log"; exit 1; }
-  emcc $lib_flags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$cache/build/sqlite3/sqlite3.c" \
+  # Without what the store never asks of it: JSON functions, deprecated calls, shared cache,
+  # progress callbacks, declared types, memory statistics.
+  emcc $lib_flags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DEPRECATED \
+    -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -c "$cache/build/sqlite3/sqlite3.c" \
     -o "$cache/build/sqlite3/sqlite3.o"
   emar rcs "$prefix/lib/libsqlite3.a" "$cache/build/sqlite3/sqlite3.o"
   cp "$cache/build/sqlite3/sqlite3.h" "$sq/src/sqlite3ext.h" "$prefix/include/" 2>/dev/null ||

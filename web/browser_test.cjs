@@ -38,6 +38,7 @@ class Game {
   constructor(page) {
     this.page = page;
     this.errors = [];
+    this.log = [];  // the game's log lines from every dump (each dump hands over the lines since the last)
     page.on("pageerror", (e) => this.errors.push(e.message));
   }
   static async open(browser, { failReads = false } = {}) {
@@ -93,8 +94,10 @@ class Game {
     await this.until(`the notice "${text}" on screen`, (d) => d.objects.some((o) =>
       o.path === "StoreNotice/Band/Text" && o.activeInHierarchy && o.components.Text.text === text), seconds);
   }
-  dump() {
-    return this.page.evaluate(() => window.quillmereDump());
+  async dump() {
+    const d = await this.page.evaluate(() => window.quillmereDump());
+    this.log.push(...d.log);
+    return d;
   }
   // Polls the dump until `test` holds; fails with `what` after `seconds`.
   async until(what, test, seconds = 15) {
@@ -224,9 +227,12 @@ async function playToLevel2(game) {
     await game.touch(bottle(to));
     await game.afterGameSeconds(2.4);  // a pour's lift, stream and return
   }
-  const d = await game.until("level 1 completed", (x) => x.store.unlock === 2, 15);
-  const failedSounds = d.log.filter((line) => line.startsWith("sound file"));
+  await game.until("level 1 completed", (x) => x.store.unlock === 2, 15);
+  const failedSounds = game.log.filter((line) => line.startsWith("sound file"));
   check(failedSounds.length === 0, `sounds did not load: ${failedSounds.join("; ")}`);
+  // Most pictures come after the first frame: none may be asked for before it is there.
+  const failedPictures = game.log.filter((line) => line.startsWith("sprite file"));
+  check(failedPictures.length === 0, `pictures did not load: ${failedPictures.join("; ")}`);
 }
 
 (async () => {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The page's copy of assets/: everything as it is, but the WAV effects as Ogg Vorbis (the game
 # in the browser asks for NAME.ogg where it names NAME.wav) and the opaque backgrounds as JPEG,
-# each a fraction of the bytes. The sounds go to LATER instead: nothing sounds before the
-# player's first touch, so the page fetches them after its first frame (web/later_pre.js).
+# each a fraction of the bytes. The sounds and the pictures the launch scene does not draw go to
+# LATER instead, a file the page fetches after its first frame (web/later_pre.js): nothing sounds
+# before the player's first touch, and the launch scene waits for the pictures.
 #   web/stage_assets.sh ASSETS OUT LATER
 # Encoded files are kept in OUT.ogg/ and made again only when their source is newer.
 set -euo pipefail
@@ -37,5 +38,12 @@ for png in "$out.tmp"/sprites/backgrounds/*.png; do
 done
 rm -rf "$later" && mkdir -p "$later"
 mv "$out.tmp/sounds" "$later/sounds"
+# Of the pictures, the first file holds only what the launch scene draws before it waits for the
+# rest (progress/flow/splash_script.cpp): its backdrop. The browser test fails on any picture
+# asked for before it is there.
+keep="sprites/backgrounds/bg0.jpg"
+mv "$out.tmp/sprites" "$later/sprites"
+mkdir -p "$out.tmp/$(dirname "$keep")"
+mv "$later/$keep" "$out.tmp/$keep"
 rm -rf "$out"
 mv "$out.tmp" "$out"

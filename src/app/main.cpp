@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/headless/runner.hpp"
+#include "platform/later_files.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/mixer_audio.hpp"
@@ -142,6 +143,9 @@ int runWindow(Args& a) {
     if (engine.store().readOnly()) qm::showStoreNotice(engine, "Progress will not be saved", 8);
 #ifdef __EMSCRIPTEN__
     qm::app::startWebPage(engine);
+    // Most pictures come after the first frame, with the sounds: the launch scene waits for them.
+    auto& later = engine.attach(std::make_unique<qm::LaterFiles>());
+    qm::sdl::web::whenLaterFilesArrive([&later] { later.arrived = true; });
 #endif
     qm::sdl::DesktopOptions d;
     d.title = "Quillmere";

@@ -10,6 +10,7 @@
 
 #include "ads/ads_manager_wrapper.hpp"
 #include "platform/engine.hpp"
+#include "platform/later_files.hpp"
 #include "platform/log.hpp"
 #include "progress/do_not_destroy_on_load.hpp"
 #include "progress/flow/qm_loading.hpp"
@@ -193,6 +194,22 @@ TEST(Flow, TheSplashesStartTheAdManagerAndOnlyTheConsentVariantRepeatsIt) {
     plain.enter();
     for (int i = 0; i < 200; ++i) plain.tick();
     EXPECT_EQ(plain.initializeCalls(), 1);
+}
+
+TEST(Flow, TheSplashesWaitWithAFullBarForFilesStillOnTheirWay) {
+    for (Variant v : {Variant::Splash, Variant::SplashWithConsent}) {
+        SCOPED_TRACE(nameOf(v));
+        Flow f(v, 1);
+        f.ads->InitSucceded = true;
+        auto& later = f.engine.attach(std::make_unique<LaterFiles>());
+        f.enter();
+        for (int i = 0; i < 10 * 60; ++i) f.tick();
+        EXPECT_EQ(f.engine.scenes().activeName(), "Start");
+        EXPECT_FALSE(f.ads->AdShown) << "the app-open ad draws pictures that are not there yet";
+        later.arrived = true;
+        EXPECT_NEAR(f.untilNextScene(), 2, 2.5 * kStep) << "then on as after the bar";
+        EXPECT_TRUE(f.ads->AdShown);
+    }
 }
 
 TEST(Flow, TheLoadingSceneAsksForTheRectangleBannerAtTheBottom) {

@@ -8,6 +8,7 @@
 #include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/engine.hpp"
+#include "platform/later_files.hpp"
 #include "platform/log.hpp"
 #include "platform/scenes.hpp"
 #include "platform/time.hpp"
@@ -62,6 +63,13 @@ Routine ProgressBarScene::fillBar() {
     }
 }
 
+Routine ProgressBarScene::laterFiles() {
+    while (const LaterFiles* later = engine().attached<LaterFiles>()) {
+        if (later->arrived) break;
+        co_await nextFrame();
+    }
+}
+
 void SplashScript_qm::start() {
     wakeScene();
     startRoutine(StartGame());
@@ -70,6 +78,7 @@ void SplashScript_qm::start() {
 Routine SplashScript_qm::StartGame() {
     if (AdsManagerWrapper* m = ads()) m->initialize(true);
     co_await fillBar();
+    co_await laterFiles();  // the ad and the menu draw pictures that may still be coming
     // Does nothing until the ad manager has started; the scene change never waits for it.
     if (AdsManagerWrapper* m = ads()) m->ShowAppOpen();
     callLater("LoadLevel", 2);
@@ -84,6 +93,7 @@ void SplashScript_qms::start() {
 Routine SplashScript_qms::StartGame() {
     callLater("Adsinitialize", 2);
     co_await fillBar();
+    co_await laterFiles();
     if (AdsManagerWrapper* m = ads()) m->ShowAppOpen();
     callLater("LoadLevel", 2);
 }

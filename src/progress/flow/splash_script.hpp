@@ -30,6 +30,9 @@ protected:
     // Label and bar show the value from before each frame's increment; the routine ends
     // once the elapsed time reaches WaitTime, without drawing that last value.
     Routine fillBar();
+    // Ends at once unless the engine holds LaterFiles still on their way (platform/later_files.hpp);
+    // the bar stays full meanwhile.
+    Routine laterFiles();
 };
 
 class SplashScript_qm : public ProgressBarScene {
