@@ -51,11 +51,12 @@ QM_REGISTER(GridLayout);
 
 // ---------------------------------------------------------------- rectangles
 
-Rect UIElement::screenRect() const {
+Rect UIElement::screenRect() const { return screenRect(engine().input().screen().size()); }
+
+Rect UIElement::screenRect(Vec2 screen) const {
     Vec3 p = sceneObject().position();
     Vec3 s = sceneObject().lossyScale();
     float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
-    Vec2 screen = engine().input().screen().size();
     return {screen.x / 2 + p.x - w / 2, screen.y / 2 - p.y - h / 2, w, h};
 }
 

@@ -34,6 +34,7 @@ public:
     bool raycastTarget = true;  // catches presses, so they don't reach what lies beneath
 
     Rect screenRect() const;
+    Rect screenRect(Vec2 screen) const;  // the same on a screen of that size, asking no engine
     Canvas* canvas() const;
 };
 

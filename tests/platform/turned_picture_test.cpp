@@ -66,6 +66,15 @@ const RowCase kRows[] = {
 
 std::int64_t fixed(double v) { return std::llround(v * 65536); }
 
+// A case's first sample and its step along the row, in 16.16 fixed point.
+struct RowSteps {
+    std::int64_t u, v, du, dv;
+};
+RowSteps stepsOf(const RowCase& c) {
+    const double rad = c.degrees * std::numbers::pi / 180;
+    return {fixed(c.u), fixed(c.v), fixed(std::cos(rad)), fixed(std::sin(rad))};
+}
+
 TEST(TurnedRow, VectorAndPlainCodeLayTheSameBits) {
     const Picture p = picture(44, 31, 7);
     std::mt19937 random(11);
@@ -74,9 +83,7 @@ TEST(TurnedRow, VectorAndPlainCodeLayTheSameBits) {
         std::vector<std::uint32_t> under(static_cast<std::size_t>(c.n));
         for (std::uint32_t& d : under) d = static_cast<std::uint32_t>(random());
         std::vector<std::uint32_t> vector = under, plain = under;
-        const double rad = c.degrees * std::numbers::pi / 180;
-        const std::int64_t u = fixed(c.u), v = fixed(c.v), du = fixed(std::cos(rad)),
-                           dv = fixed(std::sin(rad));
+        const auto [u, v, du, dv] = stepsOf(c);
         sdl::turnedRowOver(p.pre.data(), p.pw, p.ph, u, v, du, dv, vector.data(), c.n, false);
         sdl::turnedRowOver(p.pre.data(), p.pw, p.ph, u, v, du, dv, plain.data(), c.n, true);
         EXPECT_EQ(vector, plain);
@@ -94,9 +101,7 @@ TEST(TurnedRow, EachPixelIsTheFilteredSampleOverWhatWasThere) {
         std::vector<std::uint32_t> under(static_cast<std::size_t>(c.n));
         for (std::uint32_t& d : under) d = static_cast<std::uint32_t>(random()) | 0xFF000000u;
         std::vector<std::uint32_t> got = under;
-        const double rad = c.degrees * std::numbers::pi / 180;
-        const std::int64_t u0 = fixed(c.u), v0 = fixed(c.v), du = fixed(std::cos(rad)),
-                           dv = fixed(std::sin(rad));
+        const auto [u0, v0, du, dv] = stepsOf(c);
         sdl::turnedRowOver(p.pre.data(), p.pw, p.ph, u0, v0, du, dv, got.data(), c.n);
         int shown = 0;
         for (int x = 0; x < c.n; ++x) {

@@ -34,18 +34,14 @@ TargetSwitch::~TargetSwitch() {
     SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
 }
 
-namespace {
-// The copies keep their alpha: an output without any (a window's pixels) gets the same layout
-// with alpha.
-std::uint32_t withAlpha(std::uint32_t format) {
+std::uint32_t withAlphaOf(std::uint32_t format) {
     if (SDL_ISPIXELFORMAT_ALPHA(format)) return format;
     return format == SDL_PIXELFORMAT_XBGR8888 ? std::uint32_t{SDL_PIXELFORMAT_ABGR8888}
                                               : std::uint32_t{SDL_PIXELFORMAT_ARGB8888};
 }
-}  // namespace
 
 ScaledCopies::ScaledCopies(SDL_Renderer* renderer, std::uint32_t outputFormat)
-    : renderer_(renderer), format_(withAlpha(outputFormat)), output_(outputFormat) {
+    : renderer_(renderer), format_(withAlphaOf(outputFormat)), output_(outputFormat) {
     registry()[renderer] = this;
 }
 

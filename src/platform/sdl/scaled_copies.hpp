@@ -17,6 +17,10 @@ namespace qm::sdl {
 
 // While the renderer's target changes for a moment, the target and clip rectangle in use come
 // back with it (SDL forgets the clip when the target changes between textures).
+// The same 32-bit layout with alpha (an output without any, such as a window's pixels, gets
+// ARGB8888 or ABGR8888); a format with alpha stays as it is.
+std::uint32_t withAlphaOf(std::uint32_t format);
+
 class TargetSwitch {
 public:
     TargetSwitch(SDL_Renderer* r, SDL_Texture* target);

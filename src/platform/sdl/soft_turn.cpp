@@ -46,6 +46,14 @@ void extent(const Affine& a, LocalRect r, Vec2& lo, Vec2& hi) {
     }
 }
 
+// box grown to hold r (an empty box becomes r).
+void addToBox(SDL_Rect& box, const SDL_Rect& r) {
+    if (box.w <= 0 || box.h <= 0)
+        box = r;
+    else
+        SDL_UnionRect(&box, &r, &box);
+}
+
 // The whole pixels whose centres may lie in lo..hi.
 SDL_Rect pixelsIn(Vec2 lo, Vec2 hi) {
     SDL_Rect r{static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)), 0, 0};
@@ -62,14 +70,10 @@ void growBox(SDL_Rect& box, const Affine& a, LocalRect bounds) {
     extent(a, bounds, lo, hi);
     SDL_Rect r = kEverywhere;
     if (lo.x <= hi.x && lo.y <= hi.y && lo.x > -1e5f && lo.y > -1e5f && hi.x < 1e5f && hi.y < 1e5f) {
-        r = {static_cast<int>(std::floor(lo.x)) - kEdge, static_cast<int>(std::floor(lo.y)) - kEdge, 0, 0};
-        r.w = static_cast<int>(std::ceil(hi.x)) + kEdge - r.x;
-        r.h = static_cast<int>(std::ceil(hi.y)) + kEdge - r.y;
+        r = pixelsIn(lo, hi);
+        r = {r.x - kEdge, r.y - kEdge, r.w + 2 * kEdge, r.h + 2 * kEdge};
     }
-    if (box.w <= 0 || box.h <= 0)
-        box = r;
-    else
-        SDL_UnionRect(&box, &r, &box);
+    addToBox(box, r);
 }
 
 // ---------------------------------------------------------------- one row of samples
@@ -276,11 +280,6 @@ Uint32 workingFormat(Uint32 f) {
             return SDL_PIXELFORMAT_ARGB8888;
     }
 }
-Uint32 withAlpha(Uint32 f) {
-    if (f == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_ARGB8888;
-    if (f == SDL_PIXELFORMAT_BGR888) return SDL_PIXELFORMAT_ABGR8888;
-    return f;
-}
 
 // The output pixels the upright picture, turned by rad about `centre`, may change: a sample
 // shows only within a texel of a texel that shows, so inside the turned box of those texels and
@@ -440,7 +439,7 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     SDL_Texture* current = SDL_GetRenderTarget(ctx.renderer);
     Uint32 outputFormat = copies->outputFormat();
     if (current) SDL_QueryTexture(current, &outputFormat, nullptr, nullptr, nullptr);
-    const Uint32 format = workingFormat(outputFormat), pictureFormat = withAlpha(format);
+    const Uint32 format = workingFormat(outputFormat), pictureFormat = withAlphaOf(format);
     SDL_Texture* target = copies->scratch(kUprightSlot, pictureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return untouched();
     // Painted even when only measured: what the picture covers decides the pixels it changes,
@@ -476,12 +475,7 @@ void drawTurned(DrawContext& ctx, const Affine& a, LocalRect bounds, SDL_Texture
     // A one-off large picture's pixels are not held on to.
     if (painted.size() > kKeptPixels / 4) std::vector<Uint32>().swap(painted);
     if (box.w <= 0 || box.h <= 0) return;
-    if (ctx.box) {
-        if (ctx.box->w <= 0 || ctx.box->h <= 0)
-            *ctx.box = box;
-        else
-            SDL_UnionRect(ctx.box, &box, ctx.box);
-    }
+    if (ctx.box) addToBox(*ctx.box, box);
     if (!ctx.measure) turnOnto(ctx, *copies, format, up, centre, rad, box);
 }
 

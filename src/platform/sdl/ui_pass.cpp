@@ -69,11 +69,7 @@ bool culled(const UIElement& e, const SDL_Rect& clip, const DrawContext& ctx) {
     if (clip.x == ctx.viewport.x && clip.y == ctx.viewport.y && clip.w == ctx.viewport.w &&
         clip.h == ctx.viewport.h)
         return false;
-    // The element's screen rectangle (as UIElement::screenRect), with the screen's size at hand.
-    const SceneObject& o = e.sceneObject();
-    const Vec3 p = o.position(), sc = o.lossyScale();
-    const float w = e.size.x * std::fabs(sc.x), h = e.size.y * std::fabs(sc.y);
-    const Rect r{ctx.screen.x / 2 + p.x - w / 2, ctx.screen.y / 2 - p.y - h / 2, w, h};
+    const Rect r = e.screenRect(ctx.screen);
     // The box's whole-pixel cover meets the clip exactly when its edges reach past the clip's.
     const ScreenMap& m = ctx.map;
     float x0 = m.x + (r.x - r.w / 2) * m.scale, x1 = m.x + (r.x + r.w * 1.5f) * m.scale;

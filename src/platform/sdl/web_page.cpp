@@ -11,22 +11,23 @@
 namespace qm::sdl::web {
 namespace {
 
-bool firstFrameShown = false;
-bool laterFilesHere = false;
+// Work that waits for a moment of the page's start, run once it comes (at once after it).
+struct Moment {
+    bool come = false;
+    std::vector<std::function<void()>> waiting;
 
-std::vector<std::function<void()>>& laterFilesWork() {
-    static std::vector<std::function<void()>> w;
-    return w;
-}
+    void then(std::function<void()> work) {
+        if (come) return work();
+        waiting.push_back(std::move(work));
+    }
+    void arrive() {
+        if (come) return;
+        come = true;
+        for (auto& work : std::exchange(waiting, {})) work();
+    }
+};
 
-std::vector<std::function<void()>>& waitingWork() {
-    static std::vector<std::function<void()>> w;
-    return w;
-}
-
-void runWaitingWork(void*) {
-    for (auto& work : std::exchange(waitingWork(), {})) work();
-}
+Moment firstFramePast, laterFilesHere;
 
 std::function<void(bool)>& visibilityListener() {
     static std::function<void(bool)> l;
@@ -52,32 +53,22 @@ void watchVisibility(std::function<void(bool hidden)> changed) {
 }
 
 void firstFramePresented() {
-    if (firstFrameShown) return;
-    firstFrameShown = true;
+    static bool told = false;
+    if (told) return;
+    told = true;
     qm_first_frame();
     // A timeout of its own, so that the browser puts the frame on screen first.
-    if (!waitingWork().empty()) emscripten_async_call(runWaitingWork, nullptr, 0);
+    emscripten_async_call([](void*) { firstFramePast.arrive(); }, nullptr, 0);
 }
 
-void afterFirstFrame(std::function<void()> work) {
-    if (firstFrameShown) return work();
-    waitingWork().push_back(std::move(work));
-}
+void afterFirstFrame(std::function<void()> work) { firstFramePast.then(std::move(work)); }
 
-void whenLaterFilesArrive(std::function<void()> work) {
-    if (laterFilesHere) return work();
-    laterFilesWork().push_back(std::move(work));
-}
+void whenLaterFilesArrive(std::function<void()> work) { laterFilesHere.then(std::move(work)); }
 
 }  // namespace qm::sdl::web
 
 // web/later_pre.js has written the later files.
-extern "C" EMSCRIPTEN_KEEPALIVE void qm_later_files_arrived() {
-    using namespace qm::sdl::web;
-    if (laterFilesHere) return;
-    laterFilesHere = true;
-    for (auto& work : std::exchange(laterFilesWork(), {})) work();
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_later_files_arrived() { qm::sdl::web::laterFilesHere.arrive(); }
 
 #else
 
