@@ -51,7 +51,8 @@ public:
     static Engine& current();
     static bool exists();
 
-    // One frame of `unscaledDelta` seconds of real time. `draw` runs at step 5.
+    // One frame of `unscaledDelta` seconds of real time; `onDraw`, when a front end sets it, runs
+    // at step 5 (after the layout components).
     void tick(double unscaledDelta);
     std::function<void()> onDraw;
 
