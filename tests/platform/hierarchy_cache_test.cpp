@@ -133,16 +133,34 @@ TEST(HierarchyCache, RememberedWorldValuesFollowEveryMove) {
         std::function<void(Scene&)> apply;
     };
     const std::vector<Change> changes = {
-        {"root moved", [](Scene& s) { s.front->setLocalPosition({10, -20, 0}); }},
+        {"root moved",
+         [](Scene& s) {
+             s.front->setLocalPosition({10, -20, 0});
+         }},
         {"root turned", [](Scene& s) { s.front->setLocalRotation(30); }},
-        {"panel scaled", [](Scene& s) { s.panel->setLocalScale({2, 0.5f, 1}); }},
-        {"item placed in the world", [](Scene& s) { s.items[0]->setPosition({5, 5, 0}); }},
+        {"panel scaled",
+         [](Scene& s) {
+             s.panel->setLocalScale({2, 0.5f, 1});
+         }},
+        {"item placed in the world",
+         [](Scene& s) {
+             s.items[0]->setPosition({5, 5, 0});
+         }},
         {"item turned in the world", [](Scene& s) { s.items[1]->setRotation(-45); }},
-        {"item turned about a point", [](Scene& s) { s.items[2]->rotateAround({0, 0, 0}, 90); }},
+        {"item turned about a point",
+         [](Scene& s) {
+             s.items[2]->rotateAround({0, 0, 0}, 90);
+         }},
         {"item moved to another parent", [](Scene& s) { s.items[3]->setParent(s.back); }},
         {"item moved, its local values kept", [](Scene& s) { s.items[4]->setParent(s.nested, false); }},
-        {"same position again", [](Scene& s) { s.front->setLocalPosition({10, -20, 0}); }},
-        {"panel moved under a turned root", [](Scene& s) { s.panel->setLocalPosition({-3, 7, 1}); }},
+        {"same position again",
+         [](Scene& s) {
+             s.front->setLocalPosition({10, -20, 0});
+         }},
+        {"panel moved under a turned root",
+         [](Scene& s) {
+             s.panel->setLocalPosition({-3, 7, 1});
+         }},
     };
     for (const Change& c : changes) {
         c.apply(s);

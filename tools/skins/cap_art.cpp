@@ -215,7 +215,8 @@ Canvas drawIcon(const Bottle& b, double layerShare, std::uint32_t seed, std::arr
                     auto [x0, x1] = width(at);
                     size = std::min(size, 0.62 * (x1 - x0));
                 }
-                if (size > best + 0.5 || (size > best - 0.5 && std::fabs(y - middle) < std::fabs(bestY - middle)))
+                if (size > best + 0.5 ||
+                    (size > best - 0.5 && std::fabs(y - middle) < std::fabs(bestY - middle)))
                     best = size, bestY = y;
             }
             auto [x0, x1] = width(bestY);

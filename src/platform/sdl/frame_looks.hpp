@@ -31,10 +31,10 @@ public:
     struct Element {
         UIElement* element;
         const SceneObject* object;  // the element's
-        Image* image;          // the element as an image, or null
-        Text* text;            // as a text, or null
-        const Button* button;  // its object's button, or null
-        int lists;             // its chain of enclosing scrolling lists in chains(), or -1
+        Image* image;               // the element as an image, or null
+        Text* text;                 // as a text, or null
+        const Button* button;       // its object's button, or null
+        int lists;                  // its chain of enclosing scrolling lists in chains(), or -1
     };
 
     // Brings the lists up to date: cheap while nothing was added, removed, moved, shown, hidden,
