@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the C++ formatting (scripts/format.sh --check), builds the debug preset (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
-# test under the sanitizers, then fuzzes each parser briefly (QM_FUZZ_SECONDS each, default 10)
-# from a fixed seed (QM_FUZZ_SEED, default 1), so the run is the same on every machine; longer,
-# searching runs are scripts/fuzz.sh's own job.
+# Checks the C++ formatting (scripts/format.sh --check), builds the debug preset (AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs every test under the sanitizers, then fuzzes each parser
+# briefly (QM_FUZZ_SECONDS each, default 10) from a fixed seed (QM_FUZZ_SEED, default 1), so the
+# run is the same on every machine; longer, searching runs are scripts/fuzz.sh's own job.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
