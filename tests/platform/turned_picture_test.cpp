@@ -217,12 +217,14 @@ public:
     WindowPixels& operator=(const WindowPixels&) = delete;
 
     bool ready() const { return renderer_ && sdl::ScaledCopies::of(renderer_); }
-    // The frame's RGBA bytes, drawn whole or by changes (then `share` gets the part drawn).
-    std::vector<std::uint8_t> frame(Engine& engine, bool changes, float* share = nullptr) {
+    // The frame's RGBA bytes, drawn whole or by changes (then `share` gets the part drawn; with
+    // `again` all of it is drawn).
+    std::vector<std::uint8_t> frame(Engine& engine, bool changes, float* share = nullptr,
+                                    bool again = false) {
         const int w = surface_->w, h = surface_->h;
         if (changes) {
             float drawn = 0;
-            for (const SDL_Rect& part : frames_->drawChanges(engine, w, h))
+            for (const SDL_Rect& part : frames_->drawChanges(engine, w, h, again))
                 drawn +=
                     static_cast<float>(part.w) * static_cast<float>(part.h) / (static_cast<float>(w) * h);
             if (share) *share = drawn;
@@ -237,6 +239,11 @@ public:
                         static_cast<std::size_t>(w) * 4,
                         bytes.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
         return bytes;
+    }
+
+    // The window's pixels lost there (another window was over them), behind the renderer's back.
+    void lose(const SDL_Rect& r) {
+        SDL_FillRect(surface_, &r, SDL_MapRGBA(surface_->format, 255, 0, 255, 255));
     }
 
 private:
@@ -267,6 +274,35 @@ TEST(TurnedPicture, GlowOnTheWindowsPixelsMatchesTheOneReadBackWholeOrByChanges)
     // The glow covers a disc: its turned square's box would be over half the window.
     EXPECT_GT(largest, 0.1f);
     EXPECT_LT(largest, 0.35f);
+}
+
+// The window's pixels lost under the turning glow and beside it: unasked, with nothing changed,
+// nothing is drawn and the loss stays; asked to draw again, all of it is drawn, as drawn whole,
+// and the frames after go on by parts over that picture.
+TEST(TurnedPicture, DrawingAgainWhenAskedRestoresTheWindowsLostPixels) {
+    constexpr int kW = 360, kH = 640;
+    auto engine = test::openGame("Loading");
+    engine->input().setScreen({kW, kH});
+    test::frames(*engine, 3);
+    WindowPixels window(kW, kH);
+    ASSERT_TRUE(window.ready());
+    sdl::OffscreenRenderer readBack(QM_ASSETS_DIR);
+    float share = 0;
+    EXPECT_TRUE(window.frame(*engine, true, &share) == readBack.frame(*engine, kW, kH, false).rgba);
+    EXPECT_EQ(share, 1) << "the first frame is drawn whole";
+    const std::vector<std::uint8_t> want = readBack.frame(*engine, kW, kH, false).rgba;
+    window.lose({0, 150, 300, 400});
+    EXPECT_FALSE(window.frame(*engine, true, &share) == want);
+    EXPECT_EQ(share, 0) << "nothing changed: nothing is drawn";
+    EXPECT_TRUE(window.frame(*engine, true, &share, true) == want);
+    EXPECT_EQ(share, 1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        test::frames(*engine, 2);
+        EXPECT_TRUE(window.frame(*engine, true, &share) == readBack.frame(*engine, kW, kH, false).rgba);
+        EXPECT_GT(share, 0);
+        EXPECT_LT(share, 0.5f);
+    }
 }
 
 }  // namespace
