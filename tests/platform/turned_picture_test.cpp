@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas_picture.hpp"
@@ -133,6 +135,84 @@ TEST(TurnedRow, EachPixelIsTheFilteredSampleOverWhatWasThere) {
         }
         if (std::string(c.name) != "missing the picture") {
             EXPECT_GT(shown, 0);
+        }
+    }
+}
+
+// x / 255 rounded to nearest, worked with a plain division (x / 255 is never exactly half way).
+int over255(int x) { return (2 * x + 255) / 510; }
+
+// Samples on texel centres take the texel itself, so each pixel is exactly the texel over what
+// was there: texel + what * (255 - alpha) / 255, rounded to nearest, in every channel alpha
+// included. Every alpha against every value under it, in both the plain and the vector code.
+TEST(TurnedRow, OnTexelCentresEachPixelIsTheTexelOverWhatWasThereRoundedToNearest) {
+    constexpr int kN = 256;
+    for (bool portable : {false, true}) {
+        int wrong = 0;
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            // One row of texels of this alpha, channels at most the alpha (premultiplied).
+            Picture p{kN + 2, 3, std::vector<std::uint32_t>(static_cast<std::size_t>(kN + 2) * 3, 0)};
+            std::vector<std::uint32_t> under(kN);
+            for (int x = 0; x < kN; ++x) {
+                std::uint32_t texel = static_cast<std::uint32_t>(alpha) << 24;
+                for (int k = 0; k < 3; ++k)
+                    texel |= static_cast<std::uint32_t>((x * (k + 3) + 17 * alpha) % (alpha + 1)) << (8 * k);
+                p.pre[static_cast<std::size_t>(p.pw) + 1 + x] = texel;
+                // Each channel runs through every value under the row (odd steps, mod 256).
+                for (int k = 0; k < 4; ++k)
+                    under[x] |= static_cast<std::uint32_t>((x * (2 * k + 1) + 61 * k) % 256) << (8 * k);
+            }
+            std::vector<std::uint32_t> got = under;
+            sdl::turnedRowOver(p.pre.data(), p.pw, p.ph, 1 << 16, 1 << 16, 1 << 16, 0, got.data(), kN,
+                               portable);
+            for (int x = 0; x < kN; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    const int texel = static_cast<int>((p.at(x + 1, 1) >> (8 * k)) & 0xFF);
+                    const int was = static_cast<int>((under[x] >> (8 * k)) & 0xFF);
+                    const int have = static_cast<int>((got[x] >> (8 * k)) & 0xFF);
+                    const int want = alpha == 0 ? was : texel + over255(was * (255 - alpha));
+                    if (have != want && ++wrong <= 5)
+                        ADD_FAILURE()
+                            << (portable ? "plain" : "vector") << " code, alpha " << alpha << ", channel "
+                            << k << ": " << texel << " over " << was << " gave " << have << ", not " << want;
+                }
+        }
+        EXPECT_EQ(wrong, 0) << (portable ? "plain" : "vector") << " code";
+    }
+}
+
+// Through the whole drawing: the inside of a turned rectangle of one colour is that colour
+// premultiplied, channel * alpha / 255 rounded to nearest, laid over the screen's colour, rounded
+// to nearest too. The colours are ones where rounding down would give another byte at each step.
+TEST(TurnedPicture, InsideATurnedRectangleIsItsColourPremultipliedOverTheScreenRoundedToNearest) {
+    struct Case {
+        int colour[4];  // straight alpha
+        int screen[3];
+    } cases[] = {
+        {{200, 100, 50, 180}, {90, 160, 30}},  // 70.59 and 8.82: 71 and 9
+        {{255, 7, 129, 97}, {13, 250, 201}},   // 2.66, and 154.9, 124.5 under: 3, 155, 125
+        {{1, 254, 128, 1}, {0, 255, 128}},     // the faintest: 0.996 and 0.502 make 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("alpha " + std::to_string(c.colour[3]));
+        test::CanvasScene scene(540, 960);
+        scene.engine().findObjectOfType<Camera>()->backgroundColor =
+            Color::rgb(c.screen[0], c.screen[1], c.screen[2]);
+        Image& rect = scene.add<Image>("Rect", {0, 0});
+        rect.size = Vec2{160, 100} * (1 / scene.scale());
+        rect.color = Color::rgb(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+        rect.sceneObject().setLocalRotation(33);
+        const sdl::Pixels p = scene.draw("premultiplied");
+        ASSERT_EQ(p.width, 540);
+        const int a = c.colour[3];
+        int want[3];
+        for (int k = 0; k < 3; ++k) want[k] = over255(c.colour[k] * a) + over255(c.screen[k] * (255 - a));
+        // A few pixels well inside the turned rectangle, round its centre (270, 480).
+        for (auto [x, y] : {std::pair{270, 480}, {250, 470}, {301, 489}, {262, 505}, {285, 452}}) {
+            const std::uint8_t* px = test::pixelAt(p, x, y);
+            EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}),
+                      (std::array<int, 3>{want[0], want[1], want[2]}))
+                << "pixel " << x << "," << y;
         }
     }
 }
