@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas_picture.hpp"
@@ -137,6 +139,84 @@ TEST(TurnedRow, EachPixelIsTheFilteredSampleOverWhatWasThere) {
     }
 }
 
+// x / 255 rounded to nearest, worked with a plain division (x / 255 is never exactly half way).
+int over255(int x) { return (2 * x + 255) / 510; }
+
+// Samples on texel centres take the texel itself, so each pixel is exactly the texel over what
+// was there: texel + what * (255 - alpha) / 255, rounded to nearest, in every channel alpha
+// included. Every alpha against every value under it, in both the plain and the vector code.
+TEST(TurnedRow, OnTexelCentresEachPixelIsTheTexelOverWhatWasThereRoundedToNearest) {
+    constexpr int kN = 256;
+    for (bool portable : {false, true}) {
+        int wrong = 0;
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            // One row of texels of this alpha, channels at most the alpha (premultiplied).
+            Picture p{kN + 2, 3, std::vector<std::uint32_t>(static_cast<std::size_t>(kN + 2) * 3, 0)};
+            std::vector<std::uint32_t> under(kN);
+            for (int x = 0; x < kN; ++x) {
+                std::uint32_t texel = static_cast<std::uint32_t>(alpha) << 24;
+                for (int k = 0; k < 3; ++k)
+                    texel |= static_cast<std::uint32_t>((x * (k + 3) + 17 * alpha) % (alpha + 1)) << (8 * k);
+                p.pre[static_cast<std::size_t>(p.pw) + 1 + x] = texel;
+                // Each channel runs through every value under the row (odd steps, mod 256).
+                for (int k = 0; k < 4; ++k)
+                    under[x] |= static_cast<std::uint32_t>((x * (2 * k + 1) + 61 * k) % 256) << (8 * k);
+            }
+            std::vector<std::uint32_t> got = under;
+            sdl::turnedRowOver(p.pre.data(), p.pw, p.ph, 1 << 16, 1 << 16, 1 << 16, 0, got.data(), kN,
+                               portable);
+            for (int x = 0; x < kN; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    const int texel = static_cast<int>((p.at(x + 1, 1) >> (8 * k)) & 0xFF);
+                    const int was = static_cast<int>((under[x] >> (8 * k)) & 0xFF);
+                    const int have = static_cast<int>((got[x] >> (8 * k)) & 0xFF);
+                    const int want = alpha == 0 ? was : texel + over255(was * (255 - alpha));
+                    if (have != want && ++wrong <= 5)
+                        ADD_FAILURE()
+                            << (portable ? "plain" : "vector") << " code, alpha " << alpha << ", channel "
+                            << k << ": " << texel << " over " << was << " gave " << have << ", not " << want;
+                }
+        }
+        EXPECT_EQ(wrong, 0) << (portable ? "plain" : "vector") << " code";
+    }
+}
+
+// Through the whole drawing: the inside of a turned rectangle of one colour is that colour
+// premultiplied, channel * alpha / 255 rounded to nearest, laid over the screen's colour, rounded
+// to nearest too. The colours are ones where rounding down would give another byte at each step.
+TEST(TurnedPicture, InsideATurnedRectangleIsItsColourPremultipliedOverTheScreenRoundedToNearest) {
+    struct Case {
+        int colour[4];  // straight alpha
+        int screen[3];
+    } cases[] = {
+        {{200, 100, 50, 180}, {90, 160, 30}},  // 70.59 and 8.82: 71 and 9
+        {{255, 7, 129, 97}, {13, 250, 201}},   // 2.66, and 154.9, 124.5 under: 3, 155, 125
+        {{1, 254, 128, 1}, {0, 255, 128}},     // the faintest: 0.996 and 0.502 make 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("alpha " + std::to_string(c.colour[3]));
+        test::CanvasScene scene(540, 960);
+        scene.engine().findObjectOfType<Camera>()->backgroundColor =
+            Color::rgb(c.screen[0], c.screen[1], c.screen[2]);
+        Image& rect = scene.add<Image>("Rect", {0, 0});
+        rect.size = Vec2{160, 100} * (1 / scene.scale());
+        rect.color = Color::rgb(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+        rect.sceneObject().setLocalRotation(33);
+        const sdl::Pixels p = scene.draw("premultiplied");
+        ASSERT_EQ(p.width, 540);
+        const int a = c.colour[3];
+        int want[3];
+        for (int k = 0; k < 3; ++k) want[k] = over255(c.colour[k] * a) + over255(c.screen[k] * (255 - a));
+        // A few pixels well inside the turned rectangle, round its centre (270, 480).
+        for (auto [x, y] : {std::pair{270, 480}, {250, 470}, {301, 489}, {262, 505}, {285, 452}}) {
+            const std::uint8_t* px = test::pixelAt(p, x, y);
+            EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}),
+                      (std::array<int, 3>{want[0], want[1], want[2]}))
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
 // A white rectangle turned on a black screen, at turns that lean either way: every pixel well
 // inside its turned outline is white, every pixel just inside shows, every pixel clear of it is
 // black, corners included.
@@ -217,12 +297,14 @@ public:
     WindowPixels& operator=(const WindowPixels&) = delete;
 
     bool ready() const { return renderer_ && sdl::ScaledCopies::of(renderer_); }
-    // The frame's RGBA bytes, drawn whole or by changes (then `share` gets the part drawn).
-    std::vector<std::uint8_t> frame(Engine& engine, bool changes, float* share = nullptr) {
+    // The frame's RGBA bytes, drawn whole or by changes (then `share` gets the part drawn; with
+    // `again` all of it is drawn).
+    std::vector<std::uint8_t> frame(Engine& engine, bool changes, float* share = nullptr,
+                                    bool again = false) {
         const int w = surface_->w, h = surface_->h;
         if (changes) {
             float drawn = 0;
-            for (const SDL_Rect& part : frames_->drawChanges(engine, w, h))
+            for (const SDL_Rect& part : frames_->drawChanges(engine, w, h, again))
                 drawn +=
                     static_cast<float>(part.w) * static_cast<float>(part.h) / (static_cast<float>(w) * h);
             if (share) *share = drawn;
@@ -237,6 +319,11 @@ public:
                         static_cast<std::size_t>(w) * 4,
                         bytes.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
         return bytes;
+    }
+
+    // The window's pixels lost there (another window was over them), behind the renderer's back.
+    void lose(const SDL_Rect& r) {
+        SDL_FillRect(surface_, &r, SDL_MapRGBA(surface_->format, 255, 0, 255, 255));
     }
 
 private:
@@ -267,6 +354,35 @@ TEST(TurnedPicture, GlowOnTheWindowsPixelsMatchesTheOneReadBackWholeOrByChanges)
     // The glow covers a disc: its turned square's box would be over half the window.
     EXPECT_GT(largest, 0.1f);
     EXPECT_LT(largest, 0.35f);
+}
+
+// The window's pixels lost under the turning glow and beside it: unasked, with nothing changed,
+// nothing is drawn and the loss stays; asked to draw again, all of it is drawn, as drawn whole,
+// and the frames after go on by parts over that picture.
+TEST(TurnedPicture, DrawingAgainWhenAskedRestoresTheWindowsLostPixels) {
+    constexpr int kW = 360, kH = 640;
+    auto engine = test::openGame("Loading");
+    engine->input().setScreen({kW, kH});
+    test::frames(*engine, 3);
+    WindowPixels window(kW, kH);
+    ASSERT_TRUE(window.ready());
+    sdl::OffscreenRenderer readBack(QM_ASSETS_DIR);
+    float share = 0;
+    EXPECT_TRUE(window.frame(*engine, true, &share) == readBack.frame(*engine, kW, kH, false).rgba);
+    EXPECT_EQ(share, 1) << "the first frame is drawn whole";
+    const std::vector<std::uint8_t> want = readBack.frame(*engine, kW, kH, false).rgba;
+    window.lose({0, 150, 300, 400});
+    EXPECT_FALSE(window.frame(*engine, true, &share) == want);
+    EXPECT_EQ(share, 0) << "nothing changed: nothing is drawn";
+    EXPECT_TRUE(window.frame(*engine, true, &share, true) == want);
+    EXPECT_EQ(share, 1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        test::frames(*engine, 2);
+        EXPECT_TRUE(window.frame(*engine, true, &share) == readBack.frame(*engine, kW, kH, false).rgba);
+        EXPECT_GT(share, 0);
+        EXPECT_LT(share, 0.5f);
+    }
 }
 
 }  // namespace

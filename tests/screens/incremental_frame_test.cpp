@@ -1,6 +1,7 @@
 // The window draws only what changed over the picture it kept: over runs of frames with a
 // pulsing button, a bobbing title card, a turning glow, a filling bar, a scroll with its
-// glide and a new window shape, that picture is byte for byte the one drawn whole.
+// glide and a new window shape, and in a world of its own a square moving over a backdrop and
+// a vessel of liquid draining, that picture is byte for byte the one drawn whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "platform/ui.hpp"
 #include "screens/main_menu_manager.hpp"
@@ -125,6 +127,72 @@ TEST(IncrementalFrame, SplashLoadingAndShop) {
         for (auto& s : still(4)) steps.push_back(s);
         expectSamePictures(*engine, steps);
     }
+}
+
+// A world of its own over the camera's colour: a backdrop, a square crossing it on top, and a
+// vessel of liquid (a painter of its own, which may reach anywhere) off to one side.
+struct World {
+    Engine engine;
+    SpriteRenderer *backdrop = nullptr, *mover = nullptr, *liquid = nullptr;
+
+    World() {
+        engine.input().setScreen({360, 640});
+        engine.buildScope([&] {
+            SceneObject& cam = engine.create("Camera");
+            cam.setPosition({0, 0, -10});
+            cam.add<Camera>().backgroundColor = Color::rgb(20, 24, 40);
+            backdrop = &rect("Backdrop", {-0.5f, 0.5f}, {4, 6}, Color::rgb(60, 120, 90), 0);
+            mover = &rect("Mover", {-2, 2}, {1, 1}, Color::rgb(230, 80, 40), 2);
+            liquid = &rect("Vessel", {2, -3}, {1, 2.5f}, Color::rgb(255, 255, 255), 1);
+            liquid->material.shader = "Liquid";
+            liquid->material.setColor("_C1", Color::rgb(200, 40, 40));
+            liquid->material.setColor("_C2", Color::rgb(40, 90, 220));
+            liquid->material.setFloat("_fillamount", 1);
+            liquid->material.setFloat("_Size", 1);
+        });
+        test::frames(engine, 1);
+    }
+    SpriteRenderer& rect(const std::string& name, Vec2 at, Vec2 size, Color color, int order) {
+        SceneObject& o = engine.create(name);
+        o.setPosition({at.x, at.y, 0});
+        auto& s = o.add<SpriteRenderer>();
+        s.sprite.name = "@rect";
+        s.size = size;
+        s.color = color;
+        s.sortingOrder = order;
+        return s;
+    }
+};
+
+// The square steps across the backdrop and off it, a fifth of its width or more at a time: the
+// box it left is drawn again (backdrop or camera colour, no trail of it), and the backdrop under
+// where it is now, each frame drawing only round the square.
+TEST(IncrementalFrame, AWorldObjectMovingLeavesNoTrail) {
+    World w;
+    std::vector<Step> steps = still(1);
+    const Vec2 path[] = {{-1.8f, 1.9f}, {-1.3f, 1.9f}, {-0.4f, 1.2f}, {0.6f, 0.2f},
+                         {0.8f, 0.2f},  {1.9f, -0.3f}, {2.9f, 3.8f},  {2.9f, 3.6f}};
+    for (Vec2 p : path)
+        steps.push_back({1, [&w, p](Engine&) { w.mover->sceneObject().setPosition({p.x, p.y, 0}); }});
+    steps.push_back({1, [&w](Engine&) { w.mover->sceneObject().setRotation(30); }});
+    steps.push_back({1, [&w](Engine&) { w.mover->sceneObject().setLocalScale({0.5f, 0.5f, 1}); }});
+    const float largest = expectSamePictures(w.engine, steps);
+    EXPECT_GT(largest, 0);
+    EXPECT_LT(largest, 0.25f);
+}
+
+// A piece that changes only what its own painter draws (the liquid drains, changes colour) is
+// drawn again, and so is the square moving over it; the liquid may reach anywhere, so it is
+// drawn in every part drawn again.
+TEST(IncrementalFrame, AChangedPieceWithAPainterOfItsOwnIsDrawnAgain) {
+    World w;
+    std::vector<Step> steps = still(1);
+    steps.push_back({1, [&w](Engine&) { w.liquid->material.setFloat("_fillamount", 0.4f); }});
+    steps.push_back({1, [&w](Engine&) { w.liquid->material.setColor("_C1", Color::rgb(30, 200, 60)); }});
+    steps.push_back({1, [&w](Engine&) { w.mover->sceneObject().setPosition({2, -3, 0}); }});
+    steps.push_back({1, [&w](Engine&) { w.mover->sceneObject().setPosition({2.4f, -2.6f, 0}); }});
+    steps.push_back({1, [&w](Engine&) { w.liquid->color = Color::rgb(255, 255, 255, 128); }});
+    expectSamePictures(w.engine, steps);
 }
 
 }  // namespace

@@ -91,6 +91,33 @@ TEST_F(FrontierTest, TheButtonHidesWhileItWouldMoveNothing) {
     EXPECT_EQ(jump(), "hidden");
 }
 
+// Within half a pixel of its top the list is at its top: the button stays hidden (a press would
+// move the list by less than a pixel). Any farther down it offers the way back, and a press takes
+// the list exactly to its top.
+TEST_F(FrontierTest, WithinHalfAPixelOfItsTopTheListIsAtTheTop) {
+    struct Case {
+        float below;  // reference pixels from the top
+        std::string shown;
+    } cases[] = {
+        {0, "hidden"}, {0.2f, "hidden"}, {0.45f, "hidden"}, {0.55f, "Top ^"}, {1, "Top ^"}, {4, "Top ^"},
+    };
+    openAt(8);  // the second row, in view however the list lies here
+    const float range = list().scrollRange();
+    ASSERT_GT(range, 10000) << "a long list: a pixel is a small step of its position";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.below) + " pixels down");
+        list().normalizedPosition = 1 - c.below / range;
+        frames(2);
+        ASSERT_TRUE(inList(8));
+        EXPECT_EQ(jump(), c.shown);
+        if (c.shown == "hidden") continue;
+        tapJump();
+        seconds(0.5);
+        EXPECT_EQ(list().normalizedPosition, 1);
+        EXPECT_EQ(jump(), "hidden");
+    }
+}
+
 // The last row scrolls clear of the button floating over the list's foot.
 TEST_F(FrontierTest, AtTheListsEndTheLastRowLiesAboveTheButton) {
     openAt(1);
