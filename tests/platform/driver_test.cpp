@@ -191,6 +191,24 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
     fs::remove_all(dir);
 }
 
+// The menu asks for "levelselection" in lower case; the level list still gets its own music,
+// and the dump names the scene as it was registered.
+TEST(DriverTest, TheMenusPlayOpensLevelSelectionWithItsMusic) {
+    Options o;
+    o.assets = QM_ASSETS_DIR;
+    o.scene = "MainMenu";
+    HeadlessRunner runner(o);
+    auto heard = [&] {
+        const nlohmann::json sounds = dumpState(runner.engine(), runner.log())["sounds"];
+        return std::set<std::string>(sounds.begin(), sounds.end());
+    };
+    runner.run(parseScript("frames 2\n"));
+    EXPECT_EQ(heard(), std::set<std::string>{"Music"});
+    runner.run(parseScript("click Canvas/Play\nframes 3\n"));
+    EXPECT_EQ(runner.engine().scenes().activeName(), "LevelSelection");
+    EXPECT_EQ(heard(), (std::set<std::string>{"ButtonSound", "SelectionMusic"}));
+}
+
 TEST(DriverTest, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
     fs::path dir = tempDir();
     fs::path script = dir / "bytes.txt", dump = dir / "bytes.json";
