@@ -1,9 +1,12 @@
 // quillmere: the desktop game, or with --headless the scripted front end for tests.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,16 +55,33 @@ fs::path defaultDataFolder() {
     return fs::current_path() / "quillmere-data";
 }
 
-// Returns an error message, or nothing when the arguments are good.
+// The seed: plain decimal digits within the range of the engine's seed (no sign, no spaces).
+std::optional<std::string> parseSeed(const std::string& val, unsigned& seed) {
+    const auto [end, ec] = std::from_chars(val.data(), val.data() + val.size(), seed);
+    if (ec == std::errc::result_out_of_range)
+        return "--seed must be at most " + std::to_string(std::numeric_limits<unsigned>::max()) + ", not '" +
+               val + "'";
+    if (ec != std::errc() || end != val.data() + val.size())
+        return "--seed needs a non-negative integer, not '" + val + "'";
+    return std::nullopt;
+}
+
+// Returns an error message, or nothing when the arguments are good. Each option may be given
+// once; one that takes a value takes the next argument unless that is another option.
 std::optional<std::string> parse(int argc, char** argv, Args& a) {
+    static const std::set<std::string> kTakesValue = {"--store",  "--levels", "--scene", "--script",
+                                                      "--assets", "--seed",   "--size"};
     std::vector<std::string> v(argv + 1, argv + argc);
+    std::set<std::string> given;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const std::string& k = v[i];
+        if (k != "--headless" && !kTakesValue.count(k)) return "unknown option " + k;
+        if (!given.insert(k).second) return k + " given twice";
         if (k == "--headless") {
             a.headless = true;
             continue;
         }
-        if (i + 1 >= v.size()) return "missing value after " + k;
+        if (i + 1 >= v.size() || v[i + 1].rfind("--", 0) == 0) return "missing value after " + k;
         const std::string& val = v[++i];
         if (k == "--store")
             a.options.store = val;
@@ -74,14 +94,7 @@ std::optional<std::string> parse(int argc, char** argv, Args& a) {
         else if (k == "--assets")
             a.options.assets = val;
         else if (k == "--seed") {
-            try {
-                std::size_t used = 0;
-                unsigned long n = std::stoul(val, &used);
-                if (used != val.size()) throw std::invalid_argument(val);
-                a.options.seed = static_cast<unsigned>(n);
-            } catch (const std::exception&) {
-                return "--seed needs a non-negative integer, not '" + val + "'";
-            }
+            if (auto error = parseSeed(val, a.options.seed)) return error;
         } else if (k == "--size") {
             int used = 0;  // the whole value, and a shape a picture can be made of
             if (std::sscanf(val.c_str(), "%dx%d%n", &a.width, &a.height, &used) != 2 ||
@@ -89,8 +102,6 @@ std::optional<std::string> parse(int argc, char** argv, Args& a) {
                 a.height > 8192)
                 return "--size needs WIDTHxHEIGHT (100 to 8192 each), not '" + val + "'";
             a.options.width = a.width, a.options.height = a.height;
-        } else {
-            return "unknown option " + k;
         }
     }
     if (!a.headless && !a.options.script.empty()) return "--script needs --headless";

@@ -324,7 +324,8 @@ void Engine::loadSceneNow(const std::string& name) {
         if (!r->kept_) doomed.emplace_back(*r);
     for (auto& d : doomed)
         if (SceneObject* o = d.get()) destroyNow(*o);
-    scenes_.setActiveName(name);
+    // The active name is the spelling the scene was registered with.
+    scenes_.setActiveName(scenes_.registeredName(name));
     Scenes::Builder build = *builder;  // a builder may register scenes while it runs
     buildScope([&] { build(*this); });
 }

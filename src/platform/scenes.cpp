@@ -25,6 +25,11 @@ const Scenes::Builder* Scenes::builderFor(std::string_view name) const {
     return it == builders_.end() ? nullptr : &it->second.second;
 }
 
+std::string Scenes::registeredName(std::string_view name) const {
+    auto it = builders_.find(lower(name));
+    return it == builders_.end() ? std::string() : it->second.first;
+}
+
 void Scenes::load(std::string_view name) {
     if (!has(name)) {
         debugLog("Scene '" + std::string(name) + "' couldn't be loaded: no scene of that name is registered");

@@ -1,5 +1,6 @@
 // Scenes: builders registered by name, looked up without regard to letter case. A load
-// takes effect at the end of the frame; the active name is kept exactly as asked.
+// takes effect at the end of the frame; the active name is the scene's registered spelling,
+// however the load asked for it ("levelselection" makes "LevelSelection" active).
 #pragma once
 #include <functional>
 #include <map>
@@ -19,6 +20,8 @@ public:
     void add(const std::string& name, Builder builder);
     bool has(std::string_view name) const;
     const Builder* builderFor(std::string_view name) const;
+    // The registered spelling of the scene `name` finds; empty when there is none.
+    std::string registeredName(std::string_view name) const;
 
     // Asks for a load at the end of this frame. An unknown name logs one line and changes
     // nothing.

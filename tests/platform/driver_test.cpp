@@ -191,6 +191,74 @@ TEST(DriverTest, RuntimeFailuresAndBadCommandLinesGiveOneLineAndAnExitCode) {
     fs::remove_all(dir);
 }
 
+// The menu asks for "levelselection" in lower case; the level list still gets its own music,
+// and the dump names the scene as it was registered.
+TEST(DriverTest, TheMenusPlayOpensLevelSelectionWithItsMusic) {
+    Options o;
+    o.assets = QM_ASSETS_DIR;
+    o.scene = "MainMenu";
+    HeadlessRunner runner(o);
+    auto heard = [&] {
+        const nlohmann::json sounds = dumpState(runner.engine(), runner.log())["sounds"];
+        return std::set<std::string>(sounds.begin(), sounds.end());
+    };
+    runner.run(parseScript("frames 2\n"));
+    EXPECT_EQ(heard(), std::set<std::string>{"Music"});
+    runner.run(parseScript("click Canvas/Play\nframes 3\n"));
+    EXPECT_EQ(runner.engine().scenes().activeName(), "LevelSelection");
+    EXPECT_EQ(heard(), (std::set<std::string>{"ButtonSound", "SelectionMusic"}));
+}
+
+// Each option once, each value present and within its range: anything else stops the start
+// with one line naming the option, before any file is read.
+TEST(CommandLineTest, BadOptionsAreRefusedNamingTheOption) {
+    fs::path dir = tempDir();
+    const std::string script = (dir / "one.txt").string();
+    std::ofstream(script) << "frames 1\n";
+    const std::string run = " --script " + script;
+    struct Case {
+        std::string args;
+        std::string message;  // after "quillmere: "
+    } cases[] = {
+        {"--headless --seed -1" + run, "--seed needs a non-negative integer, not '-1'"},
+        {"--headless --seed +1" + run, "--seed needs a non-negative integer, not '+1'"},
+        {"--headless --seed ' 1'" + run, "--seed needs a non-negative integer, not ' 1'"},
+        {"--headless --seed 1.5" + run, "--seed needs a non-negative integer, not '1.5'"},
+        {"--headless --seed ''" + run, "--seed needs a non-negative integer, not ''"},
+        {"--headless --seed 4294967296" + run, "--seed must be at most 4294967295, not '4294967296'"},
+        {"--headless --seed 18446744073709551617" + run,
+         "--seed must be at most 4294967295, not '18446744073709551617'"},
+        {"--headless --levels" + run, "missing value after --levels"},
+        {"--headless --store --levels x.json" + run, "missing value after --store"},
+        {"--headless --scene --seed 2" + run, "missing value after --scene"},
+        {"--headless --seed --size 200x200" + run, "missing value after --seed"},
+        {"--headless --size --store s.db" + run, "missing value after --size"},
+        {"--headless --assets --scene MainMenu" + run, "missing value after --assets"},
+        {"--headless --script --seed 1", "missing value after --script"},
+        {"--headless" + run + " --scene", "missing value after --scene"},
+        {"--headless --store " + (dir / "a.db").string() + " --store " + (dir / "b.db").string() + run,
+         "--store given twice"},
+        {"--headless --seed 1 --seed 1" + run, "--seed given twice"},
+        {"--headless --scene MainMenu --levels l.json --scene gameplay" + run, "--scene given twice"},
+        {"--headless --headless" + run, "--headless given twice"},
+        {"--headless" + run + run, "--script given twice"},
+        {"--headless --bogus" + run, "unknown option --bogus"},
+        {"--headless extra" + run, "unknown option extra"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = runCommand(gameCommand(c.args));
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n')), "quillmere: " + c.message) << c.args;
+        EXPECT_NE(r.output.find("usage: quillmere"), std::string::npos) << c.args;
+    }
+    // The ends of the seed's range are taken.
+    for (const char* seed : {"0", "4294967295", "007"}) {
+        const ProgramRun r = runCommand(gameCommand("--headless --seed " + std::string(seed) + run));
+        EXPECT_EQ(r.code, 0) << seed << ": " << r.output;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(DriverTest, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
     fs::path dir = tempDir();
     fs::path script = dir / "bytes.txt", dump = dir / "bytes.json";

@@ -240,7 +240,7 @@ TEST(DriverScriptTest, TheExampleScriptOfTheNewCommandsRunsClean) {
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream dumpIn(dir / "end.json");
     json d = json::parse(dumpIn);
-    EXPECT_EQ(d["scene"], "levelselection");
+    EXPECT_EQ(d["scene"], "LevelSelection");  // the menu asks for "levelselection"
     EXPECT_EQ(object(d, "Canvas/Scroll/SpawnArea/LevelButton#1000")["visible"], true);
     EXPECT_TRUE(fs::exists(dir / "grid-end.png"));
     fs::remove_all(dir);

@@ -275,15 +275,43 @@ TEST_F(EngineTest, SceneLoadsHappenAtTheEndOfTheFrameAndKeepMarkedObjects) {
     EXPECT_FALSE(oldMenu);
     EXPECT_NE(engine.find("MenuRoot"), nullptr);
     EXPECT_NE(engine.find("Kept/Inner"), nullptr);
-    EXPECT_EQ(engine.scenes().activeName(), "mainmenu");  // the name as asked
+    EXPECT_EQ(engine.scenes().activeName(), "MainMenu");  // as registered, not as asked
     EXPECT_EQ(builds, 2);
 
     LogCapture log;
     engine.scenes().load("NoSuchScene");
     frames(1);
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(engine.scenes().activeName(), "mainmenu");
+    EXPECT_EQ(engine.scenes().activeName(), "MainMenu");
     EXPECT_EQ(builds, 2);
+}
+
+// Game code compares the active name with the registered spelling (the music for each
+// screen), so a load asked in any letter case makes that spelling active.
+TEST_F(EngineTest, TheActiveSceneNameIsItsRegisteredSpellingHoweverItWasAskedFor) {
+    engine.scenes().add("LevelSelection", [](Engine&) {});
+    engine.scenes().add("gameplay", [](Engine&) {});
+    struct Case {
+        const char* asked;
+        const char* active;
+    } cases[] = {
+        {"levelselection", "LevelSelection"},
+        {"LEVELSELECTION", "LevelSelection"},
+        {"levelSelection", "LevelSelection"},
+        {"LevelSelection", "LevelSelection"},
+        {"GamePlay", "gameplay"},
+        {"gameplay", "gameplay"},
+    };
+    for (const Case& c : cases) {
+        engine.scenes().load(c.asked);  // at the end of the frame
+        frames(1);
+        EXPECT_EQ(engine.scenes().activeName(), c.active) << c.asked;
+        engine.loadSceneNow("gameplay");
+        engine.loadSceneNow(c.asked);  // at once
+        EXPECT_EQ(engine.scenes().activeName(), c.active) << c.asked;
+        EXPECT_EQ(engine.scenes().registeredName(c.asked), c.active) << c.asked;
+    }
+    EXPECT_EQ(engine.scenes().registeredName("Nowhere"), "");
 }
 
 TEST_F(EngineTest, PointCastSkipsDisabledCollidersAndInactiveObjects) {

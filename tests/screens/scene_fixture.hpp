@@ -56,7 +56,7 @@ protected:
         return pressed;
     }
 
-    // The active scene's name in lower case (loads keep the letter case they were asked with).
+    // The active scene's name in lower case (it is the spelling the scene was registered with).
     std::string scene() const {
         std::string s = engine->scenes().activeName();
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -335,7 +335,7 @@ TEST(ServicesTest, LoadingScreenRunsFadeStepsLoadAndFinishedInOrder) {
 
     for (int i = 0; i < 600 && screen.phase() != LoadingScreen::Phase::Idle; ++i) frames(e, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"call, opacity 1.000000", "routine after the wait",
-                                               "routine, old scene there", "finished in next, progress 1"}));
+                                               "routine, old scene there", "finished in Next, progress 1"}));
     // The bar's plan: the 1.5 s wait, then the 0.5 s of streaming; the routine step has no
     // expected length and takes no share.
     EXPECT_NEAR(progressAfterWait, 1.5 / 2.0, 1.0 / 60);

@@ -2,6 +2,7 @@
 // no component class has are refused here, before the run starts.
 #include "app/headless/script.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -21,6 +22,14 @@ std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     for (std::string w; in >> w;) out.push_back(w);
     return out;
+}
+
+// The line without its comment: a '#' starts one at the start of the line or after whitespace,
+// so the '#' inside a word (`LevelButton#4`) is part of it.
+std::string withoutComment(const std::string& line) {
+    for (std::size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
+        if (at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]))) return line.substr(0, at);
+    return line;
 }
 
 long long toInt(const std::string& s, int line, const char* what) {
@@ -77,8 +86,11 @@ void splitMember(Command& c, const std::string& word, const char* what) {
     c.operation = word.substr(dot + 1);
 }
 
-// A command's parser gets the line's words (the command first) and the line without its comment.
+// A command's parser gets the words of the line without its comment (the command first) and
+// the whole line, comment and all, for a value that is the rest of the line.
 using Words = std::vector<std::string>;
+
+[[noreturn]] void usage(const Command& c);
 
 void parseNothing(Command&, const Words&, const std::string&) {}
 
@@ -135,15 +147,21 @@ void parseCall(Command& c, const Words& w, const std::string&) {
         throw ScriptError(c.line, c.text + "." + c.operation + " takes no argument");
 }
 
-void parseSet(Command& c, const Words& w, const std::string& text) {
+// A text value is the rest of the line, '#' and all; any other value ends at a comment. Its
+// path and field come before any comment.
+void parseSet(Command& c, const Words& w, const std::string& raw) {
+    if (w.size() < 3) usage(c);
     c.path = w[1];
     splitMember(c, w[2], "Class.field");
     const TypeInfo* type = TypeRegistry::find(c.text);
     if (!type) throw ScriptError(c.line, "no component class '" + c.text + "'");
     const FieldInfo* field = type->findField(c.operation);
     if (!field) throw ScriptError(c.line, c.text + " has no field '" + c.operation + "'");
-    c.value = restAfter(text, 3);
     if (!field->assign) throw ScriptError(c.line, c.text + "." + c.operation + " cannot be set");
+    // A text field is the kind that takes any text, a lone '#' too.
+    const bool text = field->assign(nullptr, "#").empty();
+    c.value = restAfter(text ? raw : withoutComment(raw), 3);
+    if (c.value.empty()) usage(c);
     std::string error = field->assign(nullptr, c.value);
     if (!error.empty()) throw ScriptError(c.line, c.text + "." + c.operation + ": " + error);
 }
@@ -155,9 +173,11 @@ void parseSetInt(Command& c, const Words& w, const std::string&) {
         throw ScriptError(c.line, "the value does not fit in 32 bits");
 }
 
-void parseSetString(Command& c, const Words& w, const std::string& text) {
+// The key comes before any comment; the value is the rest of the line, '#' and all.
+void parseSetString(Command& c, const Words& w, const std::string& raw) {
+    if (w.size() < 2) usage(c);
     c.path = w[1];
-    c.text = restAfter(text, 2);
+    c.text = restAfter(raw, 2);
 }
 
 void parseAdFill(Command& c, const Words& w, const std::string&) {
@@ -187,9 +207,12 @@ constexpr Row kRows[] = {QM_HEADLESS_COMMANDS(QM_PARSE_ROW)};
 
 std::string_view nameOf(std::string_view usage) { return usage.substr(0, usage.find(' ')); }
 
+const Row& rowOf(Kind kind) { return kRows[static_cast<std::size_t>(kind)]; }
+
+void usage(const Command& c) { throw ScriptError(c.line, "usage: " + std::string(rowOf(c.kind).usage)); }
+
 Command parseLine(const std::string& raw, int line) {
-    std::string text = raw.substr(0, raw.find('#'));
-    auto w = words(text);
+    auto w = words(withoutComment(raw));
     const Row* row = nullptr;
     for (const Row& r : kRows)
         if (nameOf(r.usage) == w[0]) row = &r;
@@ -197,9 +220,11 @@ Command parseLine(const std::string& raw, int line) {
     Command c;
     c.kind = row->kind;
     c.line = line;
-    std::size_t n = w.size() - 1;
-    if (n < row->fewest || n > row->most) throw ScriptError(line, "usage: " + std::string(row->usage));
-    row->parse(c, w, text);
+    // A value that is the rest of the line may hold what looks like a comment: its command
+    // counts the words of the whole line, and checks that the words before it are not cut.
+    std::size_t n = (row->most == kRest ? words(raw) : w).size() - 1;
+    if (n < row->fewest || n > row->most) usage(c);
+    row->parse(c, w, raw);
     return c;
 }
 
@@ -211,7 +236,7 @@ long long framesFor(double seconds) {
 
 // The kinds and the rows come from the same table in the same order.
 static long long framesTaken(const Command& c) {
-    switch (kRows[static_cast<std::size_t>(c.kind)].runs) {
+    switch (rowOf(c.kind).runs) {
         case Runs::None:
             return 0;
         case Runs::One:
@@ -231,7 +256,7 @@ std::vector<Command> parseScript(const std::string& text) {
     long long total = 0;
     for (std::string raw; std::getline(in, raw);) {
         ++line;
-        if (words(raw.substr(0, raw.find('#'))).empty()) continue;
+        if (words(withoutComment(raw)).empty()) continue;
         out.push_back(parseLine(raw, line));
         total += framesTaken(out.back());  // each term is at most a day, so this cannot overflow
         if (total > kMaxRunFrames) throw ScriptError(line, "the script runs for more than " + kDay);

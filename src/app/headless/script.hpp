@@ -1,4 +1,6 @@
-// The headless driver's script: plain text, one command a line, '#' starts a comment.
+// The headless driver's script: plain text, one command a line. A '#' at the start of a line or
+// after whitespace starts a comment, except in a value that is the rest of the line (set-string,
+// a text set), which keeps it; inside a word (`LevelButton#4`) it is part of the word.
 // The whole script is read and checked before anything runs.
 #pragma once
 #include <cstddef>
