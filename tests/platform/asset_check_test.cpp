@@ -89,6 +89,8 @@ TEST(AssetCheck, EachUnusableFileIsNamedWithItsReason) {
     const std::string halfFont = font.substr(0, font.size() / 2), headOfFont = font.substr(0, 3000);
     const std::string truncatedPng = png.substr(0, png.size() / 2),
                       truncatedOgg = ogg.substr(0, ogg.size() / 2);
+    // Cut where a page begins: every page whole, but not the last one.
+    const std::string oggPages = ogg.substr(0, ogg.find("OggS", ogg.size() / 2));
     const std::string randomBytes = noise(6000), notJson = "{\"Skins\": [";
     struct Case {
         const char* name;
@@ -122,6 +124,8 @@ TEST(AssetCheck, EachUnusableFileIsNamedWithItsReason) {
         {"missing_wav", "sounds/star.wav", nullptr, 0, "warning: sound 'DIR/sounds/star.wav' is missing"},
         {"truncated_ogg", "sounds/music_gameplay.ogg", &truncatedOgg, 0,
          "warning: sound 'DIR/sounds/music_gameplay.ogg' cannot be decoded: truncated"},
+        {"ogg_cut_between_pages", "sounds/music_menu.ogg", &oggPages, 0,
+         "warning: sound 'DIR/sounds/music_menu.ogg' cannot be decoded: truncated (no last page)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

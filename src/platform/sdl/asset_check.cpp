@@ -186,12 +186,10 @@ std::optional<std::string> fontProblem(const fs::path& file) {
     std::optional<std::string> problem;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, 32) : nullptr) {
-        // Opening reads the tables; a line drawn reads the outlines the interface needs.
+        // Opening reads the tables; a line measured loads its glyphs.
         int w = 0, h = 0;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, "Level 0123456789", SDL_Color{255, 255, 255, 255});
-        if (TTF_SizeUTF8(font, "Level 0123456789", &w, &h) != 0 || !line || w <= 0)
+        if (TTF_SizeUTF8(font, "Level 0123456789", &w, &h) != 0 || w <= 0)
             problem = std::string("cannot be decoded: ") + TTF_GetError();
-        SDL_FreeSurface(line);
         TTF_CloseFont(font);
     } else {
         problem = std::string("cannot be decoded: ") + TTF_GetError();
