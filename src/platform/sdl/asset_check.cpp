@@ -78,10 +78,11 @@ std::optional<std::string> readWhole(const fs::path& file, std::string& bytes) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return "is missing";
     if (fs::is_directory(file, ec)) return "cannot be read: it is a directory";
+    const std::uintmax_t size = fs::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot be read";
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return "cannot be read";
+    if (ec || !in) return "cannot be read";
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return "cannot be read";
     if (bytes.empty()) return "cannot be decoded: the file is empty";
     return std::nullopt;
 }
