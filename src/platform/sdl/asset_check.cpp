@@ -73,6 +73,8 @@ const std::vector<std::string>& gameSounds() {
 
 namespace {
 
+constexpr std::uintmax_t kMaxAssetBytes = 256u << 20;  // what a font, picture or sound may weigh
+
 // The whole file, or why it cannot be had.
 std::optional<std::string> readWhole(const fs::path& file, std::string& bytes) {
     std::error_code ec;
@@ -81,6 +83,8 @@ std::optional<std::string> readWhole(const fs::path& file, std::string& bytes) {
     const std::uintmax_t size = fs::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
     if (ec || !in) return "cannot be read";
+    if (size > kMaxAssetBytes)
+        return "cannot be read: larger than " + std::to_string(kMaxAssetBytes >> 20) + " MB";
     bytes.resize(static_cast<std::size_t>(size));
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return "cannot be read";
     if (bytes.empty()) return "cannot be decoded: the file is empty";
