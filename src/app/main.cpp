@@ -13,9 +13,11 @@
 #include "app/headless/runner.hpp"
 #include "platform/later_files.hpp"
 #include "platform/log.hpp"
+#include "platform/sdl/asset_check.hpp"
 #include "platform/sdl/desktop.hpp"
 #include "platform/sdl/mixer_audio.hpp"
 #include "platform/store_notice.hpp"
+#include "puzzle/bottle_skins.hpp"
 #include "puzzle/stuck_detector.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/services.hpp"
@@ -175,6 +177,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (a.options.assets.empty()) a.options.assets = defaultAssets();
+    try {  // every file of the folder that cannot be used is named; without the font or skins, no start
+        qm::sdl::checkAssets(a.options.assets, qm::skinPictures, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "quillmere: " << e.what() << "\n";
+        return a.headless ? 2 : 1;
+    }
     if (a.headless) return qm::headless::runHeadless(a.options, std::cerr);
     try {
         return runWindow(a);

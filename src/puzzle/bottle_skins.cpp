@@ -137,23 +137,22 @@ Animation& addCapPop(SceneObject& cap) {
 
 std::vector<BottleSkin> loadSkins(const std::filesystem::path& file) {
     std::string text, error;
-    if (!readDataFile(file, text, error)) {
-        if (error == "cannot be read") throw SkinError("cannot read skins '" + file.string() + "'");
-        throw SkinError("skins '" + file.string() + "' " + error);
-    }
+    if (std::error_code ec; !std::filesystem::exists(file, ec))
+        throw SkinError("skins file '" + file.string() + "' is missing");
+    if (!readDataFile(file, text, error)) throw SkinError("skins file '" + file.string() + "' " + error);
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
-        throw SkinError("skins '" + file.string() + "' is not valid JSON: " + e.what());
+        throw SkinError("skins file '" + file.string() + "' is not valid JSON: " + e.what());
     }
     if (!doc.contains("Skins") || !doc["Skins"].is_array() || doc["Skins"].empty())
-        throw SkinError("skins '" + file.string() + "' has no \"Skins\" list");
+        throw SkinError("skins file '" + file.string() + "' has no \"Skins\" list");
     std::vector<BottleSkin> out;
     try {
         for (std::size_t i = 0; i < doc["Skins"].size(); ++i) out.push_back(readSkin(doc["Skins"][i], i));
     } catch (const json::exception& e) {
-        throw SkinError("skins '" + file.string() + "': " + e.what());
+        throw SkinError("skins file '" + file.string() + "': " + e.what());
     }
     return out;
 }
@@ -164,6 +163,14 @@ const std::vector<BottleSkin>& shippedSkins(const std::filesystem::path& assets)
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, loadSkins(assets / "skins.json")).first;
     return it->second;
+}
+
+std::vector<std::string> skinPictures(const std::filesystem::path& assets) {
+    std::vector<std::string> names;
+    for (const BottleSkin& s : shippedSkins(assets))
+        for (const Sprite* sprite : {&s.glass, &s.mask, &s.cap, &s.icon})
+            if (!sprite->name.empty() && sprite->name[0] != '@') names.push_back(sprite->name);
+    return names;
 }
 
 Prefab bottlePrefab(const BottleSkin& skin) {

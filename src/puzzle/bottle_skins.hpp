@@ -49,6 +49,9 @@ std::vector<BottleSkin> loadSkins(const std::filesystem::path& file);
 // The skins of assets/skins.json, loaded once per process.
 const std::vector<BottleSkin>& shippedSkins(const std::filesystem::path& assets);
 
+// The pictures the shipped skins draw (under sprites/, without ".png"); throws as shippedSkins.
+std::vector<std::string> skinPictures(const std::filesystem::path& assets);
+
 // A template making an empty bottle of this skin.
 Prefab bottlePrefab(const BottleSkin& skin);
 std::shared_ptr<const BottleEditor> bottleEditorOf(const std::vector<BottleSkin>& skins);

@@ -99,7 +99,10 @@ TEST_F(CatalogueStart, ARefusalWithBytesThatAreNotUtf8PrintsAsUtf8) {
 TEST_F(CatalogueStart, ABrokenShippedCatalogueStopsTheStartToo) {
     const fs::path assets = dir / "assets";
     fs::create_directories(assets);
-    fs::copy_file(fs::path(QM_ASSETS_DIR) / "palette.json", assets / "palette.json");
+    // The rest of the folder as shipped, so that only the catalogue is at fault.
+    for (const auto& entry : fs::directory_iterator(QM_ASSETS_DIR))
+        if (entry.path().filename() != "levels.json")
+            fs::create_symlink(entry.path(), assets / entry.path().filename());
     std::ofstream(assets / "levels.json") << "{\"Colours\": [], \"Levels\": []}";
     for (bool headless : {true, false}) {
         const GameRun r = run("--assets " + assets.string(), headless);

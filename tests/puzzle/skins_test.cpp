@@ -169,7 +169,7 @@ TEST(Skins, ASkinFileAboveTheSizeLimitIsRefusedUnread) {
         loadSkins(file);
         ADD_FAILURE() << "loaded";
     } catch (const SkinError& e) {
-        EXPECT_EQ(std::string(e.what()), "skins '" + file.string() + "' is " +
+        EXPECT_EQ(std::string(e.what()), "skins file '" + file.string() + "' is " +
                                              std::to_string(kMaxDataFileBytes + 1) + " bytes (at most " +
                                              std::to_string(kMaxDataFileBytes) + ")");
     }

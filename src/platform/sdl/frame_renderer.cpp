@@ -13,6 +13,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
+#include "platform/sdl/asset_check.hpp"
 #include "platform/sdl/draw_context.hpp"
 #include "platform/sdl/frame_looks.hpp"
 #include "platform/sdl/scaled_copies.hpp"
@@ -60,7 +61,7 @@ struct FrameRenderer::Impl {
     unsigned partsSinceAged = 0;
 
     Impl(SDL_Renderer* r, const std::filesystem::path& assets, std::uint32_t format)
-        : renderer(r), textures(r, assets / "sprites"), texts(r, assets / "fonts" / "Comfortaa-Bold.ttf") {
+        : renderer(r), textures(r, assets / "sprites"), texts(r, assets / kFontFile) {
         SDL_RendererInfo info;
         software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         if (software)

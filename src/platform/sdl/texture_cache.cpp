@@ -91,7 +91,11 @@ Tex TextureCache::loadFile(const std::string& name) {
 #endif
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
-        debugLog("sprite file missing: " + file.string() + " (drawn as a plain rectangle)");
+        std::error_code ec;
+        debugLog(std::filesystem::exists(file, ec)
+                     ? "sprite file cannot be decoded: " + file.string() + ": " + IMG_GetError() +
+                           " (drawn as a plain rectangle)"
+                     : "sprite file missing: " + file.string() + " (drawn as a plain rectangle)");
         return white();
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
