@@ -207,14 +207,14 @@ TEST(StoreTest, ARefusedRowIsCopiedAsideBeforeItIsWrittenOver) {
         EXPECT_FALSE(fs::exists(copy));
         EXPECT_TRUE(log.take().empty());
 
-        store->setInt("coinsvalue", 50);
+        store->setString("bglockfile", "11000000");
         lines = log.take();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("kept a copy of " + file.string() + " as " + copy.string() +
-                                " before replacing \"coinsvalue\""),
+                                " before replacing \"bglockfile\""),
                   std::string::npos)
             << lines[0];
-        store->setString("bglockfile", "11000000");
+        store->setInt("coinsvalue", 50);
         store->deleteKey("odd");  // never read, but not the game's either
         EXPECT_TRUE(log.take().empty()) << "one copy for the run";
     }
