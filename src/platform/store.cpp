@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -25,10 +27,10 @@ struct Attempt {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
     std::map<std::string, Store::Value> values;
-    int skipped = 0;
+    std::map<std::string, Store::Foreign> foreign;
     bool ok = false;
     bool unusable = false;  // the file is there but is not a healthy database of ours
-    bool readOnly = false;  // the file is there but can only be read
+    bool readOnly = false;  // the file is on a medium that can only be read
     std::string problem;
 
     void close() {
@@ -57,16 +59,85 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
-// Rows we cannot read (another build's type, a damaged value) are skipped, not fatal.
-std::optional<Store::Value> readValue(sqlite3_stmt* row) {
-    const std::string type = columnText(row, 1);
-    if (type == kIntType && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(row, 2);
-        if (v >= INT_MIN && v <= INT_MAX) return Store::Value(static_cast<int>(v));
-    } else if (type == kStringType && sqlite3_column_type(row, 2) == SQLITE_TEXT) {
-        return Store::Value(columnText(row, 2));
+// A row's value goes by what SQLite holds, whatever its type column says: the readers
+// convert what they can. What is neither a 32-bit integer nor text is kept as it came.
+void loadRow(Attempt& a, sqlite3_stmt* row) {
+    std::string key = columnText(row, 0);
+    using Kind = Store::Foreign::Kind;
+    switch (sqlite3_column_type(row, 2)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+            if (v >= INT_MIN && v <= INT_MAX)
+                a.values.emplace(std::move(key), static_cast<int>(v));
+            else
+                a.foreign.emplace(std::move(key), Store::Foreign{Kind::WideInteger, 0, v, 0});
+            return;
+        }
+        case SQLITE_TEXT:
+            a.values.emplace(std::move(key), columnText(row, 2));
+            return;
+        case SQLITE_FLOAT:
+            a.foreign.emplace(std::move(key),
+                              Store::Foreign{Kind::Real, sqlite3_column_double(row, 2), 0, 0});
+            return;
+        case SQLITE_BLOB:
+            a.foreign.emplace(
+                std::move(key),
+                Store::Foreign{Kind::Blob, 0, 0, static_cast<size_t>(sqlite3_column_bytes(row, 2))});
+            return;
+        default:
+            a.foreign.emplace(std::move(key), Store::Foreign{Kind::Null, 0, 0, 0});
+            return;
     }
-    return std::nullopt;
+}
+
+// Plain decimal digits with an optional leading minus, within 32 bits.
+std::optional<int> plainDecimal(const std::string& text) {
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == first) return std::nullopt;
+    long long v = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        v = v * 10 + (text[i] - '0');
+        if (v > -static_cast<long long>(INT_MIN)) return std::nullopt;
+    }
+    if (first) v = -v;
+    if (v > INT_MAX) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// An integer as a string: its decimal form, which must be exactly `digits` digits if asked.
+std::optional<std::string> asDigits(long long v, size_t digits) {
+    std::string text = std::to_string(v);
+    if (digits != 0 && (v < 0 || text.size() != digits)) return std::nullopt;
+    return text;
+}
+
+// What a row holds, for the log.
+std::string describe(const Store::Value& value) {
+    if (const int* i = std::get_if<int>(&value)) return "the integer " + std::to_string(*i);
+    const std::string& text = std::get<std::string>(value);
+    if (text.size() > 40)
+        return "the text \"" + text.substr(0, 40) + "...\" (" + std::to_string(text.size()) + " bytes)";
+    return "the text \"" + text + "\"";
+}
+
+std::string describe(const Store::Foreign& f) {
+    using Kind = Store::Foreign::Kind;
+    switch (f.kind) {
+        case Kind::Real: {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.17g", f.real);
+            return std::string("the real ") + buffer;
+        }
+        case Kind::WideInteger:
+            return "the integer " + std::to_string(f.integer);
+        case Kind::Blob:
+            return "a blob of " + std::to_string(f.bytes) + " bytes";
+        case Kind::Null:
+            return "no value (null)";
+    }
+    return "an unknown value";
 }
 
 // The table and the two write statements. On failure the attempt is closed with its problem.
@@ -102,8 +173,9 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
-// ReadOnly opens `file` as a URI and prepares no write statements.
-enum class Mode { ReadWrite, ReadOnly };
+// ReadOnly opens `file` as a URI and prepares no write statements; ReadOnlyUnlocked also
+// keeps the journal's index in memory.
+enum class Mode { ReadWrite, ReadOnly, ReadOnlyUnlocked };
 
 Attempt attempt(const std::string& file, Mode mode = Mode::ReadWrite) {
     Attempt a;
@@ -128,6 +200,11 @@ Attempt attempt(const std::string& file, Mode mode = Mode::ReadWrite) {
         return a;
     }
     sqlite3_busy_timeout(a.db, 2000);
+    // Without locks (see attemptReadOnly) exclusive mode is free, and in it SQLite builds the
+    // journal's index in memory instead of in the shared-memory file.
+    if (mode == Mode::ReadOnlyUnlocked &&
+        (rc = sqlite3_exec(a.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)))
+        return fail(rc, "locking mode");
     // Until the file proves healthy, closing must not checkpoint or delete its journal:
     // a file we move aside keeps every byte the player had.
     sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -159,12 +236,7 @@ Attempt attempt(const std::string& file, Mode mode = Mode::ReadWrite) {
     sqlite3_stmt* rows = nullptr;
     rc = sqlite3_prepare_v2(a.db, "SELECT key, type, value FROM kv", -1, &rows, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "prepare", rc == SQLITE_ERROR);
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-        if (auto value = readValue(rows))
-            a.values.emplace(columnText(rows, 0), std::move(*value));
-        else
-            ++a.skipped;
-    }
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) loadRow(a, rows);
     sqlite3_finalize(rows);
     if (rc != SQLITE_DONE) return fail(rc, "load");
     if (!writable) {
@@ -185,6 +257,12 @@ Attempt attempt(const std::string& file, Mode mode = Mode::ReadWrite) {
     // crashes; only power loss could drop the last commits. FULL would fsync every set.
     if ((rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)))
         return fail(rc, "synchronous");
+    // Proof that the file takes writes now (a full disk or a failing one reads well but refuses
+    // them): one real commit, the user version written back unchanged.
+    std::string version;
+    if ((rc = queryText(a.db, "PRAGMA user_version", version)) != SQLITE_ROW) return fail(rc, "write check");
+    if ((rc = sqlite3_exec(a.db, ("PRAGMA user_version=" + version).c_str(), nullptr, nullptr, nullptr)))
+        return fail(rc, "write check");
     // Healthy: a clean close may fold the journal back into the main file again.
     sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     a.ok = true;
@@ -219,25 +297,38 @@ std::string fileUri(const std::string& file, const char* query) {
 }
 
 // Reads a file that cannot be written. With no journal beside it, "immutable" needs no
-// side files at all; a journal with content must be read too, which needs its index.
+// side files at all; a journal with content must be read too, which needs its index. Where
+// the index cannot be made or grown (a full disk, a read-only folder without one), the file
+// is read once more without locks, the index in memory: the store closes it after loading.
 Attempt attemptReadOnly(const fs::path& path, const std::string& file) {
-    const bool journal = nonEmptyFile(withSuffix(path, "-wal"));
-    return attempt(fileUri(file, journal ? "mode=ro" : "immutable=1"), Mode::ReadOnly);
+    if (!nonEmptyFile(withSuffix(path, "-wal"))) return attempt(fileUri(file, "immutable=1"), Mode::ReadOnly);
+    Attempt a = attempt(fileUri(file, "mode=ro"), Mode::ReadOnly);
+    if (a.ok || a.unusable) return a;
+    return attempt(fileUri(file, "mode=ro&vfs=unix-none"), Mode::ReadOnlyUnlocked);
 }
 
-// Keeps the player's bytes: the file and its journals move to the first ".corrupt-<n>"
-// name that none of them uses yet; the shared-memory index is only a cache, so it goes.
-fs::path setAside(const fs::path& path) {
-    static constexpr const char* kCompanions[] = {"-wal", "-journal"};
-    fs::path aside;
+constexpr const char* kCompanions[] = {"-wal", "-journal"};
+
+bool taken(const fs::path& p) {
     std::error_code ec;
-    auto taken = [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The first ".corrupt-<n>" name beside path that neither a file nor its journals use yet.
+fs::path freeAsideName(const fs::path& path) {
     for (int n = 1;; ++n) {
-        aside = withSuffix(path, (".corrupt-" + std::to_string(n)).c_str());
+        fs::path aside = withSuffix(path, (".corrupt-" + std::to_string(n)).c_str());
         bool used = taken(aside);
         for (const char* companion : kCompanions) used = used || taken(withSuffix(aside, companion));
-        if (!used) break;
+        if (!used) return aside;
     }
+}
+
+// Keeps the player's bytes: the file and its journals move to the first free ".corrupt-<n>"
+// name; the shared-memory index is only a cache, so it goes.
+fs::path setAside(const fs::path& path) {
+    const fs::path aside = freeAsideName(path);
+    std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec)
         throw std::runtime_error("store: cannot move unreadable database " + path.string() +
@@ -277,30 +368,36 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
         debugLog(store->notices_.back());
     };
     Attempt a = attempt(file);
-    if (a.readOnly) {
-        store->readOnly_ = true;
-        a = attemptReadOnly(path, file);
-        if (!a.ok && !a.unusable)
-            throw std::runtime_error("store: cannot read database " + path.string() + ": " + a.problem);
-        if (a.unusable)  // nothing can be moved aside on a read-only medium
-            notice(path.string() + " is not a usable database (" + a.problem +
-                   ") and cannot be moved aside; starting empty, progress will not be saved");
-        else
-            notice(path.string() + " is read-only; progress will not be saved");
-        a.close();  // every value is in memory now
-    } else if (a.unusable) {
+    if (a.unusable) {
         const fs::path aside = setAside(path);
         notice(path.string() + " was not a usable database (" + a.problem + "); moved it to " +
                aside.string() + " and started empty");
         a = attempt(file);
     }
-    if (!a.ok && !store->readOnly_)
-        throw std::runtime_error("store: cannot open database " + path.string() + ": " + a.problem);
-    if (a.skipped > 0)
-        debugLog("store: skipped " + std::to_string(a.skipped) + " unreadable rows in " + path.string());
+    // Whatever kept it from being opened for writing (a read-only medium, a full disk, failing
+    // writes), a file that can still be read is played from memory; nothing on disk changes.
+    if (!a.ok && !a.unusable) {
+        store->readOnly_ = true;
+        store->unwritable_ = a.readOnly ? "is read-only" : "cannot be written (" + a.problem + ")";
+        const std::string writeProblem = a.problem;
+        a = attemptReadOnly(path, file);
+        if (!a.ok && !a.unusable)
+            throw std::runtime_error("store: cannot open database " + path.string() + ": " + writeProblem +
+                                     "; nor read it: " + a.problem);
+        if (a.unusable)  // nothing can be moved aside where nothing can be written
+            notice(path.string() + " is not a usable database (" + a.problem +
+                   ") and cannot be moved aside; starting empty, progress will not be saved");
+        else
+            notice(path.string() + " " + store->unwritable_ + "; progress will not be saved");
+        a.close();  // every value is in memory now
+        a.ok = true;
+    }
+    if (!a.ok) throw std::runtime_error("store: cannot open database " + path.string() + ": " + a.problem);
 
     store->path_ = path;
+    for (const auto& [key, row] : a.foreign) store->guarded_.insert(key);
     store->values_ = std::move(a.values);
+    store->foreign_ = std::move(a.foreign);
     store->db_ = a.db;
     store->upsert_ = a.upsert;
     store->erase_ = a.erase;
@@ -325,20 +422,51 @@ Store::~Store() {
 }
 
 int Store::getInt(const std::string& key, int defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const int* v = std::get_if<int>(&it->second);
-    return v ? *v : defaultValue;
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (const int* v = std::get_if<int>(&it->second)) return *v;
+        if (auto v = plainDecimal(std::get<std::string>(it->second))) return *v;
+        refuse(key, describe(it->second), "an integer");
+        return defaultValue;
+    }
+    if (auto it = foreign_.find(key); it != foreign_.end()) {
+        const Foreign& f = it->second;
+        if (f.kind == Foreign::Kind::Real && std::isfinite(f.real) && std::trunc(f.real) == f.real &&
+            f.real >= INT_MIN && f.real <= INT_MAX)
+            return static_cast<int>(f.real);
+        refuse(key, describe(f), "an integer");
+    }
+    return defaultValue;
 }
 
-std::string Store::getString(const std::string& key, const std::string& defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const std::string* v = std::get_if<std::string>(&it->second);
-    return v ? *v : defaultValue;
+std::string Store::getString(const std::string& key, const std::string& defaultValue, size_t digits) const {
+    const std::string wanted = digits ? "a text of " + std::to_string(digits) + " digits" : "a text";
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+        if (auto v = asDigits(std::get<int>(it->second), digits)) return *v;
+        refuse(key, describe(it->second), wanted.c_str());
+        return defaultValue;
+    }
+    if (auto it = foreign_.find(key); it != foreign_.end()) {
+        const Foreign& f = it->second;
+        if (f.kind == Foreign::Kind::WideInteger)
+            if (auto v = asDigits(f.integer, digits)) return *v;
+        refuse(key, describe(f), wanted.c_str());
+    }
+    return defaultValue;
 }
 
-bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+// Once per key and run: the row stays in the file until the game writes the key.
+void Store::refuse(const std::string& key, const std::string& held, const char* wanted) const {
+    if (!refused_.insert(key).second) return;
+    guarded_.insert(key);
+    const std::string where = path_.empty() ? "" : " in " + path_.string();
+    debugLog(oneLine("store: \"" + key + "\"" + where + " holds " + held + ", which cannot be read as " +
+                     wanted + "; the default is used"));
+}
+
+bool Store::hasKey(const std::string& key) const {
+    return values_.count(key) != 0 || foreign_.count(key) != 0;
+}
 
 std::optional<Store::Value> Store::find(const std::string& key) const {
     auto it = values_.find(key);
@@ -353,7 +481,9 @@ void Store::setString(const std::string& key, const std::string& value) { write(
 void Store::write(const std::string& key, const Value& value) {
     // Memory first: if the disk refuses, the value still holds for the rest of this run.
     values_[key] = value;
-    if (unsaved()) return;
+    foreign_.erase(key);
+    refused_.erase(key);
+    if (unsaved() || !mayReplace(key)) return;
     // Bound as static: key and value outlive the step, and the reset below drops them.
     sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (const int* i = std::get_if<int>(&value)) {
@@ -365,36 +495,89 @@ void Store::write(const std::string& key, const Value& value) {
         sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     const int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         logWriteFailure(db_, rc, "save", key);
-    else
+    } else {
+        guarded_.erase(key);
         committed();
+    }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
 }
 
 void Store::deleteKey(const std::string& key) {
     values_.erase(key);
-    if (unsaved()) return;
+    foreign_.erase(key);
+    refused_.erase(key);
+    if (unsaved() || !mayReplace(key)) return;
     sqlite3_bind_text64(erase_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     const int rc = sqlite3_step(erase_);
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         logWriteFailure(db_, rc, "delete", key);
-    else
+    } else {
+        guarded_.erase(key);
         committed();
+    }
     sqlite3_reset(erase_);
     sqlite3_clear_bindings(erase_);
 }
 
 void Store::deleteAll() {
     values_.clear();
+    foreign_.clear();
+    refused_.clear();
     if (unsaved()) return;
+    if (!guarded_.empty() && !keepCopy(*guarded_.begin())) {
+        debugLog("store: cleared in memory only, so that the rows that could not be read stay in the file");
+        return;
+    }
     const int rc = sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
         debugLog(std::string("store: could not delete all values (") + sqlite3_errmsg(db_) +
                  "); cleared in memory only");
-    else
+    } else {
+        guarded_.clear();
         committed();
+    }
+}
+
+bool Store::mayReplace(const std::string& key) {
+    if (!guarded_.count(key) || keepCopy(key)) return true;
+    debugLog(oneLine("store: \"" + key +
+                     "\" kept in memory only, so that the row that could not be read stays in " +
+                     path_.string()));
+    return false;
+}
+
+// One copy per run, made with every row as the file holds it at that moment (its journal
+// included), before the first row the game could not read is replaced.
+bool Store::keepCopy(const std::string& key) {
+    if (copyKept_ || path_.empty()) return true;
+    const fs::path copy = freeAsideName(path_);
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(copy.string().c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", db_, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(to);
+        const int finished = sqlite3_backup_finish(backup);
+        if (rc == SQLITE_DONE) rc = finished;
+    }
+    const std::string problem = to ? sqlite3_errmsg(to) : sqlite3_errstr(rc);
+    sqlite3_close_v2(to);
+    if (rc != SQLITE_OK) {
+        std::error_code ec;
+        fs::remove(copy, ec);
+        fs::remove(withSuffix(copy, "-journal"), ec);
+        if (!copyFailed_)
+            debugLog(oneLine("store: could not keep a copy of " + path_.string() + " as " + copy.string() +
+                             " (" + problem + ") before replacing \"" + key + "\""));
+        copyFailed_ = true;
+        return false;
+    }
+    copyKept_ = true;
+    debugLog(oneLine("store: kept a copy of " + path_.string() + " as " + copy.string() +
+                     " before replacing \"" + key + "\", which could not be read"));
+    return true;
 }
 
 // In the browser a commit is only in memory until the page copies it to IndexedDB.
@@ -405,8 +588,8 @@ void Store::committed() {
 bool Store::unsaved() {
     if (!readOnly_) return false;
     if (!unsavedReported_)
-        debugLog(oneLine("store: " + path_.string() +
-                         " is read-only; this run's changes are kept in memory only"));
+        debugLog(oneLine("store: " + path_.string() + " " + unwritable_ +
+                         "; this run's changes are kept in memory only"));
     unsavedReported_ = true;
     return true;
 }

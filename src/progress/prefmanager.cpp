@@ -26,7 +26,8 @@ int readInt(const keys::IntKey& key) {
 }
 void writeInt(std::string_view key, int value) { Engine::current().store().setInt(std::string(key), value); }
 std::string readString(const keys::StringKey& key) {
-    return Engine::current().store().getString(std::string(key.name), std::string(key.fallback));
+    // A lock string stored as a number is read as its digits when they are the string's length.
+    return Engine::current().store().getString(std::string(key.name), std::string(key.fallback), key.length);
 }
 void writeString(std::string_view key, const std::string& value) {
     Engine::current().store().setString(std::string(key), value);

@@ -75,9 +75,10 @@ TEST(StoreTest, TypedReadsDefaultsAndDeletes) {
 
     EXPECT_EQ(store->getInt("coins", -1), 250);
     EXPECT_EQ(store->getString("name", "?"), "Ada");
-    // The other type reads exactly like a missing key: the caller's default.
+    // The other type reads as the caller's default unless it converts (store_rows_test.cpp).
     EXPECT_EQ(store->getInt("name", -1), -1);
-    EXPECT_EQ(store->getString("coins", "?"), "?");
+    EXPECT_EQ(store->getString("coins", "?"), "250");
+    EXPECT_EQ(store->getString("coins", "?", 8), "?");
     EXPECT_EQ(store->getInt("missing", 7), 7);
     EXPECT_EQ(store->getInt("missing"), 0);
     EXPECT_EQ(store->getString("missing"), "");
@@ -92,7 +93,7 @@ TEST(StoreTest, TypedReadsDefaultsAndDeletes) {
     store->setInt("name", 3);
     EXPECT_EQ(store->getInt("coins", -1), -1);
     EXPECT_EQ(store->getString("coins"), "many");
-    EXPECT_EQ(store->getString("name", "?"), "?");
+    EXPECT_EQ(store->getString("name", "?", 2), "?");
     EXPECT_EQ(store->getInt("name"), 3);
 
     store->setInt("gone", 1);
@@ -315,7 +316,8 @@ TEST(StoreTest, SettingAsideNeverOverwritesAnEarlierJournal) {
     EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-2-wal")), "this file's journal");
 }
 
-TEST(StoreTest, UnreadableRowsAreSkipped) {
+// Rows of kinds the game never writes stay in the file and in the store, unread until asked.
+TEST(StoreTest, RowsOfOtherKindsAreKeptAsTheyAre) {
     TempDir tmp;
     const fs::path file = tmp / "save.db";
     sqlite3* db = nullptr;
@@ -332,10 +334,27 @@ TEST(StoreTest, UnreadableRowsAreSkipped) {
     ASSERT_EQ(rc, SQLITE_OK);
 
     LogCapture log;
-    auto store = Store::open(file);
-    EXPECT_EQ(store->all(), (Values{{"coins", 5}, {"name", std::string("Ada")}}));
+    {
+        auto store = Store::open(file);
+        EXPECT_EQ(store->all(),
+                  (Values{{"coins", 5}, {"name", std::string("Ada")}, {"word-as-int", std::string("abc")}}));
+        for (const char* key : {"ratio", "too-big", "null-string", "blob-string"})
+            EXPECT_TRUE(store->hasKey(key)) << key;
+        EXPECT_TRUE(log.lines().empty());
+    }
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &check), SQLITE_OK);
+    std::string count;
+    sqlite3_exec(
+        check, "SELECT count(*) FROM kv",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &count, nullptr);
+    sqlite3_close(check);
+    EXPECT_EQ(count, "7");
     EXPECT_FALSE(fs::exists(withSuffix(file, ".corrupt-1")));  // kept, not moved aside
-    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST(StoreTest, TextThatLooksLikeSqlRoundTrips) {

@@ -264,6 +264,42 @@ TEST(Shops, TappingAnOwnedItemEquipsItAndTappingItAgainKeepsIt) {
     }
 }
 
+// A lock string that reached the store as a number (a hand edit, a `set-int`) is read as its
+// digits when there are as many as the shop has items: what it owns is not sold again. (An
+// 11-item string is beyond a 32-bit integer; the store's own tests read one from a file.)
+TEST(Shops, ALockStringStoredAsANumberOfItsLengthStillOwnsItsItems) {
+    struct Case {
+        int stored;
+        const char* states;  // as opened
+        int coinsAfterTap3;  // item 3 costs 300
+        bool named;          // the key is named in the log as unreadable
+    };
+    // Four digits are not a lock string of eight: that one reads as the default.
+    for (const Case& c : {Case{11010000, "EOLOLLLL", 500, false}, Case{1101, "ELLLLLLL", 200, true}}) {
+        SCOPED_TRACE(c.stored);
+        LogCapture log;
+        ShopScene s([&](Store& st) {
+            st.setInt("coinsvalue", 500);
+            st.setInt("bglockfile", c.stored);
+        });
+        ShopView v{s, kSides[0]};
+        v.open();
+        EXPECT_EQ(v.states(), c.states);
+        v.tap(3);
+        EXPECT_EQ(v.coins(), c.coinsAfterTap3);
+        if (!c.named) {
+            EXPECT_EQ(s.engine.store().getInt("backgroundvalue", -1), 3) << "owned: the tap equips";
+            EXPECT_EQ(s.engine.store().find("bglockfile"), std::optional<Store::Value>(c.stored))
+                << "not replaced";
+        }
+        bool named = false;
+        for (const std::string& line : log.lines())
+            named = named || line.find("\"bglockfile\" holds the integer " + std::to_string(c.stored) +
+                                       ", which cannot be read") != std::string::npos;
+        EXPECT_EQ(named, c.named);
+    }
+}
+
 // The marks follow the frames and the lock string: locked items show their lock, the equipped
 // one its "Equipped" mark and every other owned one its "Owned" mark.
 TEST(Shops, EveryItemShowsItsLockOrItsOwnedOrEquippedMark) {
