@@ -25,6 +25,7 @@ enum Level {
     // [r r r r] [y b b g] [y g g b] [y g b] [], target 2 of the 3 its colours could seal: won, also
     // after the red is poured into the empty bottle; never with all three sealed.
     kTargetBelowColours = 8,
+    kLongSearch = 9,  // [b r b g] [y y r g] [y g b r] [y r b g] []: lost, after 73 states
 };
 
 class Stuck : public Gameplay {
@@ -114,6 +115,28 @@ TEST_F(Stuck, ASearchLongerThanASliceGoesOnOverLaterFramesToTheSameAnswer) {
         EXPECT_EQ(d.verdict, whole) << level;
         EXPECT_EQ(d.searched, states) << level;
         EXPECT_GE(d.searchFrames, states) << level;  // one state a frame
+    }
+}
+
+// Paced by the clock, a frame's search ends at the slice's deadline: with no time at all, each
+// frame searches one small batch, and the answer comes over many frames, the same as by count.
+TEST_F(Stuck, ASliceByTheClockEndsAtItsDeadline) {
+    for (int unlocked : {1, 5}) {  // without the tube's search, and with it
+        SCOPED_TRACE("unlocked " + std::to_string(unlocked));
+        openAt(kLongSearch, unlocked);
+        const std::string whole = answer();
+        StuckDetector& d = detector();
+        const int states = d.searched;
+        ASSERT_GT(states, 3 * 16);
+        paceStuckSearchByClock(*engine);
+        d.sliceMilliseconds = 0;
+        d.restart();
+        frames(1);
+        EXPECT_EQ(d.verdict, "searching");
+        for (int i = 0; i < 600 && d.verdict == "searching"; ++i) frames(1);
+        EXPECT_EQ(d.verdict, whole);
+        EXPECT_EQ(d.searched, states);
+        EXPECT_GE(d.searchFrames * 16, states) << "at most a batch of 16 states a frame";
     }
 }
 
