@@ -231,6 +231,133 @@ TEST(Solver, ShortestAtAFillBelowTheSealableColoursMatchesBreadthFirstSearch) {
     }
 }
 
+// A target of no seals is never met, since completion is counted when a seal is made; nor is one
+// above what the colours can seal. Both searches prove it without searching.
+TEST(Solver, ATargetOfNoSealsOrBeyondTheColoursIsUnsolvable) {
+    const Board board = parseBoard("aaab\nbbba\n-\n");
+    for (int fill : {0, 3}) {
+        for (bool shortest : {false, true}) {
+            SCOPED_TRACE("fill " + std::to_string(fill) + (shortest ? ", shortest" : ""));
+            SolveOptions options;
+            options.shortest = shortest;
+            options.fill = fill;
+            const SolveResult r = solve(board, options);
+            EXPECT_EQ(r.status, SolveStatus::Unsolvable);
+            EXPECT_TRUE(r.moves.empty());
+            EXPECT_EQ(r.stats.expanded, 0u);
+        }
+    }
+}
+
+// Layers are four bits with 0 meaning none, so the solver holds colours 0 to 14: a 16th colour
+// is refused by both searches, not folded into a neighbouring layer.
+TEST(Solver, ASixteenthColourIsRefusedAndAFifteenthIsNot) {
+    for (int colours : {15, 16}) {
+        SCOPED_TRACE(std::to_string(colours) + " colours");
+        Board board;
+        for (int c = 0; c < colours; ++c) board.bottles.push_back({c});
+        Board single{{{colours - 1, colours - 1, colours - 1, colours - 1}, {}}};  // only the highest
+        for (const Board& b : {board, single}) {
+            for (bool shortest : {false, true}) {
+                SolveOptions options;
+                options.shortest = shortest;
+                if (colours == 16) {
+                    EXPECT_THROW(solve(b, options), BoardError) << formatBoard(b);
+                    EXPECT_THROW(SteppedSolve(b, options), BoardError);
+                } else {
+                    EXPECT_NO_THROW(solve(b, options)) << formatBoard(b);
+                }
+            }
+        }
+        SolveOptions one;
+        one.fill = 1;
+        if (colours == 15) {
+            const SolveResult r = solve(single, one);
+            EXPECT_EQ(r.status, SolveStatus::Solved);
+            EXPECT_EQ(sealsAfter(single, r.moves), 1);
+        }
+    }
+}
+
+// A slice paced by the clock ends at its deadline: one small batch of expansions past it, however
+// many it was allowed, and the search goes on at the next slice.
+TEST(Solver, AClockPacedSliceStopsAtItsDeadline) {
+    const Board board = parseBoard(readFile(kData + "unsolvable.txt"));  // searched to the end
+    const SolveResult whole = solve(board);
+    ASSERT_EQ(whole.status, SolveStatus::Unsolvable);
+    ASSERT_GT(whole.stats.expanded, 3u * 16u);  // more than the three slices below reach
+    SteppedSolve sliced(board);
+    const auto past = SteppedSolve::Clock::now() - std::chrono::seconds(1);
+    std::uint64_t before = 0;
+    for (int slice = 1; slice <= 3; ++slice) {
+        EXPECT_FALSE(sliced.step(past)) << "slice " << slice;
+        const std::uint64_t expanded = sliced.result().stats.expanded;
+        EXPECT_GT(expanded, before) << "each slice searches";
+        EXPECT_LE(expanded - before, 16u) << "slice " << slice << " ran past its deadline";
+        before = expanded;
+    }
+    EXPECT_EQ(sliced.steps(), 3);
+    EXPECT_FALSE(sliced.done());
+    while (!sliced.step(SteppedSolve::Clock::now() + std::chrono::hours(1))) {
+    }
+    EXPECT_EQ(sliced.result().status, whole.status);
+    EXPECT_EQ(sliced.result().stats.expanded, whole.stats.expanded);
+}
+
+// Colours that do not come in whole fours: each four layers of a colour make one seal, the rest
+// stay. Boards like these have no bound of the whole-board kind, so the shortest proof, at the
+// seals the colours allow, must still agree with breadth-first search.
+TEST(Solver, BoardsWithPartColourSetsCountTheirSealsAndSolveShortest) {
+    const struct {
+        const char* text;
+        int sealable;
+    } counted[] = {
+        {"aaa\nbbb\n-\n", 0},         {"aaab\nbbba\na\n", 2},       {"aaaa\naaa\n-\n", 1},
+        {"aaaa\naaaa\n-\n", 2},       {"abab\nbab\n-\n", 1},        {"aabb\nccaa\nbbcc\nb\n", 3},
+        {"abcd\nabcd\nabc\nab\n", 2}, {"aaab\nbbbc\ncccd\n-\n", 2},
+    };
+    for (const auto& c : counted) EXPECT_EQ(sealableCount(parseBoard(c.text)), c.sealable) << c.text;
+
+    const std::uint64_t seed = 31;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Rng rng(seed);
+    int solved = 0, unsolvable = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        // Two or three colours of 3 to 6 layers each, dealt into bottles of three or four, with
+        // one or two empty bottles.
+        std::vector<int> layers;
+        const int colours = 2 + rng.below(2);
+        for (int c = 0; c < colours; ++c)
+            for (int n = 3 + rng.below(4); n > 0; --n) layers.push_back(c);
+        rng.shuffle(layers);
+        Board board;
+        for (std::size_t i = 0; i < layers.size();) {
+            Bottle bottle;
+            for (int n = 3 + rng.below(2); n > 0 && i < layers.size(); --n) bottle.push_back(layers[i++]);
+            board.bottles.push_back(bottle);
+        }
+        for (int e = 1 + rng.below(2); e > 0; --e) board.bottles.emplace_back();
+        SCOPED_TRACE(formatBoard(board));
+        const int fill = sealableCount(board);
+        const int expected = fill > 0 ? fewestPoursByBreadthFirst(board, fill) : -1;
+        for (bool shortest : {true, false}) {
+            SolveOptions options;
+            options.shortest = shortest;
+            const SolveResult r = solve(board, options);
+            ASSERT_NE(r.status, SolveStatus::GaveUp);
+            EXPECT_EQ(r.status == SolveStatus::Solved, expected >= 0) << "shortest " << shortest;
+            if (r.status != SolveStatus::Solved) continue;
+            EXPECT_EQ(sealsAfter(board, r.moves), fill);
+            if (shortest) {
+                EXPECT_EQ(static_cast<int>(r.moves.size()), expected);
+            }
+        }
+        (expected >= 0 ? solved : unsolvable) += 1;
+    }
+    EXPECT_GT(solved, 5);
+    EXPECT_GT(unsolvable, 0);
+}
+
 // The same board with colours renamed and bottles reordered.
 Board disguised(const Board& board, Rng& rng) {
     std::vector<int> rename(kMaxColours);
@@ -419,6 +546,10 @@ TEST(LevelsTool, EveryExitCodeTheReadmeListsHappensWhenItSays) {
         {"validate " + notJson, "", 1, "does not load"},
         {"solve --bogus", "", 2, "unknown option --bogus"},
         {"solve --fill x", "abab\nbaba\n-\n", 2, "--fill needs a whole number"},
+        {"solve --fill 0", "aaaa\n-\n", 1, "unsolvable"},
+        {"solve --fill -1", "aaaa\n-\n", 2, "--fill needs a whole number"},
+        {"solve", "aaaab\n", 2, "line 1: 5 layers"},
+        {"solve", "aaab\nbbb\n-\n", 0, "1 -> 2"},  // the one seal its colours allow
         {"solve " + kData + "no_such_board.txt", "", 2, "cannot read"},
         {"frobnicate", "", 2, "unknown command"},
         {"solve --limit 5", "abcd\nbcda\ncdab\ndabc\n-\n-\n", 3, "gave up after 5 states"},

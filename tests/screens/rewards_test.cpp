@@ -399,6 +399,91 @@ TEST(GamePlayPanelTest, ARefusedShowLeavesTheOfferOpenAndPaysNothing) {
     EXPECT_EQ(r.stored("hintpref"), 6);
 }
 
+// Two ads asked for the bonus of one showing (the ad manager's, then the package's own), both
+// rewarded after the level has gone: the showing pays once.
+TEST(GamePlayPanelTest, ALevelBonusPaysOnceAfterItsPanelHasGone) {
+    Rewards r(true);
+    r.engine.store().setInt("coinsvalue", 10);
+    r.showPanel(0.5f);  // the 250 band
+    ask(r, Path::AdManager, GamePlayPanel_qm::LevelBonus);
+    ASSERT_NE(r.sdk->onScreen(), nullptr);
+    r.net->setReady(Kind::Rewarded, Network::B, true);
+    r.gameplay->netBRewarded();  // the same showing's bonus through the package
+    ASSERT_EQ(r.netShows(), std::vector<std::string>{"NetShowRewarded B"});
+    leaveTheLevel(r);
+    r.requested();
+    reward(r, Path::Package);
+    EXPECT_EQ(r.stored("coinsvalue"), 260);
+    reward(r, Path::AdManager);
+    EXPECT_EQ(r.stored("coinsvalue"), 260) << "the showing has paid";
+    EXPECT_EQ(r.requested(), "");
+}
+
+// The panel pays (and loads the next level) only while it is the shown one of the ask: hidden,
+// switched off or showing again since, the bonus of the ask goes to the store, no scene loads,
+// and a later showing keeps its own payment.
+TEST(GamePlayPanelTest, ALevelBonusForAPanelNoLongerShowingGoesToTheStore) {
+    enum class After { Hidden, SwitchedOff, ShownAgain };
+    for (After after : {After::Hidden, After::SwitchedOff, After::ShownAgain}) {
+        SCOPED_TRACE(after == After::Hidden        ? "hidden"
+                     : after == After::SwitchedOff ? "switched off"
+                                                   : "shown again");
+        Rewards r;
+        r.engine.store().setInt("coinsvalue", 10);
+        r.showPanel(0.5f);  // the 250 band
+        ask(r, Path::Package, GamePlayPanel_qm::LevelBonus);
+        if (after == After::SwitchedOff) {
+            r.reward->setEnabled(false);
+        } else {
+            r.screen->setActive(false);
+            if (after == After::ShownAgain) r.showPanel(0.1f);  // the 100 band
+        }
+        r.frames(1);
+        r.reward->doublerewardbutton->setActive(true);
+        reward(r, Path::Package);
+        EXPECT_EQ(r.stored("coinsvalue"), 260);
+        EXPECT_EQ(r.requested(), "") << "the panel of the ask is not on screen";
+        EXPECT_TRUE(r.reward->doublerewardbutton->activeSelf()) << "the panel has not paid";
+        if (after == After::ShownAgain) {
+            r.reward->CollectRewardClick();
+            EXPECT_EQ(r.stored("coinsvalue"), 310) << "the new showing pays its own";
+            EXPECT_EQ(r.requested(), "Loading");
+        }
+    }
+}
+
+// A scene opened on its own has no prefmanager: the grants add to what the store holds.
+TEST(GamePlayPanelTest, WithoutAPrefmanagerAGrantAddsToTheStoredCount) {
+    struct Case {
+        int code;
+        int coins, tubes, hints, unlock;
+        bool leave;  // the level has gone before the reward: a skip is stored, no scene loads
+    } cases[] = {
+        {GamePlayPanel_qm::Coins, 110, 5, 7, 4, false},     {GamePlayPanel_qm::Tube, 10, 6, 7, 4, false},
+        {GamePlayPanel_qm::Hint, 10, 5, 8, 4, false},       {GamePlayPanel_qm::Skip, 10, 5, 7, 5, true},
+        {GamePlayPanel_qm::LevelBonus, 260, 5, 7, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        Rewards r;
+        r.engine.store().setInt("coinsvalue", 10);
+        r.engine.store().setInt("tubepref", 5);
+        r.engine.store().setInt("hintpref", 7);
+        r.engine.store().setInt("unlock", 4);
+        r.engine.find("Services")->destroy();
+        r.frames(1);
+        ASSERT_EQ(prefmanager::instance.get(), nullptr);
+        r.showPanel(0.5f);  // the 250 band
+        ask(r, Path::Package, c.code);
+        if (c.leave) leaveTheLevel(r);
+        reward(r, Path::Package);
+        EXPECT_EQ(r.stored("coinsvalue"), c.coins);
+        EXPECT_EQ(r.stored("tubepref"), c.tubes);
+        EXPECT_EQ(r.stored("hintpref"), c.hints);
+        EXPECT_EQ(r.stored("unlock"), c.unlock);
+    }
+}
+
 TEST(RewardPanelTest, ItPaysAgainOnItsNextShowing) {
     Rewards r;
     r.showPanel(0.5f);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/clock.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
@@ -53,6 +54,22 @@ struct RewardFlag {
     }
     void poll() { paid += raised.exchange(false) ? 1 : 0; }
 };
+
+// The simulated date before an engine drives it stands at its start, whatever start it was given;
+// bound, it runs on from that start with the engine's time, the frames before the binding too.
+TEST(ServicesTest, TheSimulatedClockStandsAtItsStartUntilBound) {
+    using namespace std::chrono_literals;
+    const UtcClock::TimePoint start = std::chrono::sys_days{std::chrono::year{2031} / 6 / 15} + 7h;
+    Engine engine;
+    for (int i = 0; i < 90; ++i) engine.tick(kStep);
+    SimulatedUtcClock clock(start);
+    EXPECT_EQ(clock.now(), start);
+    EXPECT_EQ(SimulatedUtcClock().now(), SimulatedUtcClock::defaultStart());
+    clock.bind(engine);
+    EXPECT_EQ(clock.now(), start + 1500ms);
+    engine.tick(kStep * 6);
+    EXPECT_EQ(clock.now(), start + 1600ms);
+}
 
 TEST(ServicesTest, TheShippedAdConfigReads) {
     AdNetworkConfig c = AdNetworkConfig::parse(test::slurp(std::string(QM_ASSETS_DIR) + "/ads.json"));
