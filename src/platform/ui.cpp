@@ -8,44 +8,44 @@
 
 namespace qm {
 
-void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::describe(TypeBuilder<Canvas>& t) { t.field(QM_MEMBER(Canvas, sortingOrder)); }
 QM_REGISTER(Canvas);
 
 void Image::describe(TypeBuilder<Image>& t) {
-    t.field("size", &Image::size)
-        .field("color", &Image::color)
-        .field("fillAmount", &Image::fillAmount)
-        .field("raycastTarget", &Image::raycastTarget);
+    t.field(QM_MEMBER(Image, size))
+        .field(QM_MEMBER(Image, color))
+        .field(QM_MEMBER(Image, fillAmount))
+        .field(QM_MEMBER(Image, raycastTarget));
 }
 QM_REGISTER(Image);
 
 void Text::describe(TypeBuilder<Text>& t) {
-    t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
+    t.field(QM_MEMBER(Text, text)).field(QM_MEMBER(Text, fontSize)).field(QM_MEMBER(Text, color));
 }
 QM_REGISTER(Text);
 
-void Button::describe(TypeBuilder<Button>& t) { t.field("interactable", &Button::interactable); }
+void Button::describe(TypeBuilder<Button>& t) { t.field(QM_MEMBER(Button, interactable)); }
 QM_REGISTER(Button);
 
 void Slider::describe(TypeBuilder<Slider>& t) {
-    t.field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::value)
-        .field("interactable", &Slider::interactable);
+    t.field(QM_MEMBER(Slider, minValue))
+        .field(QM_MEMBER(Slider, maxValue))
+        .field(QM_MEMBER(Slider, value))
+        .field(QM_MEMBER(Slider, interactable));
 }
 QM_REGISTER(Slider);
 
 void ScrollView::describe(TypeBuilder<ScrollView>& t) {
-    t.field("normalizedPosition", &ScrollView::normalizedPosition)
-        .field("contentHeight", &ScrollView::contentHeight)
-        .field("endPadding", &ScrollView::endPadding);
+    t.field(QM_MEMBER(ScrollView, normalizedPosition))
+        .field(QM_MEMBER(ScrollView, contentHeight))
+        .field(QM_MEMBER(ScrollView, endPadding));
 }
 QM_REGISTER(ScrollView);
 
 void GridLayout::describe(TypeBuilder<GridLayout>& t) {
-    t.field("cellSize", &GridLayout::cellSize)
-        .field("spacing", &GridLayout::spacing)
-        .field("constraintCount", &GridLayout::constraintCount);
+    t.field(QM_MEMBER(GridLayout, cellSize))
+        .field(QM_MEMBER(GridLayout, spacing))
+        .field(QM_MEMBER(GridLayout, constraintCount));
 }
 QM_REGISTER(GridLayout);
 
@@ -213,7 +213,7 @@ bool ScrollView::showsWhole(const UIElement& e) const {
     return screenRect().contains(box);
 }
 
-void ScreenFill::describe(TypeBuilder<ScreenFill>& t) { t.field("keepAspect", &ScreenFill::keepAspect); }
+void ScreenFill::describe(TypeBuilder<ScreenFill>& t) { t.field(QM_MEMBER(ScreenFill, keepAspect)); }
 QM_REGISTER(ScreenFill);
 
 void ScreenFill::awake() {
@@ -247,10 +247,10 @@ void ScreenFill::onLayout() {
 }
 
 void ScreenAnchor::describe(TypeBuilder<ScreenAnchor>& t) {
-    t.field("top", &ScreenAnchor::top)
-        .field("bottom", &ScreenAnchor::bottom)
-        .field("left", &ScreenAnchor::left)
-        .field("right", &ScreenAnchor::right);
+    t.field(QM_MEMBER(ScreenAnchor, top))
+        .field(QM_MEMBER(ScreenAnchor, bottom))
+        .field(QM_MEMBER(ScreenAnchor, left))
+        .field(QM_MEMBER(ScreenAnchor, right));
 }
 QM_REGISTER(ScreenAnchor);
 
