@@ -48,11 +48,11 @@ protected:
     // The fields and the load operation every format shows in the dump and lets scripts use;
     // each format adds its own after them.
     static TypeBuilder<Self>& describeLoader(TypeBuilder<Self>& t) {
-        return t.field("AdUnitID", &Self::AdUnitID)
-            .field("AdCount", &Self::AdCount)
-            .field("Consent", &Self::Consent)
-            .field("AdLoading", &Self::AdLoading)
-            .op("LoadAd", &Self::LoadAd);
+        return t.field(QM_MEMBER(Self, AdUnitID))
+            .field(QM_MEMBER(Self, AdCount))
+            .field(QM_MEMBER(Self, Consent))
+            .field(QM_MEMBER(Self, AdLoading))
+            .op(QM_MEMBER(Self, LoadAd));
     }
 
     // Lets go of the previous ad object, if any, before a new load.

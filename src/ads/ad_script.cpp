@@ -7,12 +7,12 @@
 namespace qm {
 
 void AdScript::describe(TypeBuilder<AdScript>& t) {
-    t.field("interstitial_Ad_ID", &AdScript::interstitial_Ad_ID)
-        .field("rewardedAd_ID", &AdScript::rewardedAd_ID)
-        .op("RequestInterstitial", &AdScript::RequestInterstitial)
-        .op("RequestRewardedVideo", &AdScript::RequestRewardedVideo)
-        .op("ShowInterstitial", &AdScript::ShowInterstitial)
-        .op("ShowRewardedVideo", &AdScript::ShowRewardedVideo);
+    t.field(QM_MEMBER(AdScript, interstitial_Ad_ID))
+        .field(QM_MEMBER(AdScript, rewardedAd_ID))
+        .op(QM_MEMBER(AdScript, RequestInterstitial))
+        .op(QM_MEMBER(AdScript, RequestRewardedVideo))
+        .op(QM_MEMBER(AdScript, ShowInterstitial))
+        .op(QM_MEMBER(AdScript, ShowRewardedVideo));
 }
 QM_REGISTER(AdScript);
 

@@ -11,18 +11,18 @@ namespace qm {
 Ref<AdsManagerWrapper> AdsManagerWrapper::Instance;
 
 void AdsManagerWrapper::describe(TypeBuilder<AdsManagerWrapper>& t) {
-    t.field("InitSucceded", &AdsManagerWrapper::InitSucceded)
-        .field("AdShown", &AdsManagerWrapper::AdShown)
-        .field("testDeviceIds", &AdsManagerWrapper::testDeviceIds)
-        .field("TopBannerCalled", &AdsManagerWrapper::TopBannerCalled)
-        .op("initialize", &AdsManagerWrapper::initialize)
-        .op("ShowInterstitial", &AdsManagerWrapper::ShowInterstitial)
-        .op("ShowCpinterstitial", &AdsManagerWrapper::ShowCpinterstitial)
-        .op("ShowRewardedInterStitialHandler", &AdsManagerWrapper::ShowRewardedInterStitialHandler)
-        .op("HideBanner", &AdsManagerWrapper::HideBanner)
-        .op("HideRectBanner", &AdsManagerWrapper::HideRectBanner)
-        .op("ShowAppOpen", &AdsManagerWrapper::ShowAppOpen)
-        .op("LoadAdsInTurn", &AdsManagerWrapper::LoadAdsInTurn);
+    t.field(QM_MEMBER(AdsManagerWrapper, InitSucceded))
+        .field(QM_MEMBER(AdsManagerWrapper, AdShown))
+        .field(QM_MEMBER(AdsManagerWrapper, testDeviceIds))
+        .field(QM_MEMBER(AdsManagerWrapper, TopBannerCalled))
+        .op(QM_MEMBER(AdsManagerWrapper, initialize))
+        .op(QM_MEMBER(AdsManagerWrapper, ShowInterstitial))
+        .op(QM_MEMBER(AdsManagerWrapper, ShowCpinterstitial))
+        .op(QM_MEMBER(AdsManagerWrapper, ShowRewardedInterStitialHandler))
+        .op(QM_MEMBER(AdsManagerWrapper, HideBanner))
+        .op(QM_MEMBER(AdsManagerWrapper, HideRectBanner))
+        .op(QM_MEMBER(AdsManagerWrapper, ShowAppOpen))
+        .op(QM_MEMBER(AdsManagerWrapper, LoadAdsInTurn));
 }
 QM_REGISTER(AdsManagerWrapper);
 

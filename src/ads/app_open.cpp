@@ -9,7 +9,7 @@ namespace qm {
 
 AppOpen::Clock::time_point AppOpen::Time1ForAds = AppOpen::Clock::time_point::min();
 
-void AppOpen::describe(TypeBuilder<AppOpen>& t) { describeLoader(t).op("ShowAd", &AppOpen::ShowAd); }
+void AppOpen::describe(TypeBuilder<AppOpen>& t) { describeLoader(t).op(QM_MEMBER(AppOpen, ShowAd)); }
 QM_REGISTER(AppOpen);
 
 // NOTE: this format too carries the consent extra.

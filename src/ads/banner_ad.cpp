@@ -8,9 +8,9 @@ namespace qm {
 
 void BannerAd::describe(TypeBuilder<BannerAd>& t) {
     describeLoader(t)
-        .field("BannerPos", &BannerAd::BannerPos)
-        .field("AdHideCalled", &BannerAd::AdHideCalled)
-        .op("HideAd", &BannerAd::HideAd);
+        .field(QM_MEMBER(BannerAd, BannerPos))
+        .field(QM_MEMBER(BannerAd, AdHideCalled))
+        .op(QM_MEMBER(BannerAd, HideAd));
 }
 QM_REGISTER(BannerAd);
 

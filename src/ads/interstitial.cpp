@@ -7,7 +7,7 @@
 namespace qm {
 
 void Interstitial::describe(TypeBuilder<Interstitial>& t) {
-    describeLoader(t).op("ShowAd", &Interstitial::ShowAd);
+    describeLoader(t).op(QM_MEMBER(Interstitial, ShowAd));
 }
 QM_REGISTER(Interstitial);
 

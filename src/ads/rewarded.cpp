@@ -6,7 +6,7 @@
 namespace qm {
 
 void Rewarded::describe(TypeBuilder<Rewarded>& t) {
-    describeLoader(t).field("isRewarded", &Rewarded::isRewarded);
+    describeLoader(t).field(QM_MEMBER(Rewarded, isRewarded));
 }
 QM_REGISTER(Rewarded);
 

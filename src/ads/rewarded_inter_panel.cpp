@@ -12,10 +12,10 @@
 namespace qm {
 
 void RewardedInterPanel::describe(TypeBuilder<RewardedInterPanel>& t) {
-    t.field("i", &RewardedInterPanel::i)
-        .op("StartTimer", &RewardedInterPanel::StartTimer)
-        .op("Nothanks", &RewardedInterPanel::Nothanks)
-        .op("Reward", &RewardedInterPanel::Reward);
+    t.field(QM_MEMBER(RewardedInterPanel, i))
+        .op(QM_MEMBER(RewardedInterPanel, StartTimer))
+        .op(QM_MEMBER(RewardedInterPanel, Nothanks))
+        .op(QM_MEMBER(RewardedInterPanel, Reward));
 }
 QM_REGISTER(RewardedInterPanel);
 

@@ -7,7 +7,7 @@
 namespace qm {
 
 void RewardedInterstitial::describe(TypeBuilder<RewardedInterstitial>& t) {
-    describeLoader(t).field("isRewarded", &RewardedInterstitial::isRewarded);
+    describeLoader(t).field(QM_MEMBER(RewardedInterstitial, isRewarded));
 }
 QM_REGISTER(RewardedInterstitial);
 

@@ -6,15 +6,15 @@
 namespace qm {
 
 void SampleScript::describe(TypeBuilder<SampleScript>& t) {
-    t.op("initialize", &SampleScript::initialize)
-        .op("ShowInterstitial", &SampleScript::ShowInterstitial)
-        .op("ShowRewardedVideo", &SampleScript::ShowRewardedVideo)
-        .op("ShowRewardedInter", &SampleScript::ShowRewardedInter)
-        .op("ShowSmartBanner", &SampleScript::ShowSmartBanner)
-        .op("ShowRectBanner", &SampleScript::ShowRectBanner)
-        .op("HideRectBanner", &SampleScript::HideRectBanner)
-        .op("HideBanner", &SampleScript::HideBanner)
-        .op("ShowAppOpen", &SampleScript::ShowAppOpen);
+    t.op(QM_MEMBER(SampleScript, initialize))
+        .op(QM_MEMBER(SampleScript, ShowInterstitial))
+        .op(QM_MEMBER(SampleScript, ShowRewardedVideo))
+        .op(QM_MEMBER(SampleScript, ShowRewardedInter))
+        .op(QM_MEMBER(SampleScript, ShowSmartBanner))
+        .op(QM_MEMBER(SampleScript, ShowRectBanner))
+        .op(QM_MEMBER(SampleScript, HideRectBanner))
+        .op(QM_MEMBER(SampleScript, HideBanner))
+        .op(QM_MEMBER(SampleScript, ShowAppOpen));
 }
 QM_REGISTER(SampleScript);
 

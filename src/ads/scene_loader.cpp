@@ -12,8 +12,7 @@
 namespace qm {
 
 void SceneLoader::describe(TypeBuilder<SceneLoader>& t) {
-    t.op("Interstitial_NetA_NetB", &SceneLoader::Interstitial_NetA_NetB)
-        .op("netARewarded", &SceneLoader::netARewarded);
+    t.op(QM_MEMBER(SceneLoader, Interstitial_NetA_NetB)).op(QM_MEMBER(SceneLoader, netARewarded));
 }
 QM_REGISTER(SceneLoader);
 

@@ -6,7 +6,7 @@
 namespace qm {
 
 void showrewardedvideoad::describe(TypeBuilder<showrewardedvideoad>& t) {
-    t.op("OnShowrewardedad", &showrewardedvideoad::OnShowrewardedad);
+    t.op(QM_MEMBER(showrewardedvideoad, OnShowrewardedad));
 }
 QM_REGISTER(showrewardedvideoad);
 

@@ -10,8 +10,8 @@
 namespace qm {
 
 void AnalyticsStarter::describe(TypeBuilder<AnalyticsStarter>& t) {
-    t.field("dependencyStatus", &AnalyticsStarter::dependencyStatus)
-        .op("InitializeAnalytics", &AnalyticsStarter::InitializeAnalytics);
+    t.field(QM_MEMBER(AnalyticsStarter, dependencyStatus))
+        .op(QM_MEMBER(AnalyticsStarter, InitializeAnalytics));
 }
 QM_REGISTER(AnalyticsStarter);
 

@@ -12,9 +12,9 @@
 namespace qm {
 
 void GDPRScript::describe(TypeBuilder<GDPRScript>& t) {
-    t.op("OnAcceptclick", &GDPRScript::OnAcceptclick)
-        .op("OnRejectclick", &GDPRScript::OnRejectclick)
-        .op("OnPrivacyClick", &GDPRScript::OnPrivacyClick);
+    t.op(QM_MEMBER(GDPRScript, OnAcceptclick))
+        .op(QM_MEMBER(GDPRScript, OnRejectclick))
+        .op(QM_MEMBER(GDPRScript, OnPrivacyClick));
 }
 QM_REGISTER(GDPRScript);
 

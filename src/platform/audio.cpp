@@ -10,12 +10,14 @@ bool audible(const AudioSource& s) { return !s.mute && !s.engine().audioPaused; 
 }  // namespace
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("mute", &AudioSource::mute)
-        .field("loop", &AudioSource::loop)
-        .field("volume", &AudioSource::volume)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .op("Play", &AudioSource::play)
-        .op("Stop", &AudioSource::stop);
+    t.field(QM_MEMBER(AudioSource, mute))
+        .field(QM_MEMBER(AudioSource, loop))
+        .field(QM_MEMBER(AudioSource, volume))
+        .field(QM_MEMBER(AudioSource, playOnAwake))
+        // Scripts and timed calls name a source's operations Play and Stop, capitalised like
+        // every other operation they call; the engine's own methods keep its lower-case style.
+        .opNamed("Play", &AudioSource::play)
+        .opNamed("Stop", &AudioSource::stop);
 }
 QM_REGISTER(AudioSource);
 

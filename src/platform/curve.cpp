@@ -29,11 +29,13 @@ float Curve::evaluate(float t) const {
 }
 
 void Animation::describe(TypeBuilder<Animation>& t) {
-    t.field("length", &Animation::length)
-        .field("loop", &Animation::loop)
-        .field("time", &Animation::time)
-        .field("playing", &Animation::playing)
-        .op("Play", &Animation::play);
+    t.field(QM_MEMBER(Animation, length))
+        .field(QM_MEMBER(Animation, loop))
+        .field(QM_MEMBER(Animation, time))
+        .field(QM_MEMBER(Animation, playing))
+        // Scripts and timed calls name it Play, capitalised like every other operation they
+        // call; the engine's own method keeps its lower-case style.
+        .opNamed("Play", &Animation::play);
 }
 QM_REGISTER(Animation);
 

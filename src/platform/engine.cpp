@@ -10,7 +10,6 @@
 
 namespace qm {
 namespace {
-Engine* g_current = nullptr;
 constexpr double kWaitEpsilon = 1e-6;  // 60 steps of 1/60 s must count as one second
 }  // namespace
 
@@ -33,8 +32,8 @@ Engine::Engine(EngineConfig config)
       clock_(config.clock ? std::move(config.clock) : std::make_shared<SimulatedUtcClock>()),
       assets_(std::move(config.assets)),
       seed_(config.seed) {
-    if (g_current) throw std::logic_error("only one engine may run at a time");
-    g_current = this;
+    if (current_) throw std::logic_error("only one engine may run at a time");
+    current_ = this;
     device_.setDataFolder(config.dataFolder);
     clock_->bind(*this);
 }
@@ -44,15 +43,15 @@ Engine::~Engine() {
     calls_.clear();
     while (!roots_.empty()) destroyNow(*roots_.back());
     mainLoop_->clear();
-    g_current = nullptr;
+    current_ = nullptr;
     while (!attachments_.empty()) attachments_.pop_back();  // newest first
 }
 
 Engine& Engine::current() {
-    assert(g_current && "no engine is running");
-    return *g_current;
+    assert(current_ && "no engine is running");
+    return *current_;
 }
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() { return current_ != nullptr; }
 
 // ---------------------------------------------------------------- frame
 

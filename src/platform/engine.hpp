@@ -173,6 +173,7 @@ private:
     TimeState time_;
     bool appPaused_ = false;
 
+    static inline Engine* current_ = nullptr;  // the one engine that runs, if any
     static inline std::atomic<std::uint64_t> hierarchyVersion_{1};
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed

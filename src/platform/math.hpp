@@ -1,8 +1,11 @@
-// Small value types of the engine: vectors, colours and the helpers the game's maths needs.
+// Small value types of the engine: vectors, colours (core/color.hpp) and the helpers the game's
+// maths needs.
 #pragma once
 #include <array>
 #include <cmath>
 #include <string>
+
+#include "core/color.hpp"  // Color, which the rules below the engine share
 
 namespace qm {
 
@@ -34,18 +37,6 @@ inline Vec3 Vec3::moveTowards(Vec3 from, Vec3 to, float maxStep) {
     if (len <= maxStep || len == 0.0f) return to;
     return from + d * (maxStep / len);
 }
-
-// Four 32-bit floats, compared exactly component by component.
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    friend bool operator==(Color, Color) = default;
-    static Color rgb(int r, int g, int b, int a = 255) {
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-    }
-    static Color lerp(Color x, Color y, float t) {
-        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-    }
-};
 
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float lerpf(float a, float b, float t) { return a + (b - a) * t; }

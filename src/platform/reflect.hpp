@@ -141,15 +141,24 @@ public:
 // Starts a routine on a component (defined with the engine, used by routine operations).
 void startRoutineOp(Component& c, Routine r);
 
+// A member's name as its class spells it; QM_MEMBER makes it from the member itself, so the name
+// the dump shows and scripts use is the code's own and follows a rename.
+struct MemberName {
+    explicit constexpr MemberName(const char* member) : text(member) {}
+    const char* text;
+};
+
+// Describes a component type: `t.field(QM_MEMBER(C, x)).op(QM_MEMBER(C, Y))`. An operation whose
+// script name is not its member's name is the exception, written out with opNamed.
 template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M, class B>
-    requires std::is_base_of_v<B, T> TypeBuilder& field(const char* name, M B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& field(MemberName name, M B::*member) {
         info_.fields.push_back(
-            {name,
+            {name.text,
              [member](const Component& c, FieldSink& s) { putField(s, static_cast<const T&>(c).*member); },
              [member](Component* c, std::string_view text) -> std::string {
                  using V = typename Settable<M>::type;
@@ -164,27 +173,34 @@ public:
              }});
         return *this;
     }
-    TypeBuilder& op(const char* name, void (T::*f)()) {
+    TypeBuilder& op(MemberName name, void (T::*f)()) { return add(name.text, f); }
+    TypeBuilder& op(MemberName name, void (T::*f)(int)) { return add(name.text, f); }
+    TypeBuilder& op(MemberName name, void (T::*f)(bool)) { return add(name.text, f); }
+    // A routine operation starts the routine on the component when called by name.
+    TypeBuilder& op(MemberName name, Routine (T::*f)()) { return add(name.text, f); }
+    // An operation that scripts call by another name than its member's: say why beside it.
+    TypeBuilder& opNamed(const char* scriptName, void (T::*f)()) { return add(scriptName, f); }
+
+private:
+    TypeBuilder& add(const char* name, void (T::*f)()) {
         info_.ops.push_back({name, OpArg::None, [f](Component& c, int) { (static_cast<T&>(c).*f)(); }});
         return *this;
     }
-    TypeBuilder& op(const char* name, void (T::*f)(int)) {
+    TypeBuilder& add(const char* name, void (T::*f)(int)) {
         info_.ops.push_back({name, OpArg::Int, [f](Component& c, int v) { (static_cast<T&>(c).*f)(v); }});
         return *this;
     }
-    TypeBuilder& op(const char* name, void (T::*f)(bool)) {
+    TypeBuilder& add(const char* name, void (T::*f)(bool)) {
         info_.ops.push_back(
             {name, OpArg::Int, [f](Component& c, int v) { (static_cast<T&>(c).*f)(v != 0); }});
         return *this;
     }
-    // A routine operation starts the routine on the component when called by name.
-    TypeBuilder& op(const char* name, Routine (T::*f)()) {
+    TypeBuilder& add(const char* name, Routine (T::*f)()) {
         info_.ops.push_back(
             {name, OpArg::None, [f](Component& c, int) { startRoutineOp(c, (static_cast<T&>(c).*f)()); }});
         return *this;
     }
 
-private:
     TypeInfo& info_;
 };
 
@@ -212,6 +228,9 @@ public:                                                                         
         return !std::is_same_v<decltype(&T::update), void (::qm::Component::*)()>;    \
     }                                                                                 \
     static void describe(::qm::TypeBuilder<T>& type);
+
+// A member of class C and its name, for TypeBuilder's field and op: `t.field(QM_MEMBER(C, x))`.
+#define QM_MEMBER(C, member) ::qm::MemberName{#member}, &C::member
 
 // In the component's .cpp: makes the type known to the script checker.
 #define QM_REGISTER(T) \

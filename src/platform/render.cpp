@@ -25,21 +25,21 @@ bool Material::hasProperty(const std::string& name) const {
 }
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
-    t.field("color", &SpriteRenderer::color)
-        .field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY);
+    t.field(QM_MEMBER(SpriteRenderer, color))
+        .field(QM_MEMBER(SpriteRenderer, sortingOrder))
+        .field(QM_MEMBER(SpriteRenderer, flipX))
+        .field(QM_MEMBER(SpriteRenderer, flipY));
 }
 QM_REGISTER(SpriteRenderer);
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
-    t.field("positions", &LineRenderer::positions)
-        .field("startWidth", &LineRenderer::startWidth)
-        .field("endWidth", &LineRenderer::endWidth)
-        .field("startColor", &LineRenderer::startColor)
-        .field("endColor", &LineRenderer::endColor)
-        .field("sortingOrder", &LineRenderer::sortingOrder)
-        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+    t.field(QM_MEMBER(LineRenderer, positions))
+        .field(QM_MEMBER(LineRenderer, startWidth))
+        .field(QM_MEMBER(LineRenderer, endWidth))
+        .field(QM_MEMBER(LineRenderer, startColor))
+        .field(QM_MEMBER(LineRenderer, endColor))
+        .field(QM_MEMBER(LineRenderer, sortingOrder))
+        .field(QM_MEMBER(LineRenderer, useWorldSpace));
 }
 QM_REGISTER(LineRenderer);
 
@@ -50,7 +50,7 @@ void LineRenderer::setPosition(int i, Vec3 p) {
 }
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-    t.field("orthographicSize", &Camera::orthographicSize).field("backgroundColor", &Camera::backgroundColor);
+    t.field(QM_MEMBER(Camera, orthographicSize)).field(QM_MEMBER(Camera, backgroundColor));
 }
 QM_REGISTER(Camera);
 
@@ -74,7 +74,7 @@ Vec2 Camera::worldToScreen(Vec3 world) const {
 Vec2 Camera::visibleSize() const { return engine().input().screen().size() * (1 / pixelsPerUnit()); }
 
 void BoxCollider2D::describe(TypeBuilder<BoxCollider2D>& t) {
-    t.field("offset", &BoxCollider2D::offset).field("size", &BoxCollider2D::size);
+    t.field(QM_MEMBER(BoxCollider2D, offset)).field(QM_MEMBER(BoxCollider2D, size));
 }
 QM_REGISTER(BoxCollider2D);
 

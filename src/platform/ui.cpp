@@ -3,49 +3,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/engine.hpp"
 
 namespace qm {
 
-void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::describe(TypeBuilder<Canvas>& t) { t.field(QM_MEMBER(Canvas, sortingOrder)); }
 QM_REGISTER(Canvas);
 
 void Image::describe(TypeBuilder<Image>& t) {
-    t.field("size", &Image::size)
-        .field("color", &Image::color)
-        .field("fillAmount", &Image::fillAmount)
-        .field("raycastTarget", &Image::raycastTarget);
+    t.field(QM_MEMBER(Image, size))
+        .field(QM_MEMBER(Image, color))
+        .field(QM_MEMBER(Image, fillAmount))
+        .field(QM_MEMBER(Image, raycastTarget));
 }
 QM_REGISTER(Image);
 
 void Text::describe(TypeBuilder<Text>& t) {
-    t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
+    t.field(QM_MEMBER(Text, text)).field(QM_MEMBER(Text, fontSize)).field(QM_MEMBER(Text, color));
 }
 QM_REGISTER(Text);
 
-void Button::describe(TypeBuilder<Button>& t) { t.field("interactable", &Button::interactable); }
+void Button::describe(TypeBuilder<Button>& t) { t.field(QM_MEMBER(Button, interactable)); }
 QM_REGISTER(Button);
 
 void Slider::describe(TypeBuilder<Slider>& t) {
-    t.field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::value)
-        .field("interactable", &Slider::interactable);
+    t.field(QM_MEMBER(Slider, minValue))
+        .field(QM_MEMBER(Slider, maxValue))
+        .field(QM_MEMBER(Slider, value))
+        .field(QM_MEMBER(Slider, interactable));
 }
 QM_REGISTER(Slider);
 
 void ScrollView::describe(TypeBuilder<ScrollView>& t) {
-    t.field("normalizedPosition", &ScrollView::normalizedPosition)
-        .field("contentHeight", &ScrollView::contentHeight)
-        .field("endPadding", &ScrollView::endPadding);
+    t.field(QM_MEMBER(ScrollView, normalizedPosition))
+        .field(QM_MEMBER(ScrollView, contentHeight))
+        .field(QM_MEMBER(ScrollView, endPadding));
 }
 QM_REGISTER(ScrollView);
 
 void GridLayout::describe(TypeBuilder<GridLayout>& t) {
-    t.field("cellSize", &GridLayout::cellSize)
-        .field("spacing", &GridLayout::spacing)
-        .field("constraintCount", &GridLayout::constraintCount);
+    t.field(QM_MEMBER(GridLayout, cellSize))
+        .field(QM_MEMBER(GridLayout, spacing))
+        .field(QM_MEMBER(GridLayout, constraintCount));
 }
 QM_REGISTER(GridLayout);
 
@@ -213,7 +214,7 @@ bool ScrollView::showsWhole(const UIElement& e) const {
     return screenRect().contains(box);
 }
 
-void ScreenFill::describe(TypeBuilder<ScreenFill>& t) { t.field("keepAspect", &ScreenFill::keepAspect); }
+void ScreenFill::describe(TypeBuilder<ScreenFill>& t) { t.field(QM_MEMBER(ScreenFill, keepAspect)); }
 QM_REGISTER(ScreenFill);
 
 void ScreenFill::awake() {
@@ -247,10 +248,10 @@ void ScreenFill::onLayout() {
 }
 
 void ScreenAnchor::describe(TypeBuilder<ScreenAnchor>& t) {
-    t.field("top", &ScreenAnchor::top)
-        .field("bottom", &ScreenAnchor::bottom)
-        .field("left", &ScreenAnchor::left)
-        .field("right", &ScreenAnchor::right);
+    t.field(QM_MEMBER(ScreenAnchor, top))
+        .field(QM_MEMBER(ScreenAnchor, bottom))
+        .field(QM_MEMBER(ScreenAnchor, left))
+        .field(QM_MEMBER(ScreenAnchor, right));
 }
 QM_REGISTER(ScreenAnchor);
 
@@ -335,28 +336,32 @@ std::vector<UIElement*> drawOrderUncached(Engine& engine) {
 }
 
 namespace {
+// What the UI keeps between frames lives with its engine, one of each kind, made at first use.
+template <class T>
+T& keptWith(Engine& engine) {
+    if (T* kept = engine.attached<T>()) return *kept;
+    return engine.attach(std::make_unique<T>());
+}
+
 // The last order made, and what it was made from: the hierarchy's version and each canvas's
 // sorting order (a plain field, so it is compared rather than watched).
 struct OrderCache {
-    const Engine* engine = nullptr;
     std::uint64_t version = 0;
     std::vector<std::pair<Canvas*, int>> canvases;
     std::vector<UIElement*> order;
 
-    bool holds(const Engine& e) const {
-        if (engine != &e || version != Engine::hierarchyVersion()) return false;
+    bool holds() const {
+        if (version != Engine::hierarchyVersion()) return false;
         for (auto [c, sorting] : canvases)
             if (c->sortingOrder != sorting) return false;
         return true;
     }
 };
-OrderCache g_order;
 }  // namespace
 
 const std::vector<UIElement*>& cachedDrawOrder(Engine& engine) {
-    OrderCache& cache = g_order;
-    if (cache.holds(engine)) return cache.order;
-    cache.engine = &engine;
+    OrderCache& cache = keptWith<OrderCache>(engine);
+    if (cache.holds()) return cache.order;
     cache.version = Engine::hierarchyVersion();
     cache.canvases.clear();
     for (Canvas* c : engine.findObjectsOfType<Canvas>()) cache.canvases.emplace_back(c, c->sortingOrder);
@@ -392,8 +397,8 @@ struct Sample {
     double at;  // unscaled seconds
     float y;
 };
+// The press in hand: what it went down on and how the pointer has moved since.
 struct PressState {
-    Engine* engine = nullptr;
     Ref<Button> button;
     Ref<ScrollView> scroll;
     Ref<Slider> slider;
@@ -402,7 +407,6 @@ struct PressState {
     bool caught = false;         // the press stopped a moving list: it only holds it
     std::vector<Sample> recent;  // the pointer's heights in the last moments, for the release speed
 };
-PressState g_press;
 constexpr float kDragThreshold = 24;  // reference pixels before a press becomes a drag
 constexpr float kWheelStep = 160;     // reference pixels a list moves per wheel notch
 constexpr double kSpeedWindow = 0.1;  // seconds of movement the release speed is taken over
@@ -423,11 +427,7 @@ float releaseSpeed(const std::vector<Sample>& recent) {
 }  // namespace
 
 void dispatchPointer(Engine& engine) {
-    PressState& st = g_press;
-    if (st.engine != &engine) {
-        st = PressState{};
-        st.engine = &engine;
-    }
+    PressState& st = keptWith<PressState>(engine);
     InputState& in = engine.input();
     Vec2 p = in.position();
     double now = engine.time().unscaledTime;
@@ -468,7 +468,6 @@ void dispatchPointer(Engine& engine) {
         if (b && !st.dragging && !st.caught && b->screenRect().contains(p)) b->click();
         if (ScrollView* sv = st.scroll.get(); sv && st.dragging) sv->fling(releaseSpeed(st.recent));
         st = PressState{};
-        st.engine = &engine;
     }
 }
 

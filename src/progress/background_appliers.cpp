@@ -11,11 +11,11 @@ namespace qm {
 
 void bgmenu::describe(TypeBuilder<bgmenu>&) {}
 QM_REGISTER(bgmenu);
-void bgChanger::describe(TypeBuilder<bgChanger>& t) { t.field("bgvalue", &bgChanger::bgvalue); }
+void bgChanger::describe(TypeBuilder<bgChanger>& t) { t.field(QM_MEMBER(bgChanger, bgvalue)); }
 QM_REGISTER(bgChanger);
 void setscrollreacttoabove::describe(TypeBuilder<setscrollreacttoabove>&) {}
 QM_REGISTER(setscrollreacttoabove);
-void rotatescript::describe(TypeBuilder<rotatescript>& t) { t.field("speed", &rotatescript::speed); }
+void rotatescript::describe(TypeBuilder<rotatescript>& t) { t.field(QM_MEMBER(rotatescript, speed)); }
 QM_REGISTER(rotatescript);
 
 namespace {

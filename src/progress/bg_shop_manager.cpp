@@ -10,10 +10,10 @@
 namespace qm {
 
 void bgshopmanager_qm::describe(TypeBuilder<bgshopmanager_qm>& t) {
-    t.field("Prices", &bgshopmanager_qm::Prices)
-        .field("coinvalue", &bgshopmanager_qm::coinvalue)
-        .field("bgvalues", &bgshopmanager_qm::bgvalues);
-    describeOps(t, "unlockbg", &bgshopmanager_qm::unlockbg);
+    t.field(QM_MEMBER(bgshopmanager_qm, Prices))
+        .field(QM_MEMBER(bgshopmanager_qm, coinvalue))
+        .field(QM_MEMBER(bgshopmanager_qm, bgvalues));
+    describeOps(t, QM_MEMBER(bgshopmanager_qm, unlockbg));
 }
 QM_REGISTER(bgshopmanager_qm);
 

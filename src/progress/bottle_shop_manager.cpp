@@ -10,10 +10,10 @@
 namespace qm {
 
 void bottleshopmanager_qm::describe(TypeBuilder<bottleshopmanager_qm>& t) {
-    t.field("Prices", &bottleshopmanager_qm::Prices)
-        .field("coinvalue", &bottleshopmanager_qm::coinvalue)
-        .field("bottlevalues", &bottleshopmanager_qm::bottlevalues);
-    describeOps(t, "unlockbottle", &bottleshopmanager_qm::unlockbottle);
+    t.field(QM_MEMBER(bottleshopmanager_qm, Prices))
+        .field(QM_MEMBER(bottleshopmanager_qm, coinvalue))
+        .field(QM_MEMBER(bottleshopmanager_qm, bottlevalues));
+    describeOps(t, QM_MEMBER(bottleshopmanager_qm, unlockbottle));
 }
 QM_REGISTER(bottleshopmanager_qm);
 

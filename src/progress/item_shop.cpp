@@ -32,10 +32,10 @@ void openCoinsTab() {
 }
 
 template <class Shop>
-void ItemShop<Shop>::describeOps(TypeBuilder<Shop>& t, const char* reloadName, void (Shop::*reload)()) {
-    t.op("onEquipclick", &Shop::onEquipclick)
-        .op("onBuyclick", &Shop::onBuyclick)
-        .op("onBackClick", &Shop::onBackClick)
+void ItemShop<Shop>::describeOps(TypeBuilder<Shop>& t, MemberName reloadName, void (Shop::*reload)()) {
+    t.op(QM_MEMBER(Shop, onEquipclick))
+        .op(QM_MEMBER(Shop, onBuyclick))
+        .op(QM_MEMBER(Shop, onBackClick))
         .op(reloadName, reload);
 }
 

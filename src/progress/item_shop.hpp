@@ -61,8 +61,9 @@ public:
     void onBackClick();
 
 protected:
-    // Describes the operations both shops bind by name, after the shop's own fields.
-    static void describeOps(TypeBuilder<Shop>& t, const char* reloadName, void (Shop::*reload)());
+    // Describes the operations both shops bind by name, after the shop's own fields; the shop's
+    // reload operation comes as QM_MEMBER(Shop, name).
+    static void describeOps(TypeBuilder<Shop>& t, MemberName reloadName, void (Shop::*reload)());
 
     // Hides the locks of owned items and marks the equipped one.
     void reload();

@@ -8,13 +8,13 @@ namespace qm {
 Ref<prefmanager> prefmanager::instance;
 
 void prefmanager::describe(TypeBuilder<prefmanager>& t) {
-    t.op("SetHintValue", &prefmanager::SetHintValue)
-        .op("SettubeValue", &prefmanager::SettubeValue)
-        .op("SetcoinsValue", &prefmanager::SetcoinsValue)
-        .op("Setlevelsvalue", &prefmanager::Setlevelsvalue)
-        .op("Setmusicsvalue", &prefmanager::Setmusicsvalue)
-        .op("Setsoundsvalue", &prefmanager::Setsoundsvalue)
-        .op("Setvibrationvalue", &prefmanager::Setvibrationvalue);
+    t.op(QM_MEMBER(prefmanager, SetHintValue))
+        .op(QM_MEMBER(prefmanager, SettubeValue))
+        .op(QM_MEMBER(prefmanager, SetcoinsValue))
+        .op(QM_MEMBER(prefmanager, Setlevelsvalue))
+        .op(QM_MEMBER(prefmanager, Setmusicsvalue))
+        .op(QM_MEMBER(prefmanager, Setsoundsvalue))
+        .op(QM_MEMBER(prefmanager, Setvibrationvalue));
 }
 QM_REGISTER(prefmanager);
 

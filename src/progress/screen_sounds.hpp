@@ -16,10 +16,10 @@ protected:
     // Adds the four sounds to a screen's operations, in this order.
     template <class Screen>
     static void describeSounds(TypeBuilder<Screen>& t) {
-        t.op("PLayPopUpSound", &Screen::PLayPopUpSound)
-            .op("PLayPopUpSound2", &Screen::PLayPopUpSound2)
-            .op("PLaySelectSound", &Screen::PLaySelectSound)
-            .op("ButtonSelectSound", &Screen::ButtonSelectSound);
+        t.op(QM_MEMBER(Screen, PLayPopUpSound))
+            .op(QM_MEMBER(Screen, PLayPopUpSound2))
+            .op(QM_MEMBER(Screen, PLaySelectSound))
+            .op(QM_MEMBER(Screen, ButtonSelectSound));
     }
 };
 

@@ -11,8 +11,7 @@
 namespace qm {
 
 void ShopManager_qm::describe(TypeBuilder<ShopManager_qm>& t) {
-    t.field("shopstartpanelvalue", &ShopManager_qm::shopstartpanelvalue)
-        .op("Onshopbuttonclick", &ShopManager_qm::Onshopbuttonclick);
+    t.field(QM_MEMBER(ShopManager_qm, shopstartpanelvalue)).op(QM_MEMBER(ShopManager_qm, Onshopbuttonclick));
 }
 QM_REGISTER(ShopManager_qm);
 

@@ -12,24 +12,24 @@ namespace qm {
 Ref<SoundManager> SoundManager::instance;
 
 void SoundManager::describe(TypeBuilder<SoundManager>& t) {
-    t.op("playmusic", &SoundManager::playmusic)
-        .op("SetMusicSource", &SoundManager::SetMusicSource)
-        .op("SilenceMusic", &SoundManager::SilenceMusic)
-        .op("SetSoundSource", &SoundManager::SetSoundSource)
-        .op("MakeVibaration", &SoundManager::MakeVibaration)
-        .op("PlayButtonSOund", &SoundManager::PlayButtonSOund)
-        .op("PlaySound", &SoundManager::PlaySound)
-        .op("errorSOund", &SoundManager::errorSOund)
-        .op("PlayPopSound", &SoundManager::PlayPopSound)
-        .op("PlayPopSound2", &SoundManager::PlayPopSound2)
-        .op("PlaywaterdropSoundplay", &SoundManager::PlaywaterdropSoundplay)
-        .op("PlaywaterdropSOundstop", &SoundManager::PlaywaterdropSOundstop)
-        .op("PlayconfettiSOund", &SoundManager::PlayconfettiSOund)
-        .op("PlaylevelcompeleteSOund", &SoundManager::PlaylevelcompeleteSOund)
-        .op("PlaybottlfillSOund", &SoundManager::PlaybottlfillSOund)
-        .op("playstarcollectsound", &SoundManager::playstarcollectsound)
-        .op("playstarcollectsound1", &SoundManager::playstarcollectsound1)
-        .op("playstarcollectsound2", &SoundManager::playstarcollectsound2);
+    t.op(QM_MEMBER(SoundManager, playmusic))
+        .op(QM_MEMBER(SoundManager, SetMusicSource))
+        .op(QM_MEMBER(SoundManager, SilenceMusic))
+        .op(QM_MEMBER(SoundManager, SetSoundSource))
+        .op(QM_MEMBER(SoundManager, MakeVibaration))
+        .op(QM_MEMBER(SoundManager, PlayButtonSOund))
+        .op(QM_MEMBER(SoundManager, PlaySound))
+        .op(QM_MEMBER(SoundManager, errorSOund))
+        .op(QM_MEMBER(SoundManager, PlayPopSound))
+        .op(QM_MEMBER(SoundManager, PlayPopSound2))
+        .op(QM_MEMBER(SoundManager, PlaywaterdropSoundplay))
+        .op(QM_MEMBER(SoundManager, PlaywaterdropSOundstop))
+        .op(QM_MEMBER(SoundManager, PlayconfettiSOund))
+        .op(QM_MEMBER(SoundManager, PlaylevelcompeleteSOund))
+        .op(QM_MEMBER(SoundManager, PlaybottlfillSOund))
+        .op(QM_MEMBER(SoundManager, playstarcollectsound))
+        .op(QM_MEMBER(SoundManager, playstarcollectsound1))
+        .op(QM_MEMBER(SoundManager, playstarcollectsound2));
 }
 QM_REGISTER(SoundManager);
 

@@ -158,13 +158,13 @@ BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bound
 // ---------------------------------------------------------------- the component
 
 void BoardLayout::describe(TypeBuilder<BoardLayout>& t) {
-    t.field("bannerHeight", &BoardLayout::bannerHeight)
-        .field("margin", &BoardLayout::margin)
-        .field("maxScale", &BoardLayout::maxScale)
-        .field("readableScale", &BoardLayout::readableScale)
-        .field("scale", &BoardLayout::scale)
-        .field("rowPitch", &BoardLayout::rowPitch)
-        .op("Arrange", &BoardLayout::Arrange);
+    t.field(QM_MEMBER(BoardLayout, bannerHeight))
+        .field(QM_MEMBER(BoardLayout, margin))
+        .field(QM_MEMBER(BoardLayout, maxScale))
+        .field(QM_MEMBER(BoardLayout, readableScale))
+        .field(QM_MEMBER(BoardLayout, scale))
+        .field(QM_MEMBER(BoardLayout, rowPitch))
+        .op(QM_MEMBER(BoardLayout, Arrange));
 }
 QM_REGISTER(BoardLayout);
 

@@ -43,7 +43,7 @@ float shakeOffset(float t, float length, float amplitude) {
 // ---------------------------------------------------------------- burst
 
 void ParticleBurst::describe(TypeBuilder<ParticleBurst>& t) {
-    t.field("lifetime", &ParticleBurst::lifetime).field("age", &ParticleBurst::age);
+    t.field(QM_MEMBER(ParticleBurst, lifetime)).field(QM_MEMBER(ParticleBurst, age));
 }
 QM_REGISTER(ParticleBurst);
 
@@ -99,9 +99,9 @@ void ParticleBurst::place(float t) {
 // ---------------------------------------------------------------- glow
 
 void GlowPulse::describe(TypeBuilder<GlowPulse>& t) {
-    t.field("lifetime", &GlowPulse::lifetime)
-        .field("age", &GlowPulse::age)
-        .field("peakAlpha", &GlowPulse::peakAlpha);
+    t.field(QM_MEMBER(GlowPulse, lifetime))
+        .field(QM_MEMBER(GlowPulse, age))
+        .field(QM_MEMBER(GlowPulse, peakAlpha));
 }
 QM_REGISTER(GlowPulse);
 

@@ -17,9 +17,9 @@ namespace qm {
 Ref<GameManager> GameManager::instance;
 
 void GameManager::describe(TypeBuilder<GameManager>& t) {
-    t.field("numberofbottlestofill", &GameManager::numberofbottlestofill)
-        .op("MakeLevelComplete", &GameManager::MakeLevelComplete)
-        .op("enablelevelcompelete", &GameManager::enablelevelcompelete);
+    t.field(QM_MEMBER(GameManager, numberofbottlestofill))
+        .op(QM_MEMBER(GameManager, MakeLevelComplete))
+        .op(QM_MEMBER(GameManager, enablelevelcompelete));
 }
 QM_REGISTER(GameManager);
 

@@ -20,27 +20,27 @@ Ref<LevelContainer_qm> LevelContainer_qm::instance;
 
 void LevelContainer_qm::describe(TypeBuilder<LevelContainer_qm>& t) {
     using L = LevelContainer_qm;
-    t.field("NewColors", &L::NewColors)
-        .field("TotalFillingBottles", &L::TotalFillingBottles)
-        .field("CurrentfilledBottles", &L::CurrentfilledBottles)
-        .field("levelvalue", &L::levelvalue)
-        .field("bottlevalue", &L::bottlevalue)
-        .field("gridvalue", &L::gridvalue)
-        .field("numberofbottlestoSpawnInFirstGrid", &L::numberofbottlestoSpawnInFirstGrid)
-        .field("numberofbottlestoSpawnInSecondGrid", &L::numberofbottlestoSpawnInSecondGrid)
-        .field("SpawnInMultipleGrids", &L::SpawnInMultipleGrids)
-        .field("bottleassigningvalue", &L::bottleassigningvalue)
-        .field("TotalBottles", &L::TotalBottles)
-        .field("firstbottlevalueValue", &L::firstbottlevalueValue)
-        .field("tutorialvalue", &L::tutorialvalue)
-        .field("Colorlist", &L::Colorlist)
-        .op("UpdateAllBottlesPositions", &L::UpdateAllBottlesPositions)
-        .op("ontutorialnextclick", &L::ontutorialnextclick)
-        .op("AddColorDataToList", &L::AddColorDataToList)
-        .op("CreateFileText", &L::CreateFileText)
-        .op("OnHintClick", &L::OnHintClick)
-        .op("Addcube", &L::Addcube)
-        .op("FillBottleAndCheckLevelComplete", &L::FillBottleAndCheckLevelComplete);
+    t.field(QM_MEMBER(L, NewColors))
+        .field(QM_MEMBER(L, TotalFillingBottles))
+        .field(QM_MEMBER(L, CurrentfilledBottles))
+        .field(QM_MEMBER(L, levelvalue))
+        .field(QM_MEMBER(L, bottlevalue))
+        .field(QM_MEMBER(L, gridvalue))
+        .field(QM_MEMBER(L, numberofbottlestoSpawnInFirstGrid))
+        .field(QM_MEMBER(L, numberofbottlestoSpawnInSecondGrid))
+        .field(QM_MEMBER(L, SpawnInMultipleGrids))
+        .field(QM_MEMBER(L, bottleassigningvalue))
+        .field(QM_MEMBER(L, TotalBottles))
+        .field(QM_MEMBER(L, firstbottlevalueValue))
+        .field(QM_MEMBER(L, tutorialvalue))
+        .field(QM_MEMBER(L, Colorlist))
+        .op(QM_MEMBER(L, UpdateAllBottlesPositions))
+        .op(QM_MEMBER(L, ontutorialnextclick))
+        .op(QM_MEMBER(L, AddColorDataToList))
+        .op(QM_MEMBER(L, CreateFileText))
+        .op(QM_MEMBER(L, OnHintClick))
+        .op(QM_MEMBER(L, Addcube))
+        .op(QM_MEMBER(L, FillBottleAndCheckLevelComplete));
 }
 QM_REGISTER(LevelContainer_qm);
 

@@ -14,14 +14,14 @@ namespace qm {
 
 void StuckDetector::describe(TypeBuilder<StuckDetector>& t) {
     using S = StuckDetector;
-    t.field("verdict", &S::verdict)
-        .field("stuckBoards", &S::stuckBoards)
-        .field("sliceMilliseconds", &S::sliceMilliseconds)
-        .field("sliceStates", &S::sliceStates)
-        .field("stateLimit", &S::stateLimit)
-        .field("searchFrames", &S::searchFrames)
-        .field("searched", &S::searched)
-        .op("restart", &S::restart);
+    t.field(QM_MEMBER(S, verdict))
+        .field(QM_MEMBER(S, stuckBoards))
+        .field(QM_MEMBER(S, sliceMilliseconds))
+        .field(QM_MEMBER(S, sliceStates))
+        .field(QM_MEMBER(S, stateLimit))
+        .field(QM_MEMBER(S, searchFrames))
+        .field(QM_MEMBER(S, searched))
+        .op(QM_MEMBER(S, restart));
 }
 QM_REGISTER(StuckDetector);
 

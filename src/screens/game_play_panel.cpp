@@ -10,19 +10,19 @@
 namespace qm {
 
 void GamePlayPanel_qm::describe(TypeBuilder<GamePlayPanel_qm>& t) {
-    t.op("OnClickRewardAd", &GamePlayPanel_qm::OnClickRewardAd)
-        .op("RewardedGrant", &GamePlayPanel_qm::RewardedGrant)
-        .op("netBRewarded", &GamePlayPanel_qm::netBRewarded)
-        .op("netARewarded", &GamePlayPanel_qm::netARewarded)
-        .op("rewarded_netB_netA", &GamePlayPanel_qm::rewarded_netB_netA)
-        .op("OnClickSkipNetB", &GamePlayPanel_qm::OnClickSkipNetB)
-        .op("TriggerAds", &GamePlayPanel_qm::TriggerAds)
-        .op("OnClickMenu", &GamePlayPanel_qm::OnClickMenu)
-        .op("ShowIntersititial", &GamePlayPanel_qm::ShowIntersititial)
-        .op("ShowReward", &GamePlayPanel_qm::ShowReward)
-        .op("ShowInterstitialReward", &GamePlayPanel_qm::ShowInterstitialReward)
-        .op("OnClickUndo", &GamePlayPanel_qm::OnClickUndo)
-        .op("skipButtonCheck", &GamePlayPanel_qm::skipButtonCheck);
+    t.op(QM_MEMBER(GamePlayPanel_qm, OnClickRewardAd))
+        .op(QM_MEMBER(GamePlayPanel_qm, RewardedGrant))
+        .op(QM_MEMBER(GamePlayPanel_qm, netBRewarded))
+        .op(QM_MEMBER(GamePlayPanel_qm, netARewarded))
+        .op(QM_MEMBER(GamePlayPanel_qm, rewarded_netB_netA))
+        .op(QM_MEMBER(GamePlayPanel_qm, OnClickSkipNetB))
+        .op(QM_MEMBER(GamePlayPanel_qm, TriggerAds))
+        .op(QM_MEMBER(GamePlayPanel_qm, OnClickMenu))
+        .op(QM_MEMBER(GamePlayPanel_qm, ShowIntersititial))
+        .op(QM_MEMBER(GamePlayPanel_qm, ShowReward))
+        .op(QM_MEMBER(GamePlayPanel_qm, ShowInterstitialReward))
+        .op(QM_MEMBER(GamePlayPanel_qm, OnClickUndo))
+        .op(QM_MEMBER(GamePlayPanel_qm, skipButtonCheck));
 }
 QM_REGISTER(GamePlayPanel_qm);
 

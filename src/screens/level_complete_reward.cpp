@@ -15,10 +15,10 @@
 namespace qm {
 
 void levelcompeletedoublereward::describe(TypeBuilder<levelcompeletedoublereward>& t) {
-    t.op("RewardPanel", &levelcompeletedoublereward::RewardPanel)
-        .op("CollectRewardClick", &levelcompeletedoublereward::CollectRewardClick)
-        .op("CollectAdRewardClick", &levelcompeletedoublereward::CollectAdRewardClick)
-        .op("assigndoublereward", &levelcompeletedoublereward::assigndoublereward);
+    t.op(QM_MEMBER(levelcompeletedoublereward, RewardPanel))
+        .op(QM_MEMBER(levelcompeletedoublereward, CollectRewardClick))
+        .op(QM_MEMBER(levelcompeletedoublereward, CollectAdRewardClick))
+        .op(QM_MEMBER(levelcompeletedoublereward, assigndoublereward));
 }
 QM_REGISTER(levelcompeletedoublereward);
 
@@ -103,7 +103,7 @@ void levelcompeletedoublereward::leave() {
 // ---------------------------------------------------------------- stars
 
 void LevelCompleteStars::describe(TypeBuilder<LevelCompleteStars>& t) {
-    t.field("landed", &LevelCompleteStars::landed).op("LandNextStar", &LevelCompleteStars::LandNextStar);
+    t.field(QM_MEMBER(LevelCompleteStars, landed)).op(QM_MEMBER(LevelCompleteStars, LandNextStar));
 }
 QM_REGISTER(LevelCompleteStars);
 

@@ -16,26 +16,26 @@
 namespace qm {
 
 void levelSelection_qm::describe(TypeBuilder<levelSelection_qm>& t) {
-    t.field("unlockalllevel", &levelSelection_qm::unlockalllevel)
-        .field("TotalLevelsbuttons", &levelSelection_qm::TotalLevelsbuttons)
-        .field("levelsUnlockLevel", &levelSelection_qm::levelsUnlockLevel)
-        .op("onbackClick", &levelSelection_qm::onbackClick);
+    t.field(QM_MEMBER(levelSelection_qm, unlockalllevel))
+        .field(QM_MEMBER(levelSelection_qm, TotalLevelsbuttons))
+        .field(QM_MEMBER(levelSelection_qm, levelsUnlockLevel))
+        .op(QM_MEMBER(levelSelection_qm, onbackClick));
     describeSounds(t);
 }
 QM_REGISTER(levelSelection_qm);
 
 void FrontierJump::describe(TypeBuilder<FrontierJump>& t) {
-    t.field("seconds", &FrontierJump::seconds).op("onJumpClick", &FrontierJump::onJumpClick);
+    t.field(QM_MEMBER(FrontierJump, seconds)).op(QM_MEMBER(FrontierJump, onJumpClick));
 }
 QM_REGISTER(FrontierJump);
 
 void OnButtonClick_qm::describe(TypeBuilder<OnButtonClick_qm>& t) {
-    t.field("buttonvalue", &OnButtonClick_qm::buttonvalue).op("onPlayclick", &OnButtonClick_qm::onPlayclick);
+    t.field(QM_MEMBER(OnButtonClick_qm, buttonvalue)).op(QM_MEMBER(OnButtonClick_qm, onPlayclick));
 }
 QM_REGISTER(OnButtonClick_qm);
 
 void GamePlayManager::describe(TypeBuilder<GamePlayManager>& t) {
-    t.op("nextclick", &GamePlayManager::nextclick).op("onbackclick", &GamePlayManager::onbackclick);
+    t.op(QM_MEMBER(GamePlayManager, nextclick)).op(QM_MEMBER(GamePlayManager, onbackclick));
 }
 QM_REGISTER(GamePlayManager);
 

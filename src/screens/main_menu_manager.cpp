@@ -10,19 +10,19 @@
 namespace qm {
 
 void MainMenuManager_qm::describe(TypeBuilder<MainMenuManager_qm>& t) {
-    t.field("deleteallpref", &MainMenuManager_qm::deleteallpref)
-        .field("privacypolicy", &MainMenuManager_qm::privacypolicy)
-        .field("enableshoppanelvalue", &MainMenuManager_qm::enableshoppanelvalue)
-        .op("onPLayclick", &MainMenuManager_qm::onPLayclick)
-        .op("OnshopbuttonClick", &MainMenuManager_qm::OnshopbuttonClick)
-        .op("OnCoinButtonClick", &MainMenuManager_qm::OnCoinButtonClick)
-        .op("OnshopClosed", &MainMenuManager_qm::OnshopClosed)
-        .op("onmusicclick", &MainMenuManager_qm::onmusicclick)
-        .op("onsoundclick", &MainMenuManager_qm::onsoundclick)
-        .op("onvibrationclick", &MainMenuManager_qm::onvibrationclick)
-        .op("onsymbolsclick", &MainMenuManager_qm::onsymbolsclick)
-        .op("OnPrivacyclick", &MainMenuManager_qm::OnPrivacyclick)
-        .op("RateUS", &MainMenuManager_qm::RateUS);
+    t.field(QM_MEMBER(MainMenuManager_qm, deleteallpref))
+        .field(QM_MEMBER(MainMenuManager_qm, privacypolicy))
+        .field(QM_MEMBER(MainMenuManager_qm, enableshoppanelvalue))
+        .op(QM_MEMBER(MainMenuManager_qm, onPLayclick))
+        .op(QM_MEMBER(MainMenuManager_qm, OnshopbuttonClick))
+        .op(QM_MEMBER(MainMenuManager_qm, OnCoinButtonClick))
+        .op(QM_MEMBER(MainMenuManager_qm, OnshopClosed))
+        .op(QM_MEMBER(MainMenuManager_qm, onmusicclick))
+        .op(QM_MEMBER(MainMenuManager_qm, onsoundclick))
+        .op(QM_MEMBER(MainMenuManager_qm, onvibrationclick))
+        .op(QM_MEMBER(MainMenuManager_qm, onsymbolsclick))
+        .op(QM_MEMBER(MainMenuManager_qm, OnPrivacyclick))
+        .op(QM_MEMBER(MainMenuManager_qm, RateUS));
     describeSounds(t);
 }
 QM_REGISTER(MainMenuManager_qm);

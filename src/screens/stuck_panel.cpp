@@ -11,10 +11,10 @@
 namespace qm {
 
 void StuckPanel_qm::describe(TypeBuilder<StuckPanel_qm>& t) {
-    t.field("answered", &StuckPanel_qm::answered)
-        .op("RetryClick", &StuckPanel_qm::RetryClick)
-        .op("AddTubeClick", &StuckPanel_qm::AddTubeClick)
-        .op("CloseClick", &StuckPanel_qm::CloseClick);
+    t.field(QM_MEMBER(StuckPanel_qm, answered))
+        .op(QM_MEMBER(StuckPanel_qm, RetryClick))
+        .op(QM_MEMBER(StuckPanel_qm, AddTubeClick))
+        .op(QM_MEMBER(StuckPanel_qm, CloseClick));
 }
 QM_REGISTER(StuckPanel_qm);
 

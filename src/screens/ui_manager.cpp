@@ -13,23 +13,23 @@ namespace qm {
 Ref<UIManager_qm> UIManager_qm::instance;
 
 void UIManager_qm::describe(TypeBuilder<UIManager_qm>& t) {
-    t.field("AddTubes", &UIManager_qm::AddTubes)
-        .op("Setaddtubeandhintvalue", &UIManager_qm::Setaddtubeandhintvalue)
-        .op("HintClick", &UIManager_qm::HintClick)
-        .op("AddTubeClick", &UIManager_qm::AddTubeClick)
-        .op("SkipLevel", &UIManager_qm::SkipLevel)
-        .op("RetryClick", &UIManager_qm::RetryClick)
-        .op("pauseClick", &UIManager_qm::pauseClick)
-        .op("resumeClick", &UIManager_qm::resumeClick)
-        .op("OnstagClick", &UIManager_qm::OnstagClick)
-        .op("OnMenuClick", &UIManager_qm::OnMenuClick)
-        .op("LevelCompelete", &UIManager_qm::LevelCompelete)
-        .op("Rewardpanel", &UIManager_qm::Rewardpanel)
-        .op("MakeHintButtoninteractable", &UIManager_qm::MakeHintButtoninteractable)
-        .op("stopHintButtoninteractable", &UIManager_qm::stopHintButtoninteractable)
-        .op("Interstitial_NetA_NetB", &UIManager_qm::Interstitial_NetA_NetB)
-        .op("ShowRectBannerAd", &UIManager_qm::ShowRectBannerAd)
-        .op("ShowBannerAd", &UIManager_qm::ShowBannerAd);
+    t.field(QM_MEMBER(UIManager_qm, AddTubes))
+        .op(QM_MEMBER(UIManager_qm, Setaddtubeandhintvalue))
+        .op(QM_MEMBER(UIManager_qm, HintClick))
+        .op(QM_MEMBER(UIManager_qm, AddTubeClick))
+        .op(QM_MEMBER(UIManager_qm, SkipLevel))
+        .op(QM_MEMBER(UIManager_qm, RetryClick))
+        .op(QM_MEMBER(UIManager_qm, pauseClick))
+        .op(QM_MEMBER(UIManager_qm, resumeClick))
+        .op(QM_MEMBER(UIManager_qm, OnstagClick))
+        .op(QM_MEMBER(UIManager_qm, OnMenuClick))
+        .op(QM_MEMBER(UIManager_qm, LevelCompelete))
+        .op(QM_MEMBER(UIManager_qm, Rewardpanel))
+        .op(QM_MEMBER(UIManager_qm, MakeHintButtoninteractable))
+        .op(QM_MEMBER(UIManager_qm, stopHintButtoninteractable))
+        .op(QM_MEMBER(UIManager_qm, Interstitial_NetA_NetB))
+        .op(QM_MEMBER(UIManager_qm, ShowRectBannerAd))
+        .op(QM_MEMBER(UIManager_qm, ShowBannerAd));
     describeSounds(t);
 }
 QM_REGISTER(UIManager_qm);

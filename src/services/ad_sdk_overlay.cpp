@@ -13,10 +13,10 @@
 namespace qm {
 
 void FullScreenAdView::describe(TypeBuilder<FullScreenAdView>& t) {
-    t.field("remaining", &FullScreenAdView::remaining)
-        .field("ended", &FullScreenAdView::ended)
-        .op("Finish", &FullScreenAdView::Finish)
-        .op("Close", &FullScreenAdView::Close);
+    t.field(QM_MEMBER(FullScreenAdView, remaining))
+        .field(QM_MEMBER(FullScreenAdView, ended))
+        .op(QM_MEMBER(FullScreenAdView, Finish))
+        .op(QM_MEMBER(FullScreenAdView, Close));
 }
 QM_REGISTER(FullScreenAdView);
 

@@ -13,7 +13,7 @@ namespace qm {
 inline constexpr int kLoadingScreenSorting = 30000;  // over the game, under the ads
 
 void LoadingScreenView::describe(TypeBuilder<LoadingScreenView>& t) {
-    t.field("opacity", &LoadingScreenView::opacity).field("progress", &LoadingScreenView::progress);
+    t.field(QM_MEMBER(LoadingScreenView, opacity)).field(QM_MEMBER(LoadingScreenView, progress));
 }
 QM_REGISTER(LoadingScreenView);
 

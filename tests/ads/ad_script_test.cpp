@@ -24,7 +24,7 @@ public:
     void OnClickRewardAd(int n) { codes.push_back(n); }
 };
 void GamePlayPanel_qm::describe(TypeBuilder<GamePlayPanel_qm>& t) {
-    t.op("OnClickRewardAd", &GamePlayPanel_qm::OnClickRewardAd);
+    t.op(QM_MEMBER(GamePlayPanel_qm, OnClickRewardAd));
 }
 
 class AdScriptTest : public ::testing::Test {

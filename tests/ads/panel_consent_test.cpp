@@ -180,7 +180,7 @@ public:
     std::string privacypolicy;
 };
 void MainMenuManager_qm::describe(TypeBuilder<MainMenuManager_qm>& t) {
-    t.field("privacypolicy", &MainMenuManager_qm::privacypolicy);
+    t.field(QM_MEMBER(MainMenuManager_qm, privacypolicy));
 }
 
 struct ConsentScene {

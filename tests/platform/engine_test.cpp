@@ -37,7 +37,7 @@ public:
     }
 };
 void Recorder::describe(TypeBuilder<Recorder>& t) {
-    t.field("value", &Recorder::value).op("Ping", &Recorder::Ping);
+    t.field(QM_MEMBER(Recorder, value)).op(QM_MEMBER(Recorder, Ping));
 }
 QM_REGISTER(Recorder);
 

@@ -8,10 +8,10 @@
 namespace qm {
 
 void qm_Loading::describe(TypeBuilder<qm_Loading>& t) {
-    t.field("NextScene", &qm_Loading::NextScene)
-        .field("WaitTime", &qm_Loading::WaitTime)
-        .op("StartGame", &qm_Loading::StartGame)
-        .op("LoadLevel", &qm_Loading::LoadLevel);
+    t.field(QM_MEMBER(qm_Loading, NextScene))
+        .field(QM_MEMBER(qm_Loading, WaitTime))
+        .op(QM_MEMBER(qm_Loading, StartGame))
+        .op(QM_MEMBER(qm_Loading, LoadLevel));
 }
 QM_REGISTER(qm_Loading);
 

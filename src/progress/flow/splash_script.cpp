@@ -16,20 +16,20 @@
 namespace qm {
 
 void SplashScript_qm::describe(TypeBuilder<SplashScript_qm>& t) {
-    t.field("NextScene", &SplashScript_qm::NextScene)
-        .field("WaitTime", &SplashScript_qm::WaitTime)
-        .op("StartGame", &SplashScript_qm::StartGame)
-        .op("LoadLevel", &SplashScript_qm::LoadLevel);
+    t.field(QM_MEMBER(SplashScript_qm, NextScene))
+        .field(QM_MEMBER(SplashScript_qm, WaitTime))
+        .op(QM_MEMBER(SplashScript_qm, StartGame))
+        .op(QM_MEMBER(SplashScript_qm, LoadLevel));
 }
 QM_REGISTER(SplashScript_qm);
 
 void SplashScript_qms::describe(TypeBuilder<SplashScript_qms>& t) {
-    t.field("NextScene", &SplashScript_qms::NextScene)
-        .field("WaitTime", &SplashScript_qms::WaitTime)
-        .field("AdsInitilized", &SplashScript_qms::AdsInitilized)
-        .op("StartGame", &SplashScript_qms::StartGame)
-        .op("LoadLevel", &SplashScript_qms::LoadLevel)
-        .op("Adsinitialize", &SplashScript_qms::Adsinitialize);
+    t.field(QM_MEMBER(SplashScript_qms, NextScene))
+        .field(QM_MEMBER(SplashScript_qms, WaitTime))
+        .field(QM_MEMBER(SplashScript_qms, AdsInitilized))
+        .op(QM_MEMBER(SplashScript_qms, StartGame))
+        .op(QM_MEMBER(SplashScript_qms, LoadLevel))
+        .op(QM_MEMBER(SplashScript_qms, Adsinitialize));
 }
 QM_REGISTER(SplashScript_qms);
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "platform/math.hpp"
+#include "core/color.hpp"
 
 namespace qm::rules {
 
