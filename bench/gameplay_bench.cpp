@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_catalogue.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "puzzle/bottle_controller.hpp"
@@ -117,7 +118,7 @@ void BM_GameplaySceneStartShippedCatalogue(benchmark::State& state) {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
     Engine engine(std::move(cfg));
-    setUpGame(engine);
+    setUpGame(engine, bench::catalogueFile());
     engine.store().setInt("levelvalue1", 500);
     engine.loadSceneNow("gameplay");  // the first load reads the files; later ones reuse them
     engine.tick(1.0 / 60);
