@@ -6,7 +6,7 @@
 // seeded random walks of pours end on. And the detector's verdicts over seeded random play on the
 // catalogue's last levels (the hardest band): every settled board judged in 3 ms slices, with how
 // often the answer was "unknown", the longest slice and the longest wait from a pour to its answer;
-// and the same over every board the last three levels can reach.
+// and the same over every board the last six levels can reach (the shapes rotate level by level).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -342,7 +342,7 @@ void BM_StuckVerdictsOverRandomPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_StuckVerdictsOverRandomPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Every board the catalogue's last three levels can reach without a tube (bottle order aside,
+// Every board the catalogue's last six levels can reach without a tube (bottle order aside,
 // at most 250,000 a level), each judged as the detector judges it on settling, by the clock
 // and by count: the worst a player can meet on those levels, not only what random play meets.
 void BM_StuckVerdictsOnEveryBoardOfTheLastLevels(benchmark::State& state) {
@@ -354,7 +354,7 @@ void BM_StuckVerdictsOnEveryBoardOfTheLastLevels(benchmark::State& state) {
     int capped = 0;
     for (auto _ : state) {
         worst = {};
-        for (std::size_t l = count > 3 ? count - 3 : 0; l < count; ++l) {
+        for (std::size_t l = count > 6 ? count - 6 : 0; l < count; ++l) {
             const leveldata& level = catalogue.Levels[l];
             const Board start = levels::boardOfLevel(level);
             Bottles first(start.bottles.size());
