@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_catalogue.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/draw_context.hpp"
 #include "platform/sdl/frame_renderer.hpp"
@@ -26,7 +27,7 @@ std::unique_ptr<Engine> openScene(const char* scene) {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
     auto engine = std::make_unique<Engine>(std::move(cfg));
-    setUpGame(*engine);
+    setUpGame(*engine, bench::catalogueFile());
     engine->store().setInt("GDPR", 1);
     engine->store().setInt("unlock", 500);
     engine->input().setScreen({kW, kH});

@@ -4,15 +4,20 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "bench_catalogue.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "puzzle/bottle_controller.hpp"
+#include "puzzle/catalogue_cache.hpp"
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
 #include "scenes/game_scenes.hpp"
+#include "scenes/scene_data.hpp"
 
 namespace qm {
 namespace {
@@ -117,7 +122,7 @@ void BM_GameplaySceneStartShippedCatalogue(benchmark::State& state) {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
     Engine engine(std::move(cfg));
-    setUpGame(engine);
+    setUpGame(engine, bench::catalogueFile());
     engine.store().setInt("levelvalue1", 500);
     engine.loadSceneNow("gameplay");  // the first load reads the files; later ones reuse them
     engine.tick(1.0 / 60);
@@ -127,6 +132,45 @@ void BM_GameplaySceneStartShippedCatalogue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameplaySceneStartShippedCatalogue)->Unit(benchmark::kMicrosecond);
+
+// The catalogue's start-up, before any scene (in the browser, after the first frame): reading
+// it and working out its colour list, each run on a fresh copy of the file (the cache keeps a
+// catalogue by its file for the process's life); then the gameplay scene's first start on it.
+void BM_CatalogueStartUpAndFirstGameplayStart(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path source =
+        bench::catalogueFile().empty() ? fs::path(QM_ASSETS_DIR) / "levels.json" : bench::catalogueFile();
+    const std::size_t palette = shippedPalette(QM_ASSETS_DIR).size();
+    double firstStartUs = 0;
+    std::size_t levels = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path copy =
+            fs::temp_directory_path() / ("qm-bench-start-" + std::to_string(run++) + ".json");
+        fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+        std::ostringstream warnings;
+        state.ResumeTiming();
+        levels = startCatalogue(QM_ASSETS_DIR, copy, palette, warnings)->Levels.size();
+        state.PauseTiming();
+        EngineConfig cfg;
+        cfg.assets = QM_ASSETS_DIR;
+        Engine engine(std::move(cfg));
+        setUpGame(engine, copy);
+        engine.store().setInt("levelvalue1", 500);
+        const auto start = std::chrono::steady_clock::now();
+        engine.loadSceneNow("gameplay");
+        engine.tick(1.0 / 60);
+        firstStartUs = std::max(
+            firstStartUs,
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        fs::remove(copy);
+        state.ResumeTiming();
+    }
+    state.counters["levels"] = static_cast<double>(levels);
+    state.counters["first_gameplay_start_us"] = firstStartUs;
+}
+BENCHMARK(BM_CatalogueStartUpAndFirstGameplayStart)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qm

@@ -2,6 +2,7 @@
 // level), a frame of that grid while a finger drags it, and main-menu frames with and without the shop.
 #include <benchmark/benchmark.h>
 
+#include "bench_catalogue.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "scenes/game_scenes.hpp"
@@ -17,7 +18,7 @@ std::unique_ptr<Engine> openEngine() {
     EngineConfig cfg;
     cfg.assets = QM_ASSETS_DIR;
     auto engine = std::make_unique<Engine>(std::move(cfg));
-    setUpGame(*engine);
+    setUpGame(*engine, bench::catalogueFile());
     engine->store().setInt("GDPR", 1);
     engine->store().setInt("unlock", 500);
     engine->store().setInt("coinsvalue", 1234);

@@ -3,23 +3,31 @@
 // detector judges the board (the longest frame, the frames until the answer). Boards: one of
 // 14 colours + 2 empty bottles of bench/boards and 14 shuffled full bottles of the palette's 12
 // colours + 2 empty (won), and the lost board whose proof takes the most states of those that
-// seeded random walks of pours end on.
+// seeded random walks of pours end on. And the detector's verdicts over seeded random play on the
+// catalogue's last levels (the hardest band): every settled board judged in 3 ms slices, with how
+// often the answer was "unknown", the longest slice and the longest wait from a pour to its answer;
+// and the same over every board the last six levels can reach (the shapes rotate level by level).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "bench_catalogue.hpp"
 #include "platform/engine.hpp"
 #include "puzzle/level_container.hpp"
+#include "puzzle/rules/rules.hpp"
 #include "puzzle/stuck_detector.hpp"
 #include "scenes/game_scenes.hpp"
+#include "scenes/scene_data.hpp"
 #include "solver/solver.hpp"
 
 namespace qm {
@@ -201,6 +209,218 @@ const Board& won12() {
     }();
     return board;
 }
+
+// A player who pours at random: each settled board is judged as the detector judges it, by the
+// clock in 3 ms slices (a frame each, at 60 frames a second) and again by count as headless runs
+// pace it. A lost board the tube saves gets the tube, while the board has room for one, and play
+// goes on; a lost board ends the game, as does completion or 300 pours.
+struct RandomPlay {
+    int boards = 0, games = 0, completed = 0, unknown = 0, tubeUnproven = 0, stuck = 0, tubeWins = 0;
+    double longestSliceMs = 0, longestSliceCpuMs = 0, longestSearchMs = 0;
+    int mostFrames = 0, mostFramesByCount = 0, mostSearched = 0;
+};
+
+using Bottles = std::vector<rules::BottleState<int>>;
+
+// This thread's processor time: a slice's own cost, whatever else the machine runs meanwhile.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::string judgeBy(const Board& board, int fill, bool tube, bool byClock, RandomPlay& out) {
+    StuckJudge judge(board, fill, tube, StuckDetector::kStateLimit);
+    int frames = 0;
+    double total = 0;
+    while (!judge.done()) {
+        ++frames;
+        const double cpu = threadCpuMs();
+        const auto start = Clock::now();
+        if (byClock)
+            judge.step(start + std::chrono::microseconds(static_cast<int>(kSliceMs * 1000)), UINT64_MAX);
+        else
+            judge.step(StuckJudge::Clock::time_point::max(), 400);  // the detector's sliceStates
+        if (!byClock) continue;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        out.longestSliceMs = std::max(out.longestSliceMs, ms);
+        out.longestSliceCpuMs = std::max(out.longestSliceCpuMs, threadCpuMs() - cpu);
+        total += ms;
+    }
+    if (byClock) {
+        out.mostFrames = std::max(out.mostFrames, frames);
+        out.longestSearchMs = std::max(out.longestSearchMs, total);
+        out.mostSearched = std::max(out.mostSearched, judge.searched());
+        out.tubeUnproven += judge.tubeUnproven();
+    } else {
+        out.mostFramesByCount = std::max(out.mostFramesByCount, frames);
+    }
+    return judge.verdict();
+}
+
+void playOneGame(const leveldata& level, std::mt19937& rng, RandomPlay& out) {
+    const Board start = levels::boardOfLevel(level);
+    Bottles bottles(start.bottles.size());
+    for (std::size_t b = 0; b < bottles.size(); ++b) {
+        bottles[b].count = static_cast<int>(start.bottles[b].size());
+        std::copy(start.bottles[b].begin(), start.bottles[b].end(), bottles[b].layers.begin());
+    }
+    ++out.games;
+    for (int pour = 0; pour <= 300; ++pour) {
+        int sealed = 0;
+        Board board;
+        for (const auto& b : bottles) {
+            if (b.sealed) {
+                ++sealed;
+                continue;
+            }
+            board.bottles.emplace_back(b.layers.begin(), b.layers.begin() + b.count);
+        }
+        if (sealed >= level.FillingBottles) {
+            ++out.completed;
+            return;
+        }
+        board = levels::numberedByFirstUse(board);
+        // The tube's place: a board of 16 bottles has none (the extra tube's slot rule).
+        const bool tube = bottles.size() < 16;
+        ++out.boards;
+        const std::string verdict = judgeBy(board, level.FillingBottles - sealed, tube, true, out);
+        judgeBy(board, level.FillingBottles - sealed, tube, false, out);
+        out.unknown += verdict == "unknown";
+        if (verdict == "stuck") {
+            ++out.stuck;
+            return;
+        }
+        if (verdict == "stuck-tube-wins") {
+            ++out.tubeWins;
+            bottles.emplace_back();
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> legal;
+        for (std::size_t i = 0; i < bottles.size(); ++i)
+            for (std::size_t j = 0; j < bottles.size(); ++j) {
+                rules::BottleState<int> from = bottles[i], to = bottles[j];
+                if (i != j && rules::pour(from, to) > 0) legal.emplace_back(i, j);
+            }
+        if (legal.empty()) return;  // cannot happen: the judge said the board can be won
+        const auto [i, j] = legal[rng() % legal.size()];
+        rules::pour(bottles[i], bottles[j]);
+    }
+}
+
+// The catalogue's last 250 levels (all of a shorter one), 8 seeded games each: the catalogue rises,
+// so these are its hardest boards. QM_BENCH_LEVELS names another catalogue.
+void BM_StuckVerdictsOverRandomPlay(benchmark::State& state) {
+    const fs::path file =
+        bench::catalogueFile().empty() ? fs::path(QM_ASSETS_DIR) / "levels.json" : bench::catalogueFile();
+    const levelseditor catalogue = loadCatalogue(file, shippedPalette(QM_ASSETS_DIR).size());
+    const std::size_t count = catalogue.Levels.size();
+    const std::size_t first = count > 250 ? count - 250 : 0;
+    RandomPlay play;
+    for (auto _ : state) {
+        play = {};
+        for (std::size_t l = first; l < count; ++l)
+            for (int game = 0; game < 8; ++game) {
+                std::mt19937 rng(static_cast<std::uint32_t>(l * 8 + game));
+                playOneGame(catalogue.Levels[l], rng, play);
+            }
+    }
+    state.counters["levels"] = static_cast<double>(count - first);
+    state.counters["games"] = play.games;
+    state.counters["completed"] = play.completed;
+    state.counters["boards"] = play.boards;
+    state.counters["stuck"] = play.stuck;
+    state.counters["tube_wins"] = play.tubeWins;
+    state.counters["unknown"] = play.unknown;
+    state.counters["tube_unproven"] = play.tubeUnproven;
+    state.counters["longest_slice_ms"] = play.longestSliceMs;
+    state.counters["longest_slice_cpu_ms"] = play.longestSliceCpuMs;
+    state.counters["longest_search_ms"] = play.longestSearchMs;
+    state.counters["most_searched"] = play.mostSearched;
+    // Frames from the board's settling to its answer: by the clock (a second is 60) and by count.
+    state.counters["most_frames"] = play.mostFrames;
+    state.counters["most_frames_by_count"] = play.mostFramesByCount;
+}
+BENCHMARK(BM_StuckVerdictsOverRandomPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every board the catalogue's last six levels can reach without a tube (bottle order aside,
+// at most 250,000 a level), each judged as the detector judges it on settling, by the clock
+// and by count: the worst a player can meet on those levels, not only what random play meets.
+void BM_StuckVerdictsOnEveryBoardOfTheLastLevels(benchmark::State& state) {
+    const fs::path file =
+        bench::catalogueFile().empty() ? fs::path(QM_ASSETS_DIR) / "levels.json" : bench::catalogueFile();
+    const levelseditor catalogue = loadCatalogue(file, shippedPalette(QM_ASSETS_DIR).size());
+    const std::size_t count = catalogue.Levels.size();
+    RandomPlay worst;
+    int capped = 0;
+    for (auto _ : state) {
+        worst = {};
+        for (std::size_t l = count > 6 ? count - 6 : 0; l < count; ++l) {
+            const leveldata& level = catalogue.Levels[l];
+            const Board start = levels::boardOfLevel(level);
+            Bottles first(start.bottles.size());
+            for (std::size_t b = 0; b < first.size(); ++b) {
+                first[b].count = static_cast<int>(start.bottles[b].size());
+                std::copy(start.bottles[b].begin(), start.bottles[b].end(), first[b].layers.begin());
+            }
+            // A board's key: its bottles' layers and seals, sorted.
+            auto keyOf = [](const Bottles& bottles) {
+                std::vector<std::string> parts;
+                for (const auto& b : bottles) {
+                    std::string part(b.sealed ? "s" : "o");
+                    for (int i = 0; i < b.count; ++i) part += static_cast<char>('a' + b.layers[i]);
+                    parts.push_back(std::move(part));
+                }
+                std::sort(parts.begin(), parts.end());
+                std::string key;
+                for (const auto& part : parts) key += part + "|";
+                return key;
+            };
+            std::unordered_set<std::string> seen{keyOf(first)};
+            std::vector<Bottles> queue{first};
+            for (std::size_t q = 0; q < queue.size(); ++q) {
+                const Bottles bottles = queue[q];
+                int sealed = 0;
+                Board board;
+                for (const auto& b : bottles)
+                    if (b.sealed)
+                        ++sealed;
+                    else
+                        board.bottles.emplace_back(b.layers.begin(), b.layers.begin() + b.count);
+                if (sealed >= level.FillingBottles) continue;
+                board = levels::numberedByFirstUse(board);
+                ++worst.boards;
+                const std::string verdict = judgeBy(board, level.FillingBottles - sealed, true, true, worst);
+                judgeBy(board, level.FillingBottles - sealed, true, false, worst);
+                worst.unknown += verdict == "unknown";
+                worst.stuck += verdict == "stuck";
+                worst.tubeWins += verdict == "stuck-tube-wins";
+                for (std::size_t i = 0; i < bottles.size(); ++i)
+                    for (std::size_t j = 0; j < bottles.size(); ++j) {
+                        Bottles next = bottles;
+                        if (i == j || rules::pour(next[i], next[j]) == 0) continue;
+                        if (seen.size() >= 250'000) {
+                            ++capped;
+                            continue;
+                        }
+                        if (seen.insert(keyOf(next)).second) queue.push_back(std::move(next));
+                    }
+            }
+        }
+    }
+    state.counters["boards"] = worst.boards;
+    state.counters["capped_levels"] = capped > 0;
+    state.counters["stuck"] = worst.stuck;
+    state.counters["tube_wins"] = worst.tubeWins;
+    state.counters["unknown"] = worst.unknown;
+    state.counters["tube_unproven"] = worst.tubeUnproven;
+    state.counters["longest_slice_ms"] = worst.longestSliceMs;
+    state.counters["longest_slice_cpu_ms"] = worst.longestSliceCpuMs;
+    state.counters["longest_search_ms"] = worst.longestSearchMs;
+    state.counters["most_searched"] = worst.mostSearched;
+    state.counters["most_frames"] = worst.mostFrames;
+    state.counters["most_frames_by_count"] = worst.mostFramesByCount;
+}
+BENCHMARK(BM_StuckVerdictsOnEveryBoardOfTheLastLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     // The game's colours are the palette's twelve: the 14-colour board is searched only.

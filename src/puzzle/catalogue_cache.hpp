@@ -25,14 +25,16 @@ std::shared_ptr<const levelseditor> gameCatalogue(const std::filesystem::path& a
                                                   const std::filesystem::path& override,
                                                   std::size_t paletteSize);
 
-// The same, for start-up: loads the catalogue into the cache before any scene needs it, and the
+// The same, for start-up: loads the catalogue and its colour list into the cache before any
+// scene needs them (in the browser after the first frame), and the
 // first time an `override` loads writes one warning line to `warnings` for each of its levels
 // that can never be completed (the shipped catalogue's levels are checked by the level tools).
 std::shared_ptr<const levelseditor> startCatalogue(const std::filesystem::path& assets,
                                                    const std::filesystem::path& override,
                                                    std::size_t paletteSize, std::ostream& warnings);
 
-// Every distinct colour of the catalogue as text, in order of first appearance.
+// Every distinct colour of the catalogue as text, in order of first appearance: colourList's
+// list, worked out once per catalogue.
 std::vector<std::string> colourListOf(const std::shared_ptr<const levelseditor>& catalogue);
 
 }  // namespace qm

@@ -34,7 +34,7 @@ StuckDetector::~StuckDetector() = default;
 
 void StuckDetector::restart() {
     haveBoard_ = false;
-    search_.reset();
+    judge_.reset();
 }
 
 void StuckDetector::update() {
@@ -62,12 +62,12 @@ void StuckDetector::update() {
         seen.push_back(s);
     }
     if (!haveBoard_ || seen != judged_) begin(*board, seen);
-    if (search_) searchSlice();
+    if (judge_) searchSlice();
 }
 
 // Colours are told apart by exact comparison, as the pour rule does; sealed bottles are out of
 // play and the seals they made are already counted.
-levels::Board StuckDetector::boardOf(const std::vector<Seen>& seen, bool withTube) const {
+levels::Board StuckDetector::boardOf(const std::vector<Seen>& seen) const {
     levels::Board out;
     std::vector<Color> named;
     for (const Seen& s : seen) {
@@ -80,37 +80,24 @@ levels::Board StuckDetector::boardOf(const std::vector<Seen>& seen, bool withTub
         }
         out.bottles.push_back(std::move(bottle));
     }
-    if (withTube) out.bottles.emplace_back();
     return out;
 }
 
 void StuckDetector::begin(LevelContainer_qm& board, const std::vector<Seen>& seen) {
     judged_ = seen;
     haveBoard_ = true;
-    fill_ = board.TotalFillingBottles - board.CurrentfilledBottles;
     // The stuck panel offers the tube only where the HUD shows its button and a tube would be placed.
-    tubeAvailable_ = helpButtonsUnlocked() && board.tubeSlot() != nullptr;
-    tubeAsked_ = false;
+    const bool tubeAvailable = helpButtonsUnlocked() && board.tubeSlot() != nullptr;
     searchFrames = 0;
     searched = 0;
     verdict = "searching";
-    ask(false);
-}
-
-void StuckDetector::ask(bool withTube) {
-    tubeAsked_ = withTube;
-    levels::SolveOptions options;
-    options.fill = std::max(fill_, 0);
-    options.stateLimit = static_cast<std::size_t>(std::max(stateLimit, 1));
-    try {
-        search_ = std::make_unique<levels::SteppedSolve>(boardOf(judged_, withTube), options);
-    } catch (const levels::BoardError&) {  // more colours than the solver holds
-        finish(withTube ? "stuck" : "unknown");
-    }
+    judge_ = std::make_unique<StuckJudge>(
+        boardOf(seen), board.TotalFillingBottles - board.CurrentfilledBottles, tubeAvailable, stateLimit);
+    if (judge_->done()) finish(judge_->verdict());
 }
 
 void StuckDetector::searchSlice() {
-    using Clock = levels::SteppedSolve::Clock;
+    using Clock = StuckJudge::Clock;
     const StuckSearchPacing* pacing = engine().attached<StuckSearchPacing>();
     const bool byClock = pacing && pacing->byClock;
     const Clock::time_point deadline =
@@ -118,30 +105,68 @@ void StuckDetector::searchSlice() {
                 : Clock::time_point::max();
     const std::uint64_t states = byClock ? UINT64_MAX : static_cast<std::uint64_t>(std::max(sliceStates, 1));
     ++searchFrames;
-    if (!search_->step(deadline, states)) return;
-    const levels::SolveResult& r = search_->result();
-    searched += static_cast<int>(r.stats.expanded);
-    switch (r.status) {
-        case levels::SolveStatus::Solved:
-            finish(tubeAsked_ ? "stuck-tube-wins" : "winnable");
-            break;
-        case levels::SolveStatus::Unsolvable:
-            if (!tubeAsked_ && tubeAvailable_)
-                ask(true);
-            else
-                finish("stuck");
-            break;
-        case levels::SolveStatus::GaveUp:
-            finish(tubeAsked_ ? "stuck" : "unknown");
-            break;
-    }
+    const bool answered = judge_->step(deadline, states);
+    searched = judge_->searched();
+    if (answered) finish(judge_->verdict());
 }
 
 void StuckDetector::finish(const std::string& answer) {
-    search_.reset();
-    verdict = answer;
+    verdict = answer;  // before the judge goes: the answer may be its own
+    judge_.reset();
     if (stuck() && !wasStuck_) ++stuckBoards;
     wasStuck_ = stuck();
+}
+
+StuckJudge::StuckJudge(const levels::Board& board, int fill, bool tubeAvailable, int stateLimit)
+    : board_(std::make_unique<levels::Board>(board)),
+      fill_(std::max(fill, 0)),
+      stateLimit_(std::max(stateLimit, 1)),
+      tubeAvailable_(tubeAvailable) {
+    ask(false);
+}
+
+StuckJudge::~StuckJudge() = default;
+
+void StuckJudge::ask(bool withTube) {
+    tubeAsked_ = withTube;
+    levels::SolveOptions options;
+    options.fill = fill_;
+    options.stateLimit = static_cast<std::size_t>(stateLimit_);
+    levels::Board board = *board_;
+    if (withTube) board.bottles.emplace_back();
+    try {
+        search_ = std::make_unique<levels::SteppedSolve>(board, options);
+    } catch (const levels::BoardError&) {  // more colours than the solver holds
+        search_.reset();
+        verdict_ = withTube ? "stuck" : "unknown";
+    }
+}
+
+// A search that ends hands over to the next question on the following step, so that a step never
+// runs past its slice by starting a second search.
+bool StuckJudge::step(Clock::time_point deadline, std::uint64_t maxStates) {
+    if (!search_) return true;
+    if (!search_->step(deadline, maxStates)) return false;
+    const levels::SolveResult r = search_->result();
+    search_.reset();
+    searched_ += static_cast<int>(r.stats.expanded);
+    switch (r.status) {
+        case levels::SolveStatus::Solved:
+            verdict_ = tubeAsked_ ? "stuck-tube-wins" : "winnable";
+            break;
+        case levels::SolveStatus::Unsolvable:
+            if (!tubeAsked_ && tubeAvailable_) {
+                ask(true);
+                return done();
+            }
+            verdict_ = "stuck";
+            break;
+        case levels::SolveStatus::GaveUp:
+            tubeUnproven_ = tubeAsked_;
+            verdict_ = tubeAsked_ ? "stuck" : "unknown";
+            break;
+    }
+    return true;
 }
 
 }  // namespace qm

@@ -3,6 +3,8 @@
 // solver in small slices on the main loop, so that no frame waits for it. When the board is lost
 // and an extra tube would be placed, it also asks whether the board with that tube can be won.
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,43 @@ namespace levels {
 class SteppedSolve;
 struct Board;
 }  // namespace levels
+
+// The detector's questions on one settled board, with no engine: can the board still be finished,
+// and, once that search has proved it cannot and a tube would be placed, can it with one more
+// empty bottle. Each step searches until its deadline or `maxStates` expansions, whichever comes
+// first, so that a caller paces it by the clock or by count. The stuck benchmark plays it too.
+class StuckJudge {
+public:
+    using Clock = std::chrono::steady_clock;
+    // `fill`: seals still missing; `stateLimit`: states each search may keep.
+    StuckJudge(const levels::Board& board, int fill, bool tubeAvailable, int stateLimit);
+    ~StuckJudge();
+    StuckJudge(const StuckJudge&) = delete;
+    StuckJudge& operator=(const StuckJudge&) = delete;
+
+    // Searches on; true once the verdict is known (at once if it already was).
+    bool step(Clock::time_point deadline, std::uint64_t maxStates);
+    bool done() const { return !search_; }
+    // "searching" until done; then "winnable", "stuck", "stuck-tube-wins" or "unknown".
+    const std::string& verdict() const { return verdict_; }
+    int searched() const { return searched_; }  // states the searches expanded
+    // The tube's search reached its state limit: the verdict says "stuck" without offering a
+    // tube that no search has shown to save the board.
+    bool tubeUnproven() const { return tubeUnproven_; }
+
+private:
+    void ask(bool withTube);
+
+    std::unique_ptr<levels::Board> board_;  // without the tube
+    std::unique_ptr<levels::SteppedSolve> search_;
+    int fill_ = 0;
+    int stateLimit_ = 0;
+    bool tubeAvailable_ = false;
+    bool tubeAsked_ = false;
+    bool tubeUnproven_ = false;
+    int searched_ = 0;
+    std::string verdict_ = "searching";
+};
 
 class LevelContainer_qm;
 
@@ -67,18 +106,14 @@ private:
         friend bool operator==(const Seen&, const Seen&) = default;
     };
     void begin(LevelContainer_qm& board, const std::vector<Seen>& seen);
-    void ask(bool withTube);
     void finish(const std::string& answer);
     void searchSlice();
-    levels::Board boardOf(const std::vector<Seen>& seen, bool withTube) const;
+    levels::Board boardOf(const std::vector<Seen>& seen) const;
 
     std::vector<Seen> judged_;  // the board the verdict is about
     bool wasStuck_ = false;     // the latest answer said so
     bool haveBoard_ = false;
-    bool tubeAsked_ = false;  // the running search is the one with an extra tube
-    bool tubeAvailable_ = false;
-    int fill_ = 0;  // seals still missing
-    std::unique_ptr<levels::SteppedSolve> search_;
+    std::unique_ptr<StuckJudge> judge_;
 };
 
 }  // namespace qm
