@@ -2,7 +2,8 @@
 # Builds the game for a phone's browser into build/web/ (index.html, .js, .wasm, .data).
 #   scripts/web.sh                 install the tools, build the libraries once, build the game
 #   scripts/web.sh --libs          only the tools and the libraries
-#   scripts/web.sh --serve [PORT]  serve build/web/ on 127.0.0.1 (default port 8080)
+#   scripts/web.sh --serve [PORT]  serve build/web/ on 127.0.0.1 (default port 8080), each file
+#                                  Brotli-compressed or gzipped where the browser takes it
 #   scripts/web.sh --shot OUT.png [SECONDS] [WxH[@DPR]]
 #                                  open the built page in headless Chromium for SECONDS (5),
 #                                  print its console and save a screenshot (with @DPR as a
@@ -10,7 +11,8 @@
 #                                  from npm, installed once into the cache)
 #   scripts/web.sh --test          the browser test of the built page (web/browser_test.cjs):
 #                                  a phone's viewport, touch only, progress across a reload
-#   scripts/web.sh --bench [RUNS]  first-load bytes and time to the first frame, unthrottled
+#   scripts/web.sh --bench [RUNS]  first-load bytes (before the first frame and in all) and time
+#                                  to the first frame, unthrottled
 #                                  and over a slow link (bench/web_load.cjs)
 # Everything comes from Debian's packages: the compiler, and the sources of SDL2, SDL2_ttf,
 # SDL2_image, SDL2_mixer, freetype and sqlite3, built for the web into a cache outside the
@@ -23,7 +25,7 @@ out="$root/build/web"
 if [ "${1:-}" = "--serve" ]; then
   port="${2:-8080}"
   [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
-  echo "web: serving $out on http://127.0.0.1:$port/ (gzipped where the browser takes it)"
+  echo "web: serving $out on http://127.0.0.1:$port/ (Brotli or gzip where the browser takes it)"
   exec python3 "$root/web/serve.py" "$out" "$port"
 fi
 only_libs=0
@@ -46,7 +48,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 # --- the tools, and the library sources through deb-src lines beside the binary ones
-tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev vorbis-tools imagemagick)
+tools=(emscripten binaryen chromium dpkg-dev python3 tcl cmake ninja-build make nlohmann-json3-dev vorbis-tools imagemagick brotli)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

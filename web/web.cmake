@@ -19,8 +19,9 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
 # The page: our index.html beside the script, the module and the data file of the page's copy
-# of assets/ (its effects as Ogg Vorbis), each also gzipped for a server that sends them so; the
-# sounds in a file of their own that the page fetches after its first frame.
+# of assets/ (its effects as Ogg Vorbis), each also Brotli-compressed and gzipped for a server that
+# sends them so (web/compress.sh, web/serve.py); the sounds and most pictures in a file of their
+# own that the page fetches after its first frame.
 function(qm_web_page target)
   set(assets "${CMAKE_BINARY_DIR}/page-assets")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

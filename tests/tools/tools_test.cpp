@@ -1,10 +1,15 @@
 // The art, skin and sound tools run once each on a small job into a temporary folder: what they
 // write must be valid PNG or WAV and hold what assets/ ships (pictures by their decoded pixels,
-// sounds by their bytes). Also the PNG writer itself, read back through libpng.
+// sounds by their bytes). Also the PNG writer itself, read back through libpng, and the lossless
+// recompression the art and skin scripts run on what the tools draw (scripts/squeeze-png.sh).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "png_read.hpp"
@@ -54,9 +59,21 @@ protected:
         }
     }
 
+    // Runs scripts/squeeze-png.sh on the files, keeping what it wrote on stderr for errors().
+    int squeeze(const std::vector<fs::path>& files) {
+        std::string args;
+        for (const fs::path& f : files) args += " '" + f.string() + "'";
+        test::ProgramRun r = test::runCommand("bash '" QM_SQUEEZE_SCRIPT "'" + args + " 2>&1 >/dev/null");
+        errors_ = std::move(r.output);
+        return r.code;
+    }
+
     fs::path dir_;
     std::string errors_;
 };
+
+// The colour type in a PNG's header (2 RGB, 3 palette, 4 grey and alpha, 6 RGBA).
+int colourType(const fs::path& file) { return static_cast<unsigned char>(test::slurp(file).at(25)); }
 
 std::size_t filesIn(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -115,6 +132,78 @@ TEST_F(ToolRun, SkinAndSoundToolsRefuseAnUnknownName) {
     EXPECT_NE(errors().find("no skin no_such_skin"), std::string::npos) << errors();
     EXPECT_EQ(run(QM_SOUNDS_BINARY, "'" + dir_.string() + "/fx' '" + dir_.string() + "/m' no_such_clip"), 1);
     EXPECT_NE(errors().find("no clip no_such_clip"), std::string::npos) << errors();
+}
+
+// What the scripts ship is the tool's picture squeezed: the same pixels in fewer bytes, and the
+// same bytes as the shipped file. The small pictures written here take the squeeze's other colour
+// types (a palette, grey, no alpha), each with a colour under zero alpha to keep where it has one.
+TEST_F(ToolRun, SqueezeKeepsEveryPixelOfWhatTheToolsDraw) {
+    ASSERT_EQ(run(QM_ART_BINARY, "'" + dir_.string() + "' ui/coin"), 0) << errors();
+    const fs::path ui = dir_ / "assets" / "sprites" / "ui";
+    std::vector<fs::path> files;
+    for (const fs::path& name : sprites()) files.push_back(dir_ / "assets" / "sprites" / name);
+    ASSERT_EQ(files.size(), 4u);
+    const int w = 64, h = 48;
+    auto picture = [&](const char* name, auto pixel) {
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (std::uint8_t v : pixel(x, y)) rgba.push_back(v);
+        skins::writePng(ui / name, w, h, rgba);
+        files.push_back(ui / name);
+    };
+    using Px = std::array<std::uint8_t, 4>;
+    picture("few.png", [](int x, int y) {  // two colours under zero alpha, told apart
+        return (x + y) % 3 == 0 ? Px{10, 20, 30, 0} : x < 32 ? Px{200, 100, 50, 0} : Px{1, 2, 3, 128};
+    });
+    picture("grey.png", [](int x, int y) {
+        const auto g = static_cast<std::uint8_t>(x * 10 + y);
+        return Px{g, g, g, static_cast<std::uint8_t>(y * 16)};
+    });
+    picture("opaque.png", [](int x, int y) {
+        return Px{static_cast<std::uint8_t>(x * 11), static_cast<std::uint8_t>(y * 15),
+                  static_cast<std::uint8_t>(x * y), 255};
+    });
+
+    std::map<fs::path, Pixels> before;
+    std::map<fs::path, std::uintmax_t> bytes;
+    for (const fs::path& f : files) {
+        before[f] = readPng(f);
+        bytes[f] = fs::file_size(f);
+    }
+    ASSERT_EQ(squeeze(files), 0) << errors();
+    std::set<int> types;
+    for (const fs::path& f : files) {
+        SCOPED_TRACE(f.filename().string());
+        EXPECT_TRUE(readPng(f) == before[f]) << "the squeeze changed a pixel";
+        EXPECT_LT(fs::file_size(f), bytes[f]);
+        types.insert(colourType(f));
+    }
+    EXPECT_EQ(types, (std::set<int>{2, 3, 4, 6})) << "the pictures no longer try every colour type";
+    for (const char* name :
+         {"coin.png", "coin_pack_large.png", "coin_pack_medium.png", "coin_pack_small.png"})
+        EXPECT_TRUE(test::slurp(ui / name) == test::slurp(kAssets / "sprites" / "ui" / name))
+            << name << " is not as tools/art/make_art.sh writes it";
+
+    // Once squeezed, again changes nothing.
+    const std::string squeezed = test::slurp(ui / "coin.png");
+    ASSERT_EQ(squeeze({ui / "coin.png"}), 0) << errors();
+    EXPECT_TRUE(test::slurp(ui / "coin.png") == squeezed);
+}
+
+TEST_F(ToolRun, SqueezeNamesAFileItCannotReadAndStillDoesTheRest) {
+    const std::vector<std::uint8_t> grey(4 * 32 * 32, 77);
+    skins::writePng(dir_ / "good.png", 32, 32, grey);
+    const std::uintmax_t good = fs::file_size(dir_ / "good.png");
+    std::ofstream(dir_ / "bad.png") << "not a picture\n";
+    EXPECT_EQ(squeeze({dir_ / "bad.png", dir_ / "good.png"}), 1);
+    EXPECT_NE(errors().find("bad.png"), std::string::npos) << errors();
+    EXPECT_EQ(test::slurp(dir_ / "bad.png"), "not a picture\n");
+    EXPECT_LT(fs::file_size(dir_ / "good.png"), good);
+    EXPECT_TRUE(readPng(dir_ / "good.png") == (Pixels{32, 32, grey}));
+
+    EXPECT_EQ(squeeze({dir_ / "good.png", dir_ / "missing.png"}), 1);
+    EXPECT_NE(errors().find("no file " + (dir_ / "missing.png").string()), std::string::npos) << errors();
 }
 
 TEST_F(ToolRun, PngWriterKeepsEveryByteOfStraightAlphaPixels) {
