@@ -12,8 +12,10 @@
 #   scripts/web.sh --test          the browser test of the built page (web/browser_test.cjs):
 #                                  a phone's viewport, touch only, progress across a reload
 #   scripts/web.sh --bench [RUNS]  first-load bytes (before the first frame and in all) and time
-#                                  to the first frame, unthrottled
-#                                  and over a slow link (bench/web_load.cjs)
+#                                  to the first frame, unthrottled and over a slow link, then
+#                                  each screen's animation frames, WebGL draw calls and
+#                                  main-thread time a second, unthrottled and at 4x CPU slowdown
+#                                  (bench/web_load.cjs)
 # Everything comes from Debian's packages: the compiler, and the sources of SDL2, SDL2_ttf,
 # SDL2_image, SDL2_mixer, freetype and sqlite3, built for the web into a cache outside the
 # checkout (QM_WEB_CACHE, default /var/cache/quillmere-web as root, else ~/.cache/quillmere-web)

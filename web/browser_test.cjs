@@ -6,7 +6,10 @@
 // restarts the browser on the same profile, and checks that level 2 stays unlocked and the
 // consent answer kept. Then IndexedDB refuses writes for a while: the game must say so and keep
 // trying until the copy is made. The canvas must cover the viewport at the device pixel ratio,
-// in portrait and after turning to landscape.
+// in portrait and after turning to landscape. While nothing is due the page asks for no
+// animation frames (counted by wrapping requestAnimationFrame): on the idle menu it sleeps, a
+// touch wakes it and takes effect, and a wait on real time (the "Progress saved" notice's
+// 3 s) comes due on time with the loop asleep meanwhile.
 //   NODE_PATH=<cache>/node/node_modules node web/browser_test.cjs URL
 // (scripts/web.sh --test serves the build and runs this.) Exits 1 with the failed check's message.
 const fs = require("fs");
@@ -48,6 +51,13 @@ class Game {
     // As a phone's browser does, sound waits for a gesture: every audio context starts
     // suspended (headless Chromium would let it play at once).
     await page.evaluateOnNewDocument((unreadable) => {
+      // Every animation-frame callback the page gets is counted.
+      window.qmFrames = 0;
+      const requestFrame = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => requestFrame((t) => {
+        ++window.qmFrames;
+        callback(t);
+      });
       const Real = window.AudioContext;
       window.AudioContext = function (...args) {
         const context = new Real(...args);
@@ -131,10 +141,28 @@ class Game {
     }, seconds);
     await this.touch(objectPath, d);
   }
-  // Frames in a slow browser are clamped, so the game's own time says when a pour is done.
+  frames() { return this.page.evaluate(() => window.qmFrames); }
+  // Animation frames a second over `seconds`.
+  async frameRate(seconds) {
+    const before = await this.frames();
+    await sleep(seconds * 1000);
+    return ((await this.frames()) - before) / seconds;
+  }
+  // The page asks for no frames: none came for a while.
+  async asleep() {
+    const before = await this.frames();
+    await sleep(250);
+    return (await this.frames()) === before;
+  }
+  // Frames in a slow browser are clamped, so the game's own time says when a pour is done; a
+  // loop that sleeps says so too, since nothing of the pour is left to run.
   async afterGameSeconds(seconds) {
     const start = (await this.dump()).time;
-    await this.until(`${seconds} s of game time`, (d) => d.time >= start + seconds, seconds * 10);
+    const end = Date.now() + seconds * 10000;
+    while ((await this.dump()).time < start + seconds) {
+      if (await this.asleep()) return;
+      check(Date.now() < end, `${seconds} s of game time: not within ${seconds * 10} s`);
+    }
   }
   async coversViewport(when) {
     // a turn reaches the page as a resize event of its own; give it a moment
@@ -218,6 +246,7 @@ async function playToLevel2(game) {
   await setHidden(false);
   await game.until("the app-open ad on the return to the tab", (d) => d.fullScreenAd, 5);
   await closeFullScreenAd(game);
+  await idleMenuSleeps(game);
 
   await game.touchWhenShown("Canvas/Play");
   await game.touchWhenShown("Canvas/Scroll/SpawnArea/LevelButton");
@@ -233,6 +262,37 @@ async function playToLevel2(game) {
   // Most pictures come after the first frame: none may be asked for before it is there.
   const failedPictures = game.log.filter((line) => line.startsWith("sprite file"));
   check(failedPictures.length === 0, `pictures did not load: ${failedPictures.join("; ")}`);
+}
+
+// On the settled menu the loop asks for no frames; a touch wakes it at once and takes effect,
+// and once it is handled the loop sleeps again.
+async function idleMenuSleeps(game) {
+  await game.until("the menu", (d) => d.objects.some((o) => o.path === "Canvas/Play" && o.visible));
+  await sleep(1500);
+  const idle = await game.frameRate(2);
+  check(idle < 5, `the idle menu asked for ${idle.toFixed(1)} frames a second (fewer than 5 expected)`);
+  const music = (await game.dump()).store.musicvalue;
+  const before = await game.frames();
+  await game.touch("Canvas/Switches/Music/Switch");
+  await game.until("a touch on the sleeping menu takes effect", (d) => d.store.musicvalue !== music, 2);
+  check((await game.frames()) > before, "the touch was handled without a frame");
+  await game.touch("Canvas/Switches/Music/Switch");
+  await game.until("the music switched back", (d) => d.store.musicvalue === music, 2);
+  await sleep(1000);
+  check(await game.asleep(), "the menu did not sleep again after the touches");
+}
+
+// The "Progress saved" notice goes after 3 s of real time, a wait the sleeping loop must wake
+// for on time; meanwhile it sleeps.
+async function savedNoticeGoesOnTime(game) {
+  const shownAt = Date.now();
+  const framesAt = await game.frames();
+  await game.until("the saved notice gone", (d) => !d.objects.some((o) =>
+    o.path === "StoreNotice/Band/Text" && o.activeInHierarchy), 6);
+  const seconds = (Date.now() - shownAt) / 1000;
+  check(seconds > 2.5 && seconds < 3.8, `the saved notice went after ${seconds.toFixed(2)} s, not 3`);
+  const rate = ((await game.frames()) - framesAt) / seconds;
+  check(rate < 15, `the page asked for ${rate.toFixed(1)} frames a second while only the notice's time was due`);
 }
 
 (async () => {
@@ -261,6 +321,7 @@ async function playToLevel2(game) {
     await game.noticeShown("Progress is not being saved; trying again", 5);
     await game.page.evaluate(() => { window.failWrites = false; });
     await game.noticeShown("Progress saved", 5);
+    await savedNoticeGoesOnTime(game);
     check((await game.savedCopy()).includes("soundvalue"), "the retried copy did not reach IndexedDB");
 
     // What IndexedDB holds cannot be read at the start: the game begins afresh, says so at its

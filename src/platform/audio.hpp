@@ -43,6 +43,7 @@ public:
 
     void awake() override;
     void update() override;
+    bool wantsFrames() const override { return playing_ && effectiveVolume() != sentVolume_; }
     void onDisable() override;
     void onDestroy() override;
 

@@ -22,6 +22,10 @@ public:
     virtual const TypeInfo& typeInfo() const = 0;
     // Whether the class has an update of its own: the engine calls only those each frame.
     virtual bool updates() const { return true; }
+    // Whether its update waits on the frames to come (an animation playing, a countdown, a
+    // search in slices): while any started one says so, a front end keeps asking for frames.
+    // Only classes with an update of their own are asked.
+    virtual bool wantsFrames() const { return false; }
 
     // Hooks, in the order the engine calls them.
     virtual void awake() {}

@@ -44,6 +44,7 @@ public:
 
     void play() { time = 0, playing = true; }
     void update() override;
+    bool wantsFrames() const override { return playing; }
     void onEnable() override { play(); }
 
 private:

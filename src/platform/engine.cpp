@@ -85,6 +85,27 @@ void Engine::tick(double unscaledDelta) {
     std::erase_if(routines_, [](const auto& e) { return e->finished() && !e->running; });
 }
 
+bool Engine::framesWanted() const {
+    if (destroyRequested_ || scenes_.requested() || input_.active()) return true;
+    if (std::any_of(calls_.begin(), calls_.end(), [](const TimedCall& t) { return bool(t.owner); }))
+        return true;
+    if (std::any_of(routines_.begin(), routines_.end(), [](const auto& e) { return !e->finished(); }))
+        return true;
+    for (const auto& r : pendingStart_)
+        if (const Component* c = r.get(); c && !c->started_ && !c->destroyed_ && c->isActiveAndEnabled())
+            return true;
+    if (auto due = mainLoop_->nextDue(); due && *due <= time_.unscaledTime + kWaitEpsilon) return true;
+    for (const Component* c : updaters_)
+        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled() && c->wantsFrames()) return true;
+    return false;
+}
+
+std::optional<double> Engine::nextRealTimeDue() const { return mainLoop_->nextDue(); }
+
+void Engine::passIdleTime(double seconds) {
+    if (seconds > 0) time_.unscaledTime += seconds;
+}
+
 void Engine::runStarts() {
     // Index loop: a start may enable further components, which start in this same step.
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {

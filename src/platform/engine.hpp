@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -55,6 +56,21 @@ public:
     // at step 5 (after the layout components).
     void tick(double unscaledDelta);
     std::function<void()> onDraw;
+
+    // --- between frames, for a front end that stops asking for frames while nothing is due
+    // Whether the next frame has work of its own: a timed call, a running routine, a component
+    // enabled and not yet started, a destruction or scene load asked for, a main-loop job due
+    // by now, pointer input, or an updating component that wants frames (Component::wantsFrames).
+    // Anything else the game waits on is a main-loop job due later (nextRealTimeDue) or comes
+    // from outside (input, a post, a file), so while this is false and the last frame drew
+    // nothing, frames would change nothing.
+    bool framesWanted() const;
+    // The unscaled time at which the next main-loop job comes due, if one waits.
+    std::optional<double> nextRealTimeDue() const;
+    // Real time that passed without frames, while nothing was due: unscaled time (and with it
+    // the real-time waits and the simulated clock) moves on by `seconds`; game time and the
+    // frame count stand still, since nothing waited on them.
+    void passIdleTime(double seconds);
 
     // --- objects
     SceneObject& create(std::string name, SceneObject* parent = nullptr);

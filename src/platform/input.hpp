@@ -53,6 +53,9 @@ public:
     Vec2 position() const { return position_; }
     bool overUI() const { return overUI_; }
     float wheel() const { return wheel_; }  // notches turned this frame
+    // Anything of the pointer the next frame must see: events queued, or a press, release,
+    // hold or wheel in this frame's state.
+    bool active() const { return !queued_.empty() || down_ || up_ || held_ || wheel_ != 0; }
     void setOverUI(bool v) { overUI_ = v; }
     // The screen positions lie on; front ends set it from their window (or --size).
     const ScreenShape& screen() const { return screen_; }

@@ -16,8 +16,26 @@ void MainLoopQueue::post(std::function<void()> job) {
 }
 
 void MainLoopQueue::postAt(double unscaledTime, std::function<void()> job) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({unscaledTime, nextSeq_++, std::move(job)});
+        wake = wake_;
+    }
+    if (wake) wake();  // outside the lock: a wake may look at the queue
+}
+
+std::optional<double> MainLoopQueue::nextDue() const {
     std::lock_guard lock(mutex_);
-    jobs_.push_back({unscaledTime, nextSeq_++, std::move(job)});
+    if (jobs_.empty()) return std::nullopt;
+    double due = jobs_.front().due;
+    for (const Job& j : jobs_) due = std::min(due, j.due);
+    return due;
+}
+
+void MainLoopQueue::onPost(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
 }
 
 void MainLoopQueue::drain(double unscaledTime) {

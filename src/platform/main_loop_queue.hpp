@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/ref.hpp"
@@ -29,6 +30,12 @@ public:
     // Jobs posted while it runs wait for the next drain, so a job that posts again can't spin.
     void drain(double unscaledTime);
     std::size_t pending() const;
+    // The earliest due time among the jobs not yet run (minus infinity for a plain post), or
+    // none when the queue is empty.
+    std::optional<double> nextDue() const;
+    // Called after every post, on the posting thread: a front end whose loop sleeps while
+    // nothing is due wakes it here. Set it before any other thread may post.
+    void onPost(std::function<void()> wake);
     // Drops every job not yet run; the engine does this as it goes, since a job may hold the
     // queue itself (a completion that posts on) and would otherwise never be freed.
     void clear();
@@ -40,6 +47,7 @@ private:
         std::function<void()> run;
     };
     mutable std::mutex mutex_;
+    std::function<void()> wake_;
     std::vector<Job> jobs_;
     std::uint64_t nextSeq_ = 0;
 };

@@ -28,6 +28,7 @@ public:
     void load(std::string_view name);
     const std::string& activeName() const { return active_; }
     std::optional<std::string> takeRequest() { return std::exchange(request_, std::nullopt); }
+    bool requested() const { return request_.has_value(); }
     void setActiveName(std::string name) { active_ = std::move(name); }
 
     // For game code: the running engine's scenes.

@@ -114,6 +114,7 @@ public:
     float scrollRange() const;
     void awake() override;
     void update() override;
+    bool wantsFrames() const override { return moving(); }  // a glide or a tween
     void onDisable() override;
     void onLayout() override;
     void dragBy(float pixels);

@@ -88,6 +88,7 @@ public:
     int searched = 0;      // states the latest search expanded
 
     void update() override;
+    bool wantsFrames() const override { return verdict == "searching" || verdict == "pouring"; }
 
     bool stuck() const { return verdict == "stuck" || verdict == "stuck-tube-wins"; }
     bool tubeWins() const { return verdict == "stuck-tube-wins"; }

@@ -40,6 +40,8 @@ public:
     std::string earnedLine;  // replaces the reward line at the end
 
     void update() override;
+    // On screen, counting down or waiting to be closed.
+    bool wantsFrames() const override { return true; }
     void Finish();              // runs the countdown to its end now
     void Close();               // what the close button does
     void onDestroy() override;  // gone some other way: closed all the same

@@ -1,11 +1,15 @@
 // The desktop loop: events become pointer input, one engine tick per 1/60 s, and the frame
-// is drawn only when it would look different, so an idle game leaves the CPU idle.
+// is drawn only when it would look different. While nothing is due (Engine::framesWanted) and
+// the frames draw nothing, the loop stops ticking altogether until an event, a post to the main
+// loop or the next real-time wait, so an idle game leaves the CPU idle; in the browser it stops
+// asking for animation frames.
 #define SDL_MAIN_HANDLED
 #include "platform/sdl/desktop.hpp"
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #endif
 
 #include <algorithm>
@@ -29,6 +33,17 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kMaxDelta = 0.1;            // a stall is not replayed as one giant step
 constexpr double kPausedWaitSeconds = 0.25;  // how long to sleep between events in background
+// Frames in a row that wanted nothing and drew nothing before the loop sleeps: one more than
+// needed, so that what a frame changes after its draw (a destruction at its end) is drawn.
+constexpr int kIdleFramesBeforeSleep = 2;
+// The longest sleep at once: a wait further off (a notice up until a copy works) wakes the
+// loop once an hour to find it still far.
+constexpr double kLongestSleepSeconds = 3600;
+// The event a post from another thread pushes, to end the window's wait.
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
 
 double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -52,6 +67,14 @@ private:
     void setPaused(bool paused);
     void applySleepTimeout();
     void drawIfChanged();
+    void noteFrame(bool presented);
+    double sleepSeconds() const;
+    void tickAfter(double realSeconds);
+#ifdef __EMSCRIPTEN__
+    void sleep();
+    void wake();
+    static int watchEvents(void* self, SDL_Event* e);
+#endif
 
     Engine& engine_;
     DesktopOptions options_;
@@ -64,8 +87,13 @@ private:
     int sleepApplied_ = INT_MIN;  // no Device value: forces the first application
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+    int idleFrames_ = 0;              // frames in a row that wanted nothing and drew nothing
+    bool slept_ = false;              // the loop slept since its last tick
+    std::uint64_t drawnVersion_ = 0;  // Engine::hierarchyVersion() at the latest draw
 #ifdef __EMSCRIPTEN__
     double lastTick_ = now();
+    bool asleep_ = false;
+    long wakeTimer_ = 0;
 #endif
 };
 
@@ -104,12 +132,28 @@ bool Desktop::open() {
         setPaused(hidden);
         if (hidden) engine_.store().save();
         lastTick_ = now();
+        wake();
+    });
+    // What starts the frames again: any event SDL queues (touch, mouse, keys, wheel, the
+    // window, audio devices), a post to the main loop (the ad SDK's and the analytics'
+    // answers, the store's copies), the page's own moments (the later files) and a timer.
+    SDL_AddEventWatch(&Desktop::watchEvents, this);
+    engine_.mainLoopQueue()->onPost([this] { wake(); });
+    web::onWake([this] { wake(); });
+#else
+    // A post from any thread ends the window's wait for events.
+    wakeEventType();  // registered here, on the main thread
+    engine_.mainLoopQueue()->onPost([] {
+        SDL_Event e{};
+        e.type = wakeEventType();
+        SDL_PushEvent(&e);
     });
 #endif
     return true;
 }
 
 Desktop::~Desktop() {
+    engine_.mainLoopQueue()->onPost(nullptr);
     if (output_) {
         engine_.onDraw = std::move(previousDraw_);
         engine_.device().onOpenAddress = std::move(previousOpen_);
@@ -123,6 +167,17 @@ Desktop::~Desktop() {
 void Desktop::run() {
     double lastTick = now(), nextTick = lastTick;
     while (!quit_) {
+        if (!paused_ && idleFrames_ >= kIdleFramesBeforeSleep) {
+            // Nothing is due: sleep until an event (a post pushes one) or the next real-time wait.
+            SDL_Event e;
+            double seconds = sleepSeconds();
+            int ms = static_cast<int>(std::ceil(seconds * 1000));
+            if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) handle(e);
+            waitForEvents(0);
+            idleFrames_ = 0;
+            slept_ = true;
+            nextTick = now();
+        }
         waitForEvents(paused_ ? now() + kPausedWaitSeconds : nextTick);
         if (quit_) break;
         double t = now();
@@ -133,13 +188,40 @@ void Desktop::run() {
         if (t < nextTick) continue;
         applySleepTimeout();
         followWindowShape();
-        engine_.tick(std::min(t - lastTick, kMaxDelta));  // draws at step 5, when it must
+        tickAfter(t - lastTick);  // draws at step 5, when it must
         lastTick = t;
-        output_->present();
+        noteFrame(output_->present());
         // Keep the 60 Hz beat; after a long frame start afresh rather than catch up.
         nextTick += kFrameSeconds;
         if (nextTick < t) nextTick = t + kFrameSeconds;
     }
+}
+
+// One tick for `realSeconds` since the last. After a sleep, nothing waited on game time, so
+// the frame moves it on by one frame's step only; the rest of the sleep goes to unscaled time
+// alone, where the real-time waits (the ad SDK's latencies) count it.
+void Desktop::tickAfter(double realSeconds) {
+    if (std::exchange(slept_, false) && realSeconds > kFrameSeconds) {
+        engine_.passIdleTime(realSeconds - kFrameSeconds);
+        realSeconds = kFrameSeconds;
+    }
+    engine_.tick(std::min(realSeconds, kMaxDelta));
+}
+
+// After each tick: a frame that drew nothing, left nothing to draw and whose engine wants no
+// frame counts towards the sleep.
+void Desktop::noteFrame(bool presented) {
+    const bool idle = !presented && !dirty_ && !fingerDown_ && drawnVersion_ == Engine::hierarchyVersion() &&
+                      !engine_.framesWanted();
+    idleFrames_ = idle ? idleFrames_ + 1 : 0;
+}
+
+// Until the next real-time wait comes due (a wait already due wants frames, so this is
+// positive), at most kLongestSleepSeconds.
+double Desktop::sleepSeconds() const {
+    double seconds = kLongestSleepSeconds;
+    if (auto due = engine_.nextRealTimeDue()) seconds = std::min(seconds, *due - engine_.time().unscaledTime);
+    return std::max(seconds, 0.0);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -155,9 +237,41 @@ void Desktop::browserFrame() {
     }
     applySleepTimeout();
     followWindowShape();
-    engine_.tick(std::min(t - lastTick_, kMaxDelta));
+    tickAfter(t - lastTick_);
     lastTick_ = t;
-    if (output_->present()) web::firstFramePresented();  // the page's own loading bar goes
+    const bool presented = output_->present();
+    if (presented) web::firstFramePresented();  // the page's own loading bar goes
+    noteFrame(presented);
+    if (idleFrames_ >= kIdleFramesBeforeSleep) sleep();
+}
+
+// No more animation frames until wake(); a timer wakes the loop for the next real-time wait.
+void Desktop::sleep() {
+    asleep_ = true;
+    emscripten_pause_main_loop();
+    if (engine_.nextRealTimeDue())
+        wakeTimer_ = emscripten_set_timeout(
+            [](void* self) {
+                static_cast<Desktop*>(self)->wakeTimer_ = 0;
+                static_cast<Desktop*>(self)->wake();
+            },
+            sleepSeconds() * 1000, this);
+}
+
+void Desktop::wake() {
+    idleFrames_ = 0;
+    if (!asleep_) return;
+    asleep_ = false;
+    slept_ = true;
+    if (wakeTimer_) emscripten_clear_timeout(std::exchange(wakeTimer_, 0));
+    emscripten_resume_main_loop();
+}
+
+// Every event SDL queues, as it is queued (inside the browser's own event).
+int Desktop::watchEvents(void* self, SDL_Event* e) {
+    // SDL_PollEvent queues a marker of its own on every call, which is no news.
+    if (e->type != SDL_POLLSENTINEL) static_cast<Desktop*>(self)->wake();
+    return 0;
 }
 #endif
 
@@ -299,6 +413,7 @@ void Desktop::applySleepTimeout() {
 void Desktop::drawIfChanged() {
     output_->draw(engine_, dirty_);
     dirty_ = false;
+    drawnVersion_ = Engine::hierarchyVersion();
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ struct Moment {
 
 Moment firstFramePast, laterFilesHere;
 
+std::function<void()>& waker() {
+    static std::function<void()> w;
+    return w;
+}
+void wakeLoop() {
+    if (auto& w = waker()) w();
+}
+
 std::function<void(bool)>& visibilityListener() {
     static std::function<void(bool)> l;
     return l;
@@ -58,17 +66,27 @@ void firstFramePresented() {
     told = true;
     qm_first_frame();
     // A timeout of its own, so that the browser puts the frame on screen first.
-    emscripten_async_call([](void*) { firstFramePast.arrive(); }, nullptr, 0);
+    emscripten_async_call(
+        [](void*) {
+            firstFramePast.arrive();
+            wakeLoop();
+        },
+        nullptr, 0);
 }
 
 void afterFirstFrame(std::function<void()> work) { firstFramePast.then(std::move(work)); }
 
 void whenLaterFilesArrive(std::function<void()> work) { laterFilesHere.then(std::move(work)); }
 
+void onWake(std::function<void()> wake) { waker() = std::move(wake); }
+
 }  // namespace qm::sdl::web
 
 // web/later_pre.js has written the later files.
-extern "C" EMSCRIPTEN_KEEPALIVE void qm_later_files_arrived() { qm::sdl::web::laterFilesHere.arrive(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_later_files_arrived() {
+    qm::sdl::web::laterFilesHere.arrive();
+    qm::sdl::web::wakeLoop();
+}
 
 #else
 
@@ -77,6 +95,7 @@ void watchVisibility(std::function<void(bool hidden)>) {}
 void firstFramePresented() {}
 void afterFirstFrame(std::function<void()> work) { work(); }
 void whenLaterFilesArrive(std::function<void()> work) { work(); }
+void onWake(std::function<void()>) {}
 }  // namespace qm::sdl::web
 
 #endif

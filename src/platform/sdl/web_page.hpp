@@ -17,5 +17,8 @@ void afterFirstFrame(std::function<void()> work);
 // Runs `work` once the files the page fetches after its first frame (the sounds) are in the
 // file system (at once where there is no page, or when they are there already).
 void whenLaterFilesArrive(std::function<void()> work);
+// `wake` is called after the page's own moments have run their work outside a frame (the first
+// frame past, the later files in), so that a loop that sleeps while nothing is due sees it.
+void onWake(std::function<void()> wake);
 
 }  // namespace qm::sdl::web
