@@ -444,6 +444,8 @@ TEST_F(EngineTest, GridPlacesAgainWhatMovedAndWhatItsSettingsOrChildrenChange) {
          [&] {
              slots[2]->setLocalPosition({40, 40, 0});
          }},
+        {"a child turned off", [&] { slots[1]->setActive(false); }},
+        {"a child added", [&] { slots.push_back(&grid.createChild("Slot5")); }},
         {"a child moved in depth only",
          [&] {
              slots[0]->setLocalPosition({-1.5f, 4, 3});
@@ -458,8 +460,6 @@ TEST_F(EngineTest, GridPlacesAgainWhatMovedAndWhatItsSettingsOrChildrenChange) {
          }},
         {"the columns", [&] { g.constraintCount = 3; }},
         {"the last row's centring", [&] { g.centerLastRow = false; }},
-        {"a child turned off", [&] { slots[1]->setActive(false); }},
-        {"a child added", [&] { slots.push_back(&grid.createChild("Slot5")); }},
         {"a child moved by hand while the grid was off, then the grid on",
          [&] {
              g.setEnabled(false);
@@ -490,7 +490,7 @@ TEST_F(EngineTest, GridPlacesAgainWhatMovedAndWhatItsSettingsOrChildrenChange) {
                 EXPECT_EQ(slots[i]->localPosition(), copies[i]->localPosition()) << slots[i]->name;
             }
         fresh.destroy();
-        frames(1);
+        frames(2);  // the grid takes in the hierarchy's change, so the next change is the only one
     }
 }
 

@@ -171,5 +171,36 @@ TEST(ListCull, AGridNotPlacingItsCellsIsCulledElementByElement) {
     expectSameCull(g, 60);
 }
 
+// The hierarchy's version stays when only a canvas's sorting order changes: the scenery still
+// takes up the new drawing order.
+TEST(ListCull, TheSceneryFollowsACanvasSortedAnew) {
+    Engine engine;
+    Canvas* back = nullptr;
+    engine.buildScope([&] {
+        for (const char* name : {"Back", "Front"}) {
+            SceneObject& canvas = engine.create(name);
+            auto& c = canvas.add<Canvas>();
+            c.sortingOrder = back ? 2 : 1;
+            if (!back) back = &c;
+            engine.create(std::string(name) + "Image", &canvas).add<Image>();
+        }
+    });
+    test::frames(engine, 1);
+    sdl::Scenery scenery;
+    auto expectOrder = [&](const char* when) {
+        SCOPED_TRACE(when);
+        scenery.update(engine);
+        std::vector<UIElement*> want = ui::drawOrderUncached(engine), got;
+        for (const auto& e : scenery.elements()) got.push_back(e.element);
+        EXPECT_EQ(got, want);
+    };
+    expectOrder("as built");
+    const std::uint64_t version = Engine::hierarchyVersion();
+    back->sortingOrder = 3;
+    test::frames(engine, 1);
+    ASSERT_EQ(Engine::hierarchyVersion(), version);
+    expectOrder("the back canvas brought forward");
+}
+
 }  // namespace
 }  // namespace qm
