@@ -159,16 +159,25 @@ TEST(ListCull, TheGridsRowsNearTheWindowShowWhatACullOfEveryElementShows) {
     }
 }
 
-TEST(ListCull, AGridNotPlacingItsCellsIsCulledElementByElement) {
-    GridList g(60);
-    // Cells moved by hand while the grid is off: their heights no longer fall with their place.
-    g.list->content.get()->get<GridLayout>()->setEnabled(false);
-    SceneObject& near = *g.cells[3];
-    SceneObject& far = *g.cells[kCells - 3];
-    const Vec3 nearAt = near.localPosition();
-    near.setLocalPosition(far.localPosition());
-    far.setLocalPosition(nearAt);
-    expectSameCull(g, 60);
+// Where the cells' heights do not fall with their place, every element is culled by itself.
+TEST(ListCull, AGridWhoseCellsDoNotGoDownIsCulledElementByElement) {
+    {  // cells moved by hand while the grid is off
+        GridList g(60);
+        g.list->content.get()->get<GridLayout>()->setEnabled(false);
+        SceneObject& near = *g.cells[3];
+        SceneObject& far = *g.cells[kCells - 3];
+        const Vec3 nearAt = near.localPosition();
+        near.setLocalPosition(far.localPosition());
+        far.setLocalPosition(nearAt);
+        expectSameCull(g, 60);
+    }
+    {  // rows that climb: the spacing takes back more than a cell's height; the rows spread
+       // far past the window both ways, and the list is given a height to scroll over
+        GridList g(60);
+        g.list->content.get()->get<GridLayout>()->spacing = {20, -300};
+        g.list->contentHeight = 6000;
+        expectSameCull(g, 60);
+    }
 }
 
 // The hierarchy's version stays when only a canvas's sorting order changes: the scenery still

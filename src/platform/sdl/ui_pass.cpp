@@ -105,8 +105,9 @@ Runs unseenCells(ListClips& lists, const DrawContext& ctx) {
         if (same(clip, ctx.viewport)) continue;  // nothing is culled against the whole output
         const SceneObject& content = *g.content;
         const float sy = content.lossyScale().y;
-        if (content.rotation() != 0 || !(sy > 0)) continue;  // heights need not fall with the place
         const Vec2 cell = g.layout->cellSize;
+        // Upright, and rows that go down: otherwise the heights need not fall with the place.
+        if (content.rotation() != 0 || !(sy > 0) || !(cell.y + g.layout->spacing.y >= 0)) continue;
         const float reach = 2 * std::max({g.reach, std::fabs(cell.x * sy), std::fabs(cell.y * sy)});
         const float top = (static_cast<float>(clip.y) - ctx.map.y) / ctx.map.scale;
         const float bottom = (static_cast<float>(clip.y + clip.h) - ctx.map.y) / ctx.map.scale;
