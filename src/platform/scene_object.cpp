@@ -148,6 +148,7 @@ void SceneObject::forgetWorld() {
 void SceneObject::setLocalPosition(Vec3 p) {
     if (p.x == localPosition_.x && p.y == localPosition_.y && p.z == localPosition_.z) return;
     localPosition_ = p;
+    if (parent_) ++parent_->childMoves_;
     forgetWorld();
 }
 

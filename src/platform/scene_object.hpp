@@ -1,6 +1,7 @@
 // SceneObject: a named node of a scene with a parent, ordered children, an active flag, a
 // 2D transform (position with depth, rotation about the screen axis, scale) and components.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ public:
     void setLocalRotation(float deg);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
+    // Counts the changes of its children's local positions, so an arrangement of them (a
+    // grid) can tell that none was moved since it placed them.
+    std::uint64_t childMoves() const { return childMoves_; }
 
     Vec3 position() const {
         if (!worldKnown_) knowWorld();
@@ -128,6 +132,7 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t childMoves_ = 0;
 };
 
 template <class T, class... Args>

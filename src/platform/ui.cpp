@@ -285,8 +285,16 @@ static int activeChildren(const SceneObject& o) {
     return n;
 }
 
+int GridLayout::activeChildren() const {
+    if (countedAt_ != Engine::hierarchyVersion()) {
+        active_ = qm::activeChildren(sceneObject());
+        countedAt_ = Engine::hierarchyVersion();
+    }
+    return active_;
+}
+
 Vec2 GridLayout::preferredSize() const {
-    int n = activeChildren(sceneObject());
+    int n = activeChildren();
     if (n == 0) return {0, 0};
     int cols = constraintCount > 0 ? std::min(constraintCount, n) : n;
     int rows = (n + cols - 1) / cols;
@@ -295,7 +303,16 @@ Vec2 GridLayout::preferredSize() const {
 
 void GridLayout::onLayout() {
     const SceneObject& o = sceneObject();
-    int n = activeChildren(o);
+    Placed now{Engine::hierarchyVersion(), o.childMoves(), cellSize, spacing, constraintCount, centerLastRow};
+    if (now == placed_) return;  // every child is where it was put, from the same settings
+    place();
+    now.childMoves = o.childMoves();  // its own moves included
+    placed_ = now;
+}
+
+void GridLayout::place() {
+    const SceneObject& o = sceneObject();
+    int n = activeChildren();
     if (n == 0) return;
     int cols = constraintCount > 0 ? std::min(constraintCount, n) : n;
     int rows = (n + cols - 1) / cols;
@@ -346,7 +363,7 @@ T& keptWith(Engine& engine) {
 // The last order made, and what it was made from: the hierarchy's version and each canvas's
 // sorting order (a plain field, so it is compared rather than watched).
 struct OrderCache {
-    std::uint64_t version = 0;
+    std::uint64_t version = 0, made = 0;
     std::vector<std::pair<Canvas*, int>> canvases;
     std::vector<UIElement*> order;
 
@@ -366,8 +383,11 @@ const std::vector<UIElement*>& cachedDrawOrder(Engine& engine) {
     cache.canvases.clear();
     for (Canvas* c : engine.findObjectsOfType<Canvas>()) cache.canvases.emplace_back(c, c->sortingOrder);
     cache.order = drawOrderUncached(engine);
+    ++cache.made;
     return cache.order;
 }
+
+std::uint64_t drawOrderMade(Engine& engine) { return keptWith<OrderCache>(engine).made; }
 
 std::vector<UIElement*> drawOrder(Engine& engine) { return cachedDrawOrder(engine); }
 

@@ -1,6 +1,7 @@
 // UI controls, drawn over the world in reference screen pixels. An object under a Canvas
 // has its position in pixels from the screen centre, y up; each element has a size.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,7 +174,10 @@ private:
 };
 
 // Arranges the active children in rows of `constraintCount` cells, centred on the object,
-// in the units of its own space (pixels on a canvas, world units elsewhere).
+// in the units of its own space (pixels on a canvas, world units elsewhere). Child k sits in
+// row k / constraintCount, so the rows' heights fall with k. It places them again only when
+// something it reads changed: the hierarchy, its settings, or a child's local position (the
+// children are then where it would put them, so a long grid costs nothing while it stays).
 class GridLayout : public Component {
     QM_COMPONENT(GridLayout)
 public:
@@ -185,6 +189,21 @@ public:
     Vec2 preferredSize() const;
     void awake() override;
     void onLayout() override;
+
+private:
+    void place();
+    int activeChildren() const;  // counted once per change of the hierarchy
+    mutable std::uint64_t countedAt_ = 0;
+    mutable int active_ = 0;
+    // What the children were last placed from; childMoves as it stood after placing them.
+    struct Placed {
+        std::uint64_t version = 0, childMoves = 0;
+        Vec2 cellSize, spacing;
+        int constraintCount = 0;
+        bool centerLastRow = false;
+        bool operator==(const Placed&) const = default;
+    };
+    Placed placed_;
 };
 
 namespace ui {
@@ -193,6 +212,8 @@ void dispatchPointer(Engine& engine);
 // Every UI element of active canvases, in drawing order (back to front). It is kept until the
 // hierarchy or a canvas's sorting order changes; the reference lasts until the next call.
 const std::vector<UIElement*>& cachedDrawOrder(Engine& engine);
+// Counts the orders cachedDrawOrder made: the same count, the same order.
+std::uint64_t drawOrderMade(Engine& engine);
 std::vector<UIElement*> drawOrder(Engine& engine);          // a copy of it
 std::vector<UIElement*> drawOrderUncached(Engine& engine);  // made afresh, to check the cache
 }  // namespace ui

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -421,6 +422,76 @@ TEST_F(EngineTest, GridArrangesOnlyActiveChildren) {
     EXPECT_EQ(slots[0]->localPosition(), (Vec3{-1.5f, 2, 0}));
     EXPECT_EQ(slots[2]->localPosition(), (Vec3{1.5f, 2, 0}));
     EXPECT_EQ(slots[3]->localPosition(), (Vec3{0, -2, 0}));
+}
+
+// The grid places its children again only when something it reads changed; whatever changed,
+// they end where a grid made afresh puts them.
+TEST_F(EngineTest, GridPlacesAgainWhatMovedAndWhatItsSettingsOrChildrenChange) {
+    SceneObject& grid = engine.create("Grid");
+    auto& g = grid.add<GridLayout>();
+    g.cellSize = {2, 3};
+    g.spacing = {1, 1};
+    g.constraintCount = 2;
+    std::vector<SceneObject*> slots;
+    for (int i = 0; i < 5; ++i) slots.push_back(&grid.createChild("Slot" + std::to_string(i)));
+    frames(1);
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a child moved by hand",
+         [&] {
+             slots[2]->setLocalPosition({40, 40, 0});
+         }},
+        {"a child turned off", [&] { slots[1]->setActive(false); }},
+        {"a child added", [&] { slots.push_back(&grid.createChild("Slot5")); }},
+        {"a child moved in depth only",
+         [&] {
+             slots[0]->setLocalPosition({-1.5f, 4, 3});
+         }},
+        {"the spacing",
+         [&] {
+             g.spacing = {2, 0.5f};
+         }},
+        {"the cell size",
+         [&] {
+             g.cellSize = {1, 1};
+         }},
+        {"the columns", [&] { g.constraintCount = 3; }},
+        {"the last row's centring", [&] { g.centerLastRow = false; }},
+        {"a child moved by hand while the grid was off, then the grid on",
+         [&] {
+             g.setEnabled(false);
+             frames(1);
+             slots[4]->setLocalPosition({-9, -9, 0});
+             frames(1);
+             g.setEnabled(true);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        frames(1);
+        // A second grid of the same settings over copies of the children, placed once.
+        SceneObject& fresh = engine.create("Fresh");
+        auto& f = fresh.add<GridLayout>();
+        f.cellSize = g.cellSize, f.spacing = g.spacing, f.constraintCount = g.constraintCount;
+        f.centerLastRow = g.centerLastRow;
+        std::vector<SceneObject*> copies;
+        for (SceneObject* s : slots) {
+            copies.push_back(&fresh.createChild(s->name));
+            copies.back()->setLocalPosition({0, 0, s->localPosition().z});
+            copies.back()->setActive(s->activeSelf());
+        }
+        f.onLayout();
+        for (std::size_t i = 0; i < slots.size(); ++i)  // one turned off stays where it was
+            if (slots[i]->activeSelf()) {
+                EXPECT_EQ(slots[i]->localPosition(), copies[i]->localPosition()) << slots[i]->name;
+            }
+        fresh.destroy();
+        frames(2);  // the grid takes in the hierarchy's change, so the next change is the only one
+    }
 }
 
 // What the layers above keep with the engine: one per type, and still there while the scene

@@ -130,6 +130,9 @@ void drawCanvases(Engine& engine, DrawContext& ctx, std::vector<SDL_Rect>* boxes
 void drawCanvasesIn(DrawContext& ctx, const SDL_Rect& only, const std::vector<SDL_Rect>& boxes);
 // Per Scenery element: whether the canvas pass draws it at all (not cut away by its lists).
 std::vector<char> elementsShown(DrawContext& ctx);
+// The same as the places of the elements drawn, in drawing order: the cells of a long grid
+// outside its list's window are not looked at (see Scenery::Grid).
+std::vector<std::uint32_t> shownElements(DrawContext& ctx);
 // What Scenery element i may touch now (empty when it draws nothing).
 SDL_Rect measureElement(std::size_t i, DrawContext& ctx);
 

@@ -3,6 +3,7 @@
 #include "platform/sdl/frame_looks.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -84,12 +85,12 @@ std::uint64_t elementLook(const Scenery::Element& el, std::uint64_t lists) {
 
 void Scenery::update(Engine& engine) {
     const std::vector<UIElement*>& order = ui::cachedDrawOrder(engine);
-    bool same =
-        engine_ == &engine && version_ == Engine::hierarchyVersion() && order.size() == elements_.size();
-    for (std::size_t i = 0; same && i < order.size(); ++i) same = order[i] == elements_[i].element;
+    const bool same = engine_ == &engine && version_ == Engine::hierarchyVersion() &&
+                      order_ == ui::drawOrderMade(engine) && order.size() == elements_.size();
     if (!same) {
         engine_ = &engine;
         version_ = Engine::hierarchyVersion();
+        order_ = ui::drawOrderMade(engine);
         world_.clear();
         for (Component* c : engine.findObjectsOfType<Component>()) {  // creation order
             if (auto* s = dynamic_cast<SpriteRenderer*>(c))
@@ -119,6 +120,8 @@ void Scenery::update(Engine& engine) {
             elements_.push_back({e, &e->sceneObject(), dynamic_cast<Image*>(e), dynamic_cast<Text*>(e),
                                  e->sceneObject().get<Button>(),
                                  chainFrom(chainFrom, e->sceneObject().parent())});
+        findGrids(engine.input().screen().size(),
+                  [&](const SceneObject* o) { return chainFrom(chainFrom, o); });
     }
     for (WorldItem& item : world_)
         item.sortingOrder = item.sprite ? item.sprite->sortingOrder : item.line->sortingOrder;
@@ -126,11 +129,81 @@ void Scenery::update(Engine& engine) {
                      [](const WorldItem& a, const WorldItem& b) { return a.sortingOrder < b.sortingOrder; });
 }
 
+template <class ChainOf>
+void Scenery::findGrids(Vec2 screen, ChainOf chainOf) {
+    grids_.clear();
+    std::vector<const ScrollView*> lists;
+    for (const auto& chain : chains_)
+        if (std::find(lists.begin(), lists.end(), chain.front()) == lists.end())
+            lists.push_back(chain.front());
+    std::unordered_map<const SceneObject*, std::pair<int, int>> cellOf;  // grid, cell
+    for (const ScrollView* sv : lists) {
+        const SceneObject* content = sv->content.get();
+        const GridLayout* layout = content ? content->get<GridLayout>() : nullptr;
+        if (!layout) continue;
+        // Only content inside its own list is cut by the list's window.
+        const int chain = chainOf(content);
+        if (chain < 0) continue;
+        const auto& outward = chains_[static_cast<std::size_t>(chain)];
+        if (std::find(outward.begin(), outward.end(), sv) == outward.end()) continue;
+        Grid g{layout, content, chain, {}, {}, 0};
+        for (const auto& ch : content->children())
+            if (ch->activeSelf()) {
+                cellOf[ch.get()] = {static_cast<int>(grids_.size()), static_cast<int>(g.cells.size())};
+                g.cells.push_back(ch.get());
+            }
+        if (!g.cells.empty()) grids_.push_back(std::move(g));
+    }
+    if (grids_.empty()) return;
+    // Each grid's elements must follow one another, cell after cell, as the drawing order walks
+    // the hierarchy; a grid whose elements do not is left to the element-by-element cull.
+    struct Walk {
+        std::vector<std::int64_t> first;
+        std::int64_t last = -1;
+        int cell = 0;
+        bool ok = true;
+    };
+    std::vector<Walk> walks(grids_.size());
+    for (std::size_t g = 0; g < grids_.size(); ++g) walks[g].first.assign(grids_[g].cells.size(), -1);
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Element& el = elements_[i];
+        for (const SceneObject* o = el.object; o; o = o->parent()) {
+            auto it = cellOf.find(o);
+            if (it == cellOf.end()) continue;
+            auto [g, cell] = it->second;
+            Walk& w = walks[static_cast<std::size_t>(g)];
+            Grid& grid = grids_[static_cast<std::size_t>(g)];
+            w.ok = w.ok && cell >= w.cell && (w.last < 0 || w.last + 1 == static_cast<std::int64_t>(i));
+            w.cell = cell;
+            w.last = static_cast<std::int64_t>(i);
+            auto& first = w.first[static_cast<std::size_t>(cell)];
+            if (first < 0) first = w.last;
+            const Rect r = el.element->screenRect(screen);
+            const float centre = screen.y / 2 - o->position().y;
+            grid.reach = std::max({grid.reach, centre - (r.y - r.h / 2), r.y + r.h * 1.5f - centre});
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t g = 0; g < grids_.size(); ++g) {
+        const Walk& w = walks[g];
+        Grid& grid = grids_[g];
+        if (!w.ok || w.last < 0 || !std::isfinite(grid.reach)) continue;
+        grid.starts.assign(grid.cells.size() + 1, static_cast<std::uint32_t>(w.last + 1));
+        for (std::size_t k = grid.cells.size(); k-- > 0;)
+            grid.starts[k] = w.first[k] >= 0 ? static_cast<std::uint32_t>(w.first[k]) : grid.starts[k + 1];
+        if (kept != g) grids_[kept] = std::move(grid);
+        ++kept;
+    }
+    grids_.resize(kept);
+}
+
 std::uint64_t Looks::whole() const {
     Hasher h;
     h.word(camera).word(world.size()).word(elements.size());
     for (std::uint64_t v : world) h.word(v);
-    for (std::uint64_t v : elements) h.word(v);
+    // Most of a long list is hidden: a quick pass over those, and the rest mixed with their places.
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (elements[i] != kHidden) h.word(i).word(elements[i]);
     return h.value;
 }
 
@@ -152,14 +225,10 @@ void takeLooks(Engine& engine, DrawContext& ctx, Looks& out) {
         chains[i] = h.value;
     }
     // Most of a long list lies outside its window: those elements are not hashed at all.
-    const std::vector<char> shown = elementsShown(ctx);
-    constexpr std::uint64_t kHidden = 0x68696464656E2121ull;
-    out.elements.resize(scenery.elements().size());
-    for (std::size_t i = 0; i < out.elements.size(); ++i) {
+    out.elements.assign(scenery.elements().size(), Looks::kHidden);
+    for (std::uint32_t i : shownElements(ctx)) {
         const Scenery::Element& el = scenery.elements()[i];
-        out.elements[i] =
-            shown[i] ? elementLook(el, el.lists >= 0 ? chains[static_cast<std::size_t>(el.lists)] : 0)
-                     : kHidden;
+        out.elements[i] = elementLook(el, el.lists >= 0 ? chains[static_cast<std::size_t>(el.lists)] : 0);
     }
 }
 

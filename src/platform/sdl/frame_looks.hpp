@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math.hpp"
+
 namespace qm {
 class Button;
 class Engine;
+class GridLayout;
 class Image;
 class SceneObject;
 class LineRenderer;
@@ -47,19 +50,41 @@ public:
     // Each chain runs from the innermost list outwards.
     const std::vector<std::vector<const ScrollView*>>& chains() const { return chains_; }
 
+    // A scrolling list's content arranged by a grid: each active child of the content is a cell,
+    // and the elements under cell k are elements()[starts[k]] to elements()[starts[k + 1]], in
+    // the cells' order. While the grid places them, the cells' heights fall with k, so the
+    // cells the list's window can show are found by halving, without reading the others.
+    struct Grid {
+        const GridLayout* layout;
+        const SceneObject* content;
+        int lists;                              // the chain that clips the cells' own elements
+        std::vector<const SceneObject*> cells;  // in the grid's order
+        std::vector<std::uint32_t> starts;      // cells.size() + 1 of them
+        float reach;  // reference pixels: how far past its cell's centre, up or down, any of the
+                      // cells' elements reached (with the cull's margin) when the lists were made
+    };
+    const std::vector<Grid>& grids() const { return grids_; }
+
 private:
+    template <class ChainOf>
+    void findGrids(Vec2 screen, ChainOf chainOf);  // from elements_ and chains_
+
     const Engine* engine_ = nullptr;
-    std::uint64_t version_ = 0;
+    std::uint64_t version_ = 0, order_ = 0;  // the hierarchy's and the drawing order's
     std::vector<WorldItem> world_;
     std::vector<Element> elements_;
     std::vector<std::vector<const ScrollView*>> chains_;
+    std::vector<Grid> grids_;
 };
 
 struct Looks {
+    // The one look of every element its lists cut away entirely, or that draws nothing.
+    static constexpr std::uint64_t kHidden = 0x68696464656E2121ull;
     std::uint64_t camera = 0;             // the camera, with the output's and the screen's sizes
     std::vector<std::uint64_t> world;     // one per item of Scenery::world()
     std::vector<std::uint64_t> elements;  // one per element of Scenery::elements()
-    std::uint64_t whole() const;          // all of it: equal values, equal frames
+    // All of it: equal values, equal frames. The hidden elements count by their places only.
+    std::uint64_t whole() const;
 };
 
 struct DrawContext;

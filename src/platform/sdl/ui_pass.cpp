@@ -2,6 +2,7 @@
 // pixels scaled onto the output; scrolling lists clip what lies inside them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,59 @@ bool culled(const UIElement& e, const SDL_Rect& clip, const DrawContext& ctx) {
     if (clip.w <= 0 || clip.h <= 0) return true;
     return !(x0 < static_cast<float>(clip.x + clip.w) && x1 > static_cast<float>(clip.x) &&
              y0 < static_cast<float>(clip.y + clip.h) && y1 > static_cast<float>(clip.y));
+}
+
+bool same(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Runs of elements, [first, end), that lie in a grid's cells wholly out of its list's window.
+using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// A list of thousands of cells shows a few rows of them: the rows are found by halving over the
+// cells' heights (which fall with the cell's place while its grid places them), and the cells
+// above and below them are not looked at. A cell counts as out when its centre lies further
+// from the window than twice the furthest any cell's element reached (or a cell's size): so
+// a cell's content that turns, grows or pulses a little still has its elements culled one by one.
+Runs unseenCells(ListClips& lists, const DrawContext& ctx) {
+    Runs runs;
+    for (const Scenery::Grid& g : ctx.scenery.grids()) {
+        const std::size_t n = g.cells.size();
+        if (!g.layout->isActiveAndEnabled()) continue;  // its cells may lie anywhere
+        const SDL_Rect& clip = lists.of(g.lists);
+        if (clip.w <= 0 || clip.h <= 0) {
+            runs.emplace_back(g.starts[0], g.starts[n]);
+            continue;
+        }
+        if (same(clip, ctx.viewport)) continue;  // nothing is culled against the whole output
+        const SceneObject& content = *g.content;
+        const float sy = content.lossyScale().y;
+        const Vec2 cell = g.layout->cellSize;
+        // Upright, and rows that go down: otherwise the heights need not fall with the place.
+        if (content.rotation() != 0 || !(sy > 0) || !(cell.y + g.layout->spacing.y >= 0)) continue;
+        const float reach = 2 * std::max({g.reach, std::fabs(cell.x * sy), std::fabs(cell.y * sy)});
+        const float top = (static_cast<float>(clip.y) - ctx.map.y) / ctx.map.scale;
+        const float bottom = (static_cast<float>(clip.y + clip.h) - ctx.map.y) / ctx.map.scale;
+        auto centre = [&](std::size_t k) { return ctx.screen.y / 2 - g.cells[k]->position().y; };
+        // The first cell for which `past` is false, over cells for which it holds first.
+        auto firstNot = [&](auto past) {
+            std::size_t lo = 0, hi = n;
+            while (lo < hi) {
+                std::size_t mid = lo + (hi - lo) / 2;
+                if (past(centre(mid)))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        };
+        const std::size_t from = firstNot([&](float y) { return y + reach < top; });
+        const std::size_t to = firstNot([&](float y) { return y - reach <= bottom; });
+        if (from > 0) runs.emplace_back(g.starts[0], g.starts[from]);
+        if (to < n) runs.emplace_back(g.starts[std::max(from, to)], g.starts[n]);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs;
 }
 
 Color tintFor(const Scenery::Element& e) {
@@ -228,10 +282,6 @@ void drawElement(const Scenery::Element& e, DrawContext& ctx) {
         drawText(*e.text, t, ctx);
 }
 
-bool same(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
 // What one element touches, drawn or only measured, cut to its lists.
 SDL_Rect drawnBox(const Scenery::Element& e, const SDL_Rect& clip, DrawContext& ctx) {
     SDL_Rect box{0, 0, 0, 0};
@@ -250,11 +300,9 @@ void drawCanvases(Engine&, DrawContext& ctx, std::vector<SDL_Rect>* boxes) {
     ListClips lists(ctx);
     const std::vector<Scenery::Element>& elements = ctx.scenery.elements();
     if (boxes) boxes->assign(elements.size(), SDL_Rect{0, 0, 0, 0});
-    for (std::size_t i = 0; i < elements.size(); ++i) {
+    for (std::uint32_t i : shownElements(ctx)) {
         const Scenery::Element& e = elements[i];
-        if (!e.image && !e.text) continue;
         SDL_Rect clip = lists.of(e.lists);
-        if (clip.w <= 0 || clip.h <= 0 || culled(*e.element, clip, ctx)) continue;
         if (!same(clip, current)) {
             SDL_RenderSetClipRect(ctx.renderer, &clip);
             current = clip;
@@ -284,13 +332,26 @@ void drawCanvasesIn(DrawContext& ctx, const SDL_Rect& only, const std::vector<SD
 }
 
 std::vector<char> elementsShown(DrawContext& ctx) {
+    std::vector<char> shown(ctx.scenery.elements().size(), 0);
+    for (std::uint32_t i : shownElements(ctx)) shown[i] = 1;
+    return shown;
+}
+
+std::vector<std::uint32_t> shownElements(DrawContext& ctx) {
     const std::vector<Scenery::Element>& elements = ctx.scenery.elements();
-    std::vector<char> shown(elements.size(), 0);
+    std::vector<std::uint32_t> shown;
     ListClips lists(ctx);
     // A frame after the last, the elements and their objects have left the caches: asking for
     // those a few places ahead lets their reads overlap (this loop waits on memory, not sums).
     constexpr std::size_t kAhead = 8;
+    const Runs unseen = unseenCells(lists, ctx);
+    std::size_t run = 0;
     for (std::size_t i = 0; i < elements.size(); ++i) {
+        while (run < unseen.size() && unseen[run].second <= i) ++run;
+        if (run < unseen.size() && unseen[run].first <= i) {
+            i = unseen[run].second - 1;
+            continue;
+        }
         if (i + kAhead < elements.size()) {
             __builtin_prefetch(elements[i + kAhead].element);
             __builtin_prefetch(elements[i + kAhead].object);  // its world values follow its name
@@ -299,7 +360,8 @@ std::vector<char> elementsShown(DrawContext& ctx) {
         const Scenery::Element& e = elements[i];
         if (!e.image && !e.text) continue;
         SDL_Rect clip = lists.of(e.lists);
-        shown[i] = clip.w > 0 && clip.h > 0 && !culled(*e.element, clip, ctx);
+        if (clip.w > 0 && clip.h > 0 && !culled(*e.element, clip, ctx))
+            shown.push_back(static_cast<std::uint32_t>(i));
     }
     return shown;
 }
