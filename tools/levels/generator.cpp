@@ -1,15 +1,20 @@
-// The level generator. Each level has two targets on smooth rising curves: its shortest solution
-// length and the solver's search effort proving it (the difficulty figure). Random candidate boards
-// with the colour counts that fit the length (about three pours a colour) are drawn, and the one
-// nearest the length, then nearest the effort, wins. A level's candidates depend only on the seed
-// and its number, so the thread count changes nothing but the time taken.
+// The level generator. Each level draws its candidates in the shape the schedule gives its number
+// and measures them (every reachable state, up to the shipped cap); the solvable one nearest the
+// level's target doomed share wins, unless it repeats a board of the catalogue or the shape of one
+// of the 49 levels before. A level's candidates depend only on the seed and its number, so the
+// thread count changes nothing but the time taken, and the pick only on them and earlier picks.
 #include "generator.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
+#include <iostream>
 #include <set>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "solver/solver.hpp"
 
@@ -20,20 +25,6 @@ std::uint64_t Rng::next() {  // SplitMix64
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
-}
-
-LevelFacts factsOf(const Board& board) {
-    SolveOptions options;
-    options.shortest = true;
-    const SolveResult r = solve(numberedByFirstUse(board), options);
-    LevelFacts facts;
-    facts.colours = colourCount(board);
-    facts.bottles = static_cast<int>(board.bottles.size());
-    facts.shortest = r.status == SolveStatus::Solved ? static_cast<int>(r.moves.size()) : -1;
-    facts.expanded = r.stats.expanded;
-    facts.deadEnds = r.stats.deadEnds;
-    facts.lowerBound = r.stats.lowerBound;
-    return facts;
 }
 
 // Full bottles that look unsorted: none of one colour (which would look sealed), no run of
@@ -61,109 +52,172 @@ Board randomBoard(Rng& rng, int colours, int empties) {
     }
 }
 
+Board shapedBoard(Rng& rng, const Shape& shape) {
+    const int k = shape.colours;
+    const int full = shape.fullBottles();
+    std::vector<int> sizes(static_cast<std::size_t>(full), 4);
+    sizes.insert(sizes.end(), static_cast<std::size_t>(shape.threes), 3);
+    sizes.insert(sizes.end(), static_cast<std::size_t>(shape.twos), 2);
+    const int allowedNeighbours = std::max(1, k / 3);
+    for (;;) {
+        std::vector<int> layers;
+        for (int c = 0; c < k; ++c) layers.insert(layers.end(), 4, c);
+        rng.shuffle(layers);
+        Board board;
+        int equalNeighbours = 0;
+        bool runOfThree = false;
+        std::size_t at = 0;
+        for (int size : sizes) {
+            Bottle bottle(layers.begin() + static_cast<std::ptrdiff_t>(at),
+                          layers.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(size)));
+            at += static_cast<std::size_t>(size);
+            for (std::size_t i = 1; i < bottle.size(); ++i) {
+                equalNeighbours += bottle[i] == bottle[i - 1];
+                runOfThree =
+                    runOfThree || (i >= 2 && bottle[i] == bottle[i - 1] && bottle[i - 1] == bottle[i - 2]);
+            }
+            board.bottles.push_back(std::move(bottle));
+        }
+        if (runOfThree || equalNeighbours > allowedNeighbours) continue;
+        rng.shuffle(board.bottles);
+        board.bottles.insert(board.bottles.end(), static_cast<std::size_t>(shape.empties), Bottle{});
+        return board;
+    }
+}
+
 namespace {
-
-constexpr int kMostColours = 12;  // 12 colours and 2 empty bottles: 14, so two extra tubes still fit
-
-// The target shortest solution: 7 pours for the two-colour start, 40 at the end, rising fast at
-// first and slower later, as the boards fill up.
-double targetLength(int level, int count) {
-    const double x = count > 1 ? static_cast<double>(level - 1) / (count - 1) : 0.0;
-    return 7.0 + 33.0 * std::sqrt(x);
-}
-
-// Random boards need about three pours a colour. Draws alternate between the two colour counts
-// around the target, so the pick, not a fixed step, decides where the next colour comes in.
-// Levels 1 and 2 have two colours, later ones at least three.
-int coloursFor(int level, int count, int draw) {
-    if (level <= 2) return 2;
-    const int k = static_cast<int>(std::floor((targetLength(level, count) - 1.0) / 3.0)) + draw % 2;
-    return std::clamp(k, 3, kMostColours);
-}
-
-// The tutorial board has one empty bottle, every other two.
-int emptiesFor(int level) { return level == 1 ? 1 : 2; }
 
 struct Candidate {
     Board board;
-    LevelFacts facts;
-    std::string key;
+    Measures measures;
+    std::string key;    // the board up to colour names and bottle order
+    std::string shape;  // shapeKey
+    double score = 0;   // lower is nearer the level's aim
 };
 
-// The solvable ones among `n` boards drawn for the level, from draw number `first` on.
-std::vector<Candidate> candidatesFor(std::uint64_t seed, int level, int count, int first, int n) {
-    std::vector<Candidate> out;
-    for (int draw = first; draw < first + n; ++draw) {
-        Rng rng(seed * 0x100000001b3ULL ^ (static_cast<std::uint64_t>(level) << 20) ^
-                static_cast<std::uint64_t>(draw));
-        Board board = randomBoard(rng, coloursFor(level, count, draw), emptiesFor(level));
-        LevelFacts facts = factsOf(board);
-        if (facts.shortest < 0) continue;
-        std::string key = canonicalKey(board);
-        out.push_back({std::move(board), facts, std::move(key)});
-    }
-    return out;
+// How far the candidate is from what its level asks: levels 1-3 must have no doomed state (and
+// level 1 rather 3 bottles than 4); otherwise the distance to the target doomed share, a step
+// above it counting three times one below, so that a level without a close candidate falls short
+// of the curve rather than stands out above the levels after it.
+double scoreOf(const Measures& m, const Board& board, int level) {
+    const double over = m.doomedShare() - targetDoomedShare(level);
+    double score = over > 0 ? 3 * over : -over;
+    if (level <= 3 && m.doomed > 0) score += 10;
+    if (level == 1) score += static_cast<double>(board.bottles.size() - 3);
+    return score;
 }
 
-// The target search effort of the shortest proof, the difficulty figure: from about the length
-// itself (nothing to refute) to six times it at the end.
-double targetEffort(int level, int count) {
-    const double x = count > 1 ? static_cast<double>(level - 1) / (count - 1) : 0.0;
-    return targetLength(level, count) * (1.0 + 5.0 * std::pow(x, 1.5));
+// Candidates a level keeps, best first; more are drawn only if all of these are taken.
+constexpr std::size_t kKept = 8;
+
+int drawsFor(int level, int candidates) {
+    if (level <= kTeachingLevels) return std::max(1, std::min(candidates, 8 + level / 4));
+    return candidates;
 }
 
-// Of the new candidates, the one nearest the length target, and of those the one nearest the
-// effort target on a log scale. The tutorial takes the easiest.
-const Candidate* pick(const std::vector<Candidate>& pool, const std::set<std::string>& used, int level,
-                      int count) {
-    std::vector<const Candidate*> fresh;
-    for (const Candidate& c : pool)
-        if (!used.count(c.key)) fresh.push_back(&c);
-    if (fresh.empty()) return nullptr;
-    const double length = level == 1 ? 0.0 : targetLength(level, count);
-    const double effort = std::log(level == 1 ? 1.0 : targetEffort(level, count));
-    // The length comes first, the rounded target if any candidate has it; then the effort.
-    auto score = [&](const Candidate* c) {
-        return std::make_tuple(std::abs(c->facts.shortest - std::round(length)),
-                               std::abs(std::log(static_cast<double>(c->facts.expanded)) - effort), c->key);
+Candidate drawCandidate(std::uint64_t seed, int level, int draw, const MeasureOptions& options, bool& ok) {
+    Rng rng(seed * 0x100000001b3ULL ^ (static_cast<std::uint64_t>(level) << 20) ^
+            static_cast<std::uint64_t>(draw));
+    Shape shape = shapeFor(level);
+    if (level == 1 && draw % 2 == 1) shape.empties = 2;  // the tutorial's fallback: 4 bottles
+    Candidate c;
+    c.board = shapedBoard(rng, shape);
+    MeasureOptions noGames = options;  // the novice plays only the chosen boards
+    noGames.games = 0;
+    c.measures = measure(c.board, noGames);
+    ok = c.measures.solvable();
+    if (!ok) return c;
+    c.key = canonicalKey(c.board);
+    c.shape = shapeKey(c.board);
+    c.score = scoreOf(c.measures, c.board, level);
+    return c;
+}
+
+bool better(const Candidate& a, const Candidate& b) {
+    return std::tie(a.score, a.key) < std::tie(b.score, b.key);
+}
+
+// The best kKept solvable candidates among draws [first, first + n) of the level, spread over
+// `threads` workers.
+std::vector<Candidate> candidatesFor(const GenerateOptions& o, int level, int first, int n, int threads) {
+    std::vector<std::vector<Candidate>> parts(static_cast<std::size_t>(threads));
+    auto work = [&](int t) {
+        for (int draw = first + t; draw < first + n; draw += threads) {
+            bool ok = false;
+            Candidate c = drawCandidate(o.seed, level, draw, o.measure, ok);
+            if (ok) parts[static_cast<std::size_t>(t)].push_back(std::move(c));
+        }
     };
-    return *std::min_element(fresh.begin(), fresh.end(),
-                             [&](auto* a, auto* b) { return score(a) < score(b); });
+    if (threads == 1) {
+        work(0);
+    } else {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) workers.emplace_back(work, t);
+        for (std::thread& w : workers) w.join();
+    }
+    std::vector<Candidate> all;
+    for (auto& p : parts)
+        for (auto& c : p) all.push_back(std::move(c));
+    std::sort(all.begin(), all.end(), better);
+    if (all.size() > kKept) all.resize(kKept);
+    return all;
 }
 
 }  // namespace
 
 std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
     const int count = options.count;
-    std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(count));
     int threads =
         options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, 64);
+    std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(count));
+    std::atomic<int> nextLevel{1}, done{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (int level = 1 + t; level <= count; level += threads)
+        workers.emplace_back([&] {
+            for (int level; (level = nextLevel++) <= count;) {
                 pools[static_cast<std::size_t>(level - 1)] =
-                    candidatesFor(options.seed, level, count, 0, options.candidates);
+                    candidatesFor(options, level, 0, drawsFor(level, options.candidates), 1);
+                const int d = ++done;
+                if (options.progress && d % 250 == 0) std::cerr << "  measured " << d << " levels\n";
+            }
         });
     for (std::thread& w : workers) w.join();
 
     std::vector<GeneratedLevel> levels;
-    std::set<std::string> used;
+    std::unordered_set<std::string> used;
+    std::unordered_map<std::string, int> shapeLastAt;  // shape key -> the latest level with it
     for (int level = 1; level <= count; ++level) {
         auto& pool = pools[static_cast<std::size_t>(level - 1)];
-        const Candidate* chosen = pick(pool, used, level, count);
-        // Small boards run out of new ones; draw more, still from the level's own seed.
-        for (int more = options.candidates; !chosen && more < 64 * options.candidates;
-             more += options.candidates) {
-            auto extra = candidatesFor(options.seed, level, count, more, options.candidates);
-            pool.insert(pool.end(), extra.begin(), extra.end());
-            chosen = pick(pool, used, level, count);
+        auto fresh = [&](const Candidate& c) {
+            auto it = shapeLastAt.find(c.shape);
+            return !used.count(c.key) && (it == shapeLastAt.end() || level - it->second >= kShapeWindow);
+        };
+        auto chosen = std::find_if(pool.begin(), pool.end(), fresh);
+        // All taken: draw more, still from the level's own seed, until one is new.
+        for (int more = drawsFor(level, options.candidates); chosen == pool.end(); more += 8 * threads) {
+            if (more > 4096 + 64 * options.candidates)
+                throw std::runtime_error("generate: no new board for level " + std::to_string(level));
+            pool = candidatesFor(options, level, more, 8 * threads, threads);
+            chosen = std::find_if(pool.begin(), pool.end(), fresh);
         }
-        if (!chosen) throw std::runtime_error("generate: no new board for level " + std::to_string(level));
         used.insert(chosen->key);
-        levels.push_back({chosen->board, chosen->facts});
+        shapeLastAt[chosen->shape] = level;
+        levels.push_back({std::move(chosen->board), chosen->measures});
+        pool.clear();
+        pool.shrink_to_fit();
     }
+    // The chosen boards measured again with the novice's games.
+    workers.clear();
+    nextLevel = 1;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (int level; (level = nextLevel++) <= count;) {
+                GeneratedLevel& l = levels[static_cast<std::size_t>(level - 1)];
+                l.measures = measure(l.board, options.measure);
+            }
+        });
+    for (std::thread& w : workers) w.join();
     return levels;
 }
 
