@@ -498,6 +498,27 @@ TEST(Duplicates, BoardsDifferingOnlyInLayerOrderAreNotDuplicates) {
     EXPECT_EQ(firstDuplicate({a, b}, sameAs), 0);
 }
 
+// Per-level figures for the climb's checks: a doomed share per level, shapes all different
+// unless the case says otherwise.
+std::vector<LevelReport> reportsOf(const std::vector<double>& doomed) {
+    std::vector<LevelReport> out;
+    for (std::size_t l = 0; l < doomed.size(); ++l) {
+        LevelReport r;
+        r.measures.states = 1000;
+        r.measures.doomed = static_cast<std::uint32_t>(std::lround(doomed[l] * 1000));
+        r.measures.shortest = 10;
+        r.shape = "shape " + std::to_string(l);
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<Problem>& problems) {
+    std::string s;
+    for (const Problem& p : problems) s += p.what + "\n";
+    return s;
+}
+
 TEST(Schedule, ColoursClimbAndLevelsOneToThreeTeach) {
     EXPECT_EQ(coloursFor(1), 2);
     const Shape first = shapeFor(1);
@@ -523,8 +544,13 @@ TEST(Schedule, ColoursClimbAndLevelsOneToThreeTeach) {
     double before = 0;
     for (int level = 4; level <= 20000; ++level) {
         const double t = targetDoomedShare(level);
-        ASSERT_GT(t, before) << level;
-        ASSERT_LT(t - before, 0.01) << level;  // no jump, at the teaching stretch's end either
+        const bool bandStarts = level > kTeachingLevels && (level - kTeachingLevels - 1) % kBandLevels == 0;
+        if (level <= kTeachingLevels || bandStarts) {
+            ASSERT_GT(t, before) << level;  // rising through the teaching stretch and band over band
+        } else {
+            ASSERT_EQ(t, before) << level;  // one figure a band
+        }
+        ASSERT_LE(t - before, 0.015) << level;  // no jump, at the teaching stretch's end either
         before = t;
     }
     EXPECT_GE(targetDoomedShare(4750), 0.45);
@@ -632,6 +658,73 @@ TEST(Generator, LongerRunsAppendAndTheTeachingLevelsFollowTheSchedule) {
     EXPECT_LT(median(early), median(late));
 }
 
+// With one candidate a level, small boards soon repeat a board or a recent shape, and levels 2
+// and 3 soon draw one that can be lost: the generator draws more until it has a new one.
+TEST(Generator, DrawsMoreWhenItsFirstCandidateIsTaken) {
+    GenerateOptions options;
+    options.seed = 1;
+    options.count = 40;
+    options.candidates = 1;
+    options.threads = 2;
+    const auto levels = generateLevels(options);
+    std::vector<Board> boards;
+    std::map<std::string, int> shapeAt;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        const int level = static_cast<int>(l + 1);
+        boards.push_back(levels[l].board);
+        EXPECT_TRUE(levels[l].measures.solvable()) << level;
+        if (level <= 3) {
+            EXPECT_EQ(levels[l].measures.doomed, 0u) << level;
+        }
+        auto [it, added] = shapeAt.emplace(shapeKey(levels[l].board), level);
+        if (!added) {
+            EXPECT_GE(level - it->second, kShapeWindow) << level << ": " << it->first;
+        }
+        it->second = level;
+    }
+    int sameAs = 0;
+    EXPECT_EQ(firstDuplicate(boards, sameAs), 0);
+}
+
+// With bands of 20 after 10 teaching levels, each band is laid out by rising doomed share, the
+// bands climb and no level stands out above the 50 after it; a run that ends inside a band gives
+// the same levels as a longer one.
+TEST(Generator, BandsAreLaidOutRisingWithoutSpikes) {
+    GenerateOptions options;
+    options.seed = 3;
+    options.count = 70;
+    options.threads = 4;
+    options.candidates = 6;
+    options.teachingLevels = 10;
+    options.bandLevels = 20;
+    const auto levels = generateLevels(options);
+    options.count = 55;  // inside the band 51-70
+    const auto shorter = generateLevels(options);
+    ASSERT_EQ(levels.size(), 70u);
+    ASSERT_EQ(shorter.size(), 55u);
+    for (std::size_t l = 0; l < shorter.size(); ++l) EXPECT_EQ(shorter[l].board, levels[l].board) << l + 1;
+    std::vector<LevelReport> reports;
+    std::vector<Board> boards;
+    for (const GeneratedLevel& l : levels) {
+        LevelReport r;
+        r.measures = l.measures;
+        r.shape = shapeKey(l.board);
+        reports.push_back(r);
+        boards.push_back(l.board);
+    }
+    for (int first = 11; first <= 70; first += 20) {
+        int falls = 0;
+        for (int l = first; l < first + 19; ++l)
+            falls += reports[static_cast<std::size_t>(l)].measures.doomedShare() <
+                     reports[static_cast<std::size_t>(l - 1)].measures.doomedShare();
+        EXPECT_LE(falls, 2) << "band from " << first;  // a shape too close may swap neighbours
+    }
+    std::vector<int> spikes;
+    EXPECT_EQ(joined(climbProblems(reports, bandsOf(70, 10, 20), spikes)), "");
+    int sameAs = 0;
+    EXPECT_EQ(firstDuplicate(boards, sameAs), 0);
+}
+
 TEST(Generator, ShapedBoardsHaveTheirShapeAndLookUnsorted) {
     Rng rng(3);
     for (const Shape& shape : shapesOf(7)) {
@@ -666,27 +759,6 @@ TEST(Generator, CatalogueIdentitiesAreTheColourListInOrder) {
     EXPECT_EQ(colourList(catalogue), expected);
     for (std::size_t l = 0; l < boards.size(); ++l)
         EXPECT_EQ(canonicalKey(boardOfLevel(catalogue.Levels[l])), canonicalKey(boards[l]));
-}
-
-// Per-level figures for the climb's checks: a doomed share per level, shapes all different
-// unless the case says otherwise.
-std::vector<LevelReport> reportsOf(const std::vector<double>& doomed) {
-    std::vector<LevelReport> out;
-    for (std::size_t l = 0; l < doomed.size(); ++l) {
-        LevelReport r;
-        r.measures.states = 1000;
-        r.measures.doomed = static_cast<std::uint32_t>(std::lround(doomed[l] * 1000));
-        r.measures.shortest = 10;
-        r.shape = "shape " + std::to_string(l);
-        out.push_back(r);
-    }
-    return out;
-}
-
-std::string joined(const std::vector<Problem>& problems) {
-    std::string s;
-    for (const Problem& p : problems) s += p.what + "\n";
-    return s;
 }
 
 TEST(Validate, ClimbChecksNameTheBandTheSpikesAndTheShape) {

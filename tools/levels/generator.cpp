@@ -1,8 +1,12 @@
 // The level generator. Each level draws its candidates in the shape the schedule gives its number
 // and measures them (every reachable state, up to the shipped cap); the solvable one nearest the
-// level's target doomed share wins, unless it repeats a board of the catalogue or the shape of one
-// of the 49 levels before. A level's candidates depend only on the seed and its number, so the
-// thread count changes nothing but the time taken, and the pick only on them and earlier picks.
+// level's target doomed share wins, unless it repeats a board of the catalogue or a shape too
+// close by. After the teaching stretch no level goes far above its target, and each band, once
+// picked, is laid out by rising doomed share; at most 44 levels of a band may be easier than the
+// band before's hardest, so that the band's start does not leave the one before's end standing
+// out. A level's candidates depend only on the seed and its number, so the thread count changes
+// nothing but the time taken; picks depend on them and earlier picks, and the last band is drawn
+// whole, so a longer run keeps the levels of a shorter one.
 #include "generator.hpp"
 
 #include <algorithm>
@@ -95,20 +99,23 @@ struct Candidate {
     double score = 0;   // lower is nearer the level's aim
 };
 
-// How far the candidate is from what its level asks: levels 1-3 must have no doomed state (and
-// level 1 rather 3 bottles than 4); otherwise the distance to the target doomed share, a step
-// above it counting three times one below, so that a level without a close candidate falls short
-// of the curve rather than stands out above the levels after it.
+// How far the candidate is from what its level asks: the distance to the target doomed share, a
+// step above it counting twice one below (levels 1-3 take only boards without a doomed state, and
+// level 1 rather 3 bottles than 4).
 double scoreOf(const Measures& m, const Board& board, int level) {
     const double over = m.doomedShare() - targetDoomedShare(level);
-    double score = over > 0 ? 3 * over : -over;
+    double score = over > 0 ? 2 * over : -over;
     if (level <= 3 && m.doomed > 0) score += 10;
     if (level == 1) score += static_cast<double>(board.bottles.size() - 3);
     return score;
 }
 
-// Candidates a level keeps, best first; more are drawn only if all of these are taken.
-constexpr std::size_t kKept = 8;
+// How far above its target a level after the teaching stretch may go.
+constexpr double kOvershoot = 0.005;
+
+// Candidates a level keeps: the best, and the hardest of the rest; more are drawn only if none of
+// these will do.
+constexpr std::size_t kKept = 8, kHardest = 4;
 
 int drawsFor(int level, int candidates) {
     if (level <= kTeachingLevels) return std::max(1, std::min(candidates, 8 + level / 4));
@@ -158,24 +165,80 @@ std::vector<Candidate> candidatesFor(const GenerateOptions& o, int level, int fi
     std::vector<Candidate> all;
     for (auto& p : parts)
         for (auto& c : p) all.push_back(std::move(c));
+    // The hardest few too, for a block's last level that must reach the block before's top.
+    std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
+        const double da = a.measures.doomedShare(), db = b.measures.doomedShare();
+        return da != db ? da > db : a.key < b.key;
+    });
+    std::vector<Candidate> hardest;
+    while (!all.empty() && hardest.size() < kHardest && all.size() > kKept) {
+        hardest.push_back(std::move(all.front()));
+        all.erase(all.begin());
+    }
     std::sort(all.begin(), all.end(), better);
     if (all.size() > kKept) all.resize(kKept);
+    all.insert(all.end(), std::make_move_iterator(hardest.begin()), std::make_move_iterator(hardest.end()));
+    std::stable_sort(all.begin(), all.end(), better);
     return all;
+}
+
+}  // namespace
+
+namespace {
+
+// 0 for the teaching stretch, then 1, 2, ... for the bands after it.
+int bandOf(int level, int teaching, int bandLevels) {
+    return level <= teaching ? 0 : 1 + (level - teaching - 1) / bandLevels;
+}
+
+// Lays a band's levels out by rising doomed share, each at the first place where it is no shape
+// of the 49 levels before it (the band before included): then a level is harder than few of the
+// levels after it only at the band's end, where the next band's first levels, which must mostly
+// be as hard as this band's hardest, take over.
+void arrange(std::vector<GeneratedLevel>& levels, int first, int last,
+             std::unordered_map<std::string, int>& shapeLastAt) {
+    std::vector<GeneratedLevel> band(levels.begin() + first - 1, levels.begin() + last);
+    std::vector<std::string> keys, shapes;
+    std::vector<std::size_t> order(band.size());
+    for (std::size_t i = 0; i < band.size(); ++i) {
+        order[i] = i;
+        keys.push_back(canonicalKey(band[i].board));
+        shapes.push_back(shapeKey(band[i].board));
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const double da = band[a].measures.doomedShare(), db = band[b].measures.doomedShare();
+        return da != db ? da < db : keys[a] < keys[b];
+    });
+    for (int at = first; at <= last; ++at) {
+        auto fits = [&](std::size_t i) {
+            auto it = shapeLastAt.find(shapes[i]);
+            return it == shapeLastAt.end() || at - it->second >= kShapeWindow;
+        };
+        auto pick = std::find_if(order.begin(), order.end(), fits);
+        if (pick == order.end()) pick = order.begin();
+        shapeLastAt[shapes[*pick]] = at;
+        levels[static_cast<std::size_t>(at - 1)] = std::move(band[*pick]);
+        order.erase(pick);
+    }
 }
 
 }  // namespace
 
 std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
     const int count = options.count;
+    const int teaching = options.teachingLevels, bandLevels = options.bandLevels;
+    // A band is laid out whole, so the last one is drawn to its end: a longer run keeps the levels.
+    const int lastBand = bandOf(count, teaching, bandLevels);
+    const int drawn = lastBand == 0 ? count : teaching + lastBand * bandLevels;
     int threads =
         options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, 64);
-    std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(count));
+    std::vector<std::vector<Candidate>> pools(static_cast<std::size_t>(drawn));
     std::atomic<int> nextLevel{1}, done{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&] {
-            for (int level; (level = nextLevel++) <= count;) {
+            for (int level; (level = nextLevel++) <= drawn;) {
                 pools[static_cast<std::size_t>(level - 1)] =
                     candidatesFor(options, level, 0, drawsFor(level, options.candidates), 1);
                 const int d = ++done;
@@ -183,30 +246,71 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
             }
         });
     for (std::thread& w : workers) w.join();
-
     std::vector<GeneratedLevel> levels;
     std::unordered_set<std::string> used;
     std::unordered_map<std::string, int> shapeLastAt;  // shape key -> the latest level with it
-    for (int level = 1; level <= count; ++level) {
+    std::unordered_set<std::string> bandShapes;        // shapes picked in the band so far
+    double cover = 0;  // the hardest level of the band before (the teaching stretch's last 50)
+    int below = 0;     // levels of this band that took less than `cover`
+    int bandStart = 1;
+    for (int level = 1; level <= drawn; ++level) {
+        const int band = bandOf(level, teaching, bandLevels);
         auto& pool = pools[static_cast<std::size_t>(level - 1)];
         auto fresh = [&](const Candidate& c) {
+            if (used.count(c.key) || (level <= 3 && c.measures.doomed > 0)) return false;
+            if (band > 0) return !bandShapes.count(c.shape);
             auto it = shapeLastAt.find(c.shape);
-            return !used.count(c.key) && (it == shapeLastAt.end() || level - it->second >= kShapeWindow);
+            return it == shapeLastAt.end() || level - it->second >= kShapeWindow;
         };
-        auto chosen = std::find_if(pool.begin(), pool.end(), fresh);
-        // All taken: draw more, still from the level's own seed, until one is new.
-        for (int more = drawsFor(level, options.candidates); chosen == pool.end(); more += 8 * threads) {
+        const double ceiling = band > 0 ? targetDoomedShare(level) + kOvershoot : 2.0;
+        const bool mustCover = band > 0 && below >= kShapeWindow - 6;
+        auto within = [&](const Candidate& c) {
+            const double d = c.measures.doomedShare();
+            return fresh(c) && d <= ceiling && (!mustCover || d >= cover);
+        };
+        auto chosen = std::find_if(pool.begin(), pool.end(), within);
+        // None fits: draw more, still from the level's own seed; after a few batches take the
+        // best new board below the ceiling, then any new board.
+        for (int more = drawsFor(level, options.candidates), batch = 0; chosen == pool.end();
+             more += 8 * threads, ++batch) {
+            if (batch >= 4) {
+                chosen = std::find_if(pool.begin(), pool.end(), [&](const Candidate& c) {
+                    return fresh(c) && c.measures.doomedShare() <= ceiling;
+                });
+                if (chosen == pool.end()) chosen = std::find_if(pool.begin(), pool.end(), fresh);
+                if (chosen != pool.end()) break;
+            }
             if (more > 4096 + 64 * options.candidates)
                 throw std::runtime_error("generate: no new board for level " + std::to_string(level));
-            pool = candidatesFor(options, level, more, 8 * threads, threads);
-            chosen = std::find_if(pool.begin(), pool.end(), fresh);
+            std::vector<Candidate> extra = candidatesFor(options, level, more, 8 * threads, threads);
+            pool.insert(pool.end(), std::make_move_iterator(extra.begin()),
+                        std::make_move_iterator(extra.end()));
+            std::stable_sort(pool.begin(), pool.end(), better);
+            chosen = std::find_if(pool.begin(), pool.end(), within);
         }
         used.insert(chosen->key);
-        shapeLastAt[chosen->shape] = level;
+        if (band > 0) {
+            bandShapes.insert(chosen->shape);
+            below += chosen->measures.doomedShare() < cover;
+        } else {
+            shapeLastAt[chosen->shape] = level;
+        }
         levels.push_back({std::move(chosen->board), chosen->measures});
         pool.clear();
         pool.shrink_to_fit();
+        const bool bandEnds = level == drawn || bandOf(level + 1, teaching, bandLevels) != band;
+        if (!bandEnds) continue;
+        if (band > 0) arrange(levels, bandStart, level, shapeLastAt);
+        // The next band must cover this one's hardest levels near its end (the teaching
+        // stretch's last 50).
+        cover = 0;
+        for (int l = band > 0 ? bandStart : std::max(1, level - kShapeWindow + 1); l <= level; ++l)
+            cover = std::max(cover, levels[static_cast<std::size_t>(l - 1)].measures.doomedShare());
+        below = 0;
+        bandShapes.clear();
+        bandStart = level + 1;
     }
+    levels.resize(static_cast<std::size_t>(count));
     // The chosen boards measured again with the novice's games.
     workers.clear();
     nextLevel = 1;

@@ -45,10 +45,12 @@ struct GeneratedLevel {
 struct GenerateOptions {
     std::uint64_t seed = 1;
     int count = 5000;
-    int candidates = 40;       // boards drawn per level (fewer in the teaching stretch)
-    int threads = 0;           // 0: one per core; the result does not depend on it
-    MeasureOptions measure{};  // its state cap is the shipped one
-    bool progress = false;     // a line on stderr now and then
+    int candidates = 40;                   // boards drawn per level (fewer in the teaching stretch)
+    int threads = 0;                       // 0: one per core; the result does not depend on it
+    MeasureOptions measure{};              // its state cap is the shipped one
+    int teachingLevels = kTeachingLevels;  // the stretch before the bands, and the bands laid
+    int bandLevels = kBandLevels;          // out by rising doomed share (smaller in tests)
+    bool progress = false;                 // a line on stderr now and then
 };
 
 // Levels 1 to count. A level's candidates depend only on the seed and its number, and its pick

@@ -51,7 +51,9 @@ double targetDoomedShare(int level) {
         const double x = static_cast<double>(level - 3) / (kTeachingLevels - 3);
         return 0.22 * std::pow(x, 1.5);
     }
-    return 0.22 + 0.30 * (1.0 - std::exp(-static_cast<double>(level - kTeachingLevels) / 1100.0));
+    // A step a band: each band after the teaching stretch aims at one figure.
+    const int band = (level - kTeachingLevels - 1) / kBandLevels;
+    return 0.235 + 0.013 * band;
 }
 
 std::string shapeKey(const Board& board) {

@@ -40,8 +40,9 @@ Shape shapeFor(int level);
 // The shapes levels of `colours` colours rotate through, in order.
 std::vector<Shape> shapesOf(int colours);
 
-// The doomed share a level aims at: 0 for levels 1-3, then a smooth rise, quicker in the teaching
-// stretch and slower later, towards 0.52.
+// The doomed share a level aims at: 0 for levels 1-3, then a smooth rise through the teaching
+// stretch to 0.22 at level 100, then 0.235 for levels 101-350 and 0.013 more each band after
+// (0.469 for 4601-4850).
 double targetDoomedShare(int level);
 
 // A level's shape as a player sees it: colour and bottle counts, the layers of each bottle and the
