@@ -659,7 +659,8 @@ TEST(Generator, LongerRunsAppendAndTheTeachingLevelsFollowTheSchedule) {
 }
 
 // With one candidate a level, small boards soon repeat a board or a recent shape, and levels 2
-// and 3 soon draw one that can be lost: the generator draws more until it has a new one.
+// and 3 soon draw one that can be lost: the generator draws more until it has a new one, the
+// same draws whatever the threads.
 TEST(Generator, DrawsMoreWhenItsFirstCandidateIsTaken) {
     GenerateOptions options;
     options.seed = 1;
@@ -667,6 +668,10 @@ TEST(Generator, DrawsMoreWhenItsFirstCandidateIsTaken) {
     options.candidates = 1;
     options.threads = 2;
     const auto levels = generateLevels(options);
+    options.threads = 5;  // the extra draws do not depend on the threads either
+    const auto again = generateLevels(options);
+    ASSERT_EQ(again.size(), levels.size());
+    for (std::size_t l = 0; l < levels.size(); ++l) EXPECT_EQ(again[l].board, levels[l].board) << l + 1;
     std::vector<Board> boards;
     std::map<std::string, int> shapeAt;
     for (std::size_t l = 0; l < levels.size(); ++l) {

@@ -97,6 +97,7 @@ struct Candidate {
     std::string key;    // the board up to colour names and bottle order
     std::string shape;  // shapeKey
     double score = 0;   // lower is nearer the level's aim
+    int draw = 0;       // its number among the level's draws: the last tie-break
 };
 
 // How far the candidate is from what its level asks: the distance to the target doomed share, a
@@ -109,6 +110,10 @@ double scoreOf(const Measures& m, const Board& board, int level) {
     if (level == 1) score += static_cast<double>(board.bottles.size() - 3);
     return score;
 }
+
+// Draws a level makes at a time when none of its candidates will do: a fixed number, whatever the
+// threads, so that the levels do not depend on them.
+constexpr int kExtraDraws = 64;
 
 // How far above its target a level after the teaching stretch may go.
 constexpr double kOvershoot = 0.005;
@@ -137,11 +142,12 @@ Candidate drawCandidate(std::uint64_t seed, int level, int draw, const MeasureOp
     c.key = canonicalKey(c.board);
     c.shape = shapeKey(c.board);
     c.score = scoreOf(c.measures, c.board, level);
+    c.draw = draw;
     return c;
 }
 
 bool better(const Candidate& a, const Candidate& b) {
-    return std::tie(a.score, a.key) < std::tie(b.score, b.key);
+    return std::tie(a.score, a.key, a.draw) < std::tie(b.score, b.key, b.draw);
 }
 
 // The best kKept solvable candidates among draws [first, first + n) of the level, spread over
@@ -168,7 +174,7 @@ std::vector<Candidate> candidatesFor(const GenerateOptions& o, int level, int fi
     // The hardest few too, for a block's last level that must reach the block before's top.
     std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
         const double da = a.measures.doomedShare(), db = b.measures.doomedShare();
-        return da != db ? da > db : a.key < b.key;
+        return da != db ? da > db : std::tie(a.key, a.draw) < std::tie(b.key, b.draw);
     });
     std::vector<Candidate> hardest;
     while (!all.empty() && hardest.size() < kHardest && all.size() > kKept) {
@@ -269,11 +275,11 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
             return fresh(c) && d <= ceiling && (!mustCover || d >= cover);
         };
         auto chosen = std::find_if(pool.begin(), pool.end(), within);
-        // None fits: draw more, still from the level's own seed; after a few batches take the
-        // best new board below the ceiling, then any new board.
+        // None fits: draw more, still from the level's own seed; after two batches take the best
+        // new board below the ceiling, then any new board.
         for (int more = drawsFor(level, options.candidates), batch = 0; chosen == pool.end();
-             more += 8 * threads, ++batch) {
-            if (batch >= 4) {
+             more += kExtraDraws, ++batch) {
+            if (batch >= 2) {
                 chosen = std::find_if(pool.begin(), pool.end(), [&](const Candidate& c) {
                     return fresh(c) && c.measures.doomedShare() <= ceiling;
                 });
@@ -282,7 +288,7 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
             }
             if (more > 4096 + 64 * options.candidates)
                 throw std::runtime_error("generate: no new board for level " + std::to_string(level));
-            std::vector<Candidate> extra = candidatesFor(options, level, more, 8 * threads, threads);
+            std::vector<Candidate> extra = candidatesFor(options, level, more, kExtraDraws, threads);
             pool.insert(pool.end(), std::make_move_iterator(extra.begin()),
                         std::make_move_iterator(extra.end()));
             std::stable_sort(pool.begin(), pool.end(), better);
@@ -303,9 +309,11 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
         if (band > 0) arrange(levels, bandStart, level, shapeLastAt);
         // The next band must cover this one's hardest levels near its end (the teaching
         // stretch's last 50).
+        // A level that had to go above its ceiling does not raise the bar.
         cover = 0;
         for (int l = band > 0 ? bandStart : std::max(1, level - kShapeWindow + 1); l <= level; ++l)
             cover = std::max(cover, levels[static_cast<std::size_t>(l - 1)].measures.doomedShare());
+        if (band > 0) cover = std::min(cover, targetDoomedShare(level) + kOvershoot);
         below = 0;
         bandShapes.clear();
         bandStart = level + 1;
