@@ -199,10 +199,15 @@ int bandOf(int level, int teaching, int bandLevels) {
 
 // Lays a band's levels out by rising doomed share, each at the first place where it is no shape
 // of the 49 levels before it (the band before included): then a level is harder than few of the
-// levels after it only at the band's end, where the next band's first levels, which must mostly
-// be as hard as this band's hardest, take over.
+// levels after it only at the band's end, where the next band's first levels take over. Those
+// must hold six as hard as the hardest of the 50 before the band among their first 44: when the
+// band has more easier levels than that, its six easiest of the rest move up to places 39-44.
 void arrange(std::vector<GeneratedLevel>& levels, int first, int last,
              std::unordered_map<std::string, int>& shapeLastAt) {
+    // The hardest of the 50 levels before the band: six of the band's first 44 must be as hard.
+    double before = 0;
+    for (int l = std::max(1, first - kShapeWindow); l < first; ++l)
+        before = std::max(before, levels[static_cast<std::size_t>(l - 1)].measures.doomedShare());
     std::vector<GeneratedLevel> band(levels.begin() + first - 1, levels.begin() + last);
     std::vector<std::string> keys, shapes;
     std::vector<std::size_t> order(band.size());
@@ -215,6 +220,15 @@ void arrange(std::vector<GeneratedLevel>& levels, int first, int last,
         const double da = band[a].measures.doomedShare(), db = band[b].measures.doomedShare();
         return da != db ? da < db : keys[a] < keys[b];
     });
+    // Too many easier than that: the six easiest of the others come before the 45th place.
+    constexpr std::ptrdiff_t kLift = 6, kAt = kShapeWindow - 6 - kLift;
+    const auto easier = std::count_if(order.begin(), order.end(),
+                                      [&](std::size_t i) { return band[i].measures.doomedShare() < before; });
+    if (easier > kAt + kLift && easier + kLift <= static_cast<std::ptrdiff_t>(order.size())) {
+        std::vector<std::size_t> lifted(order.begin() + easier, order.begin() + easier + kLift);
+        order.erase(order.begin() + easier, order.begin() + easier + kLift);
+        order.insert(order.begin() + kAt, lifted.begin(), lifted.end());
+    }
     for (int at = first; at <= last; ++at) {
         auto fits = [&](std::size_t i) {
             auto it = shapeLastAt.find(shapes[i]);
@@ -306,6 +320,7 @@ std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options) {
         pool.shrink_to_fit();
         const bool bandEnds = level == drawn || bandOf(level + 1, teaching, bandLevels) != band;
         if (!bandEnds) continue;
+        if (options.progress) std::cerr << "  picked levels up to " << level << "\n";
         if (band > 0) arrange(levels, bandStart, level, shapeLastAt);
         // The next band must cover this one's hardest levels near its end (the teaching
         // stretch's last 50).
