@@ -81,7 +81,7 @@ void validateShipped(benchmark::State& state) {
     for (auto _ : state) {
         const Validation v = validateCatalogue(catalogue);
         if (!v.problems.empty()) state.SkipWithError(v.problems.front().what.c_str());
-        benchmark::DoNotOptimize(v.facts.data());
+        benchmark::DoNotOptimize(v.levels.data());
     }
     state.counters["levels"] = static_cast<double>(catalogue.Levels.size());
 }

@@ -1,10 +1,13 @@
-// The level generator: seeded random boards, each proven solvable by the solver, picked level by
-// level to follow a rising difficulty curve, with no two levels the same board.
+// The level generator: seeded random boards of each level's shape, measured, and picked level by
+// level nearest the schedule's doomed share, no two levels the same board and no two within 50
+// levels the same shape.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "measure.hpp"
 #include "puzzle/rules/level_catalogue.hpp"
+#include "schedule.hpp"
 #include "solver/board.hpp"
 
 namespace qm::levels {
@@ -25,34 +28,34 @@ private:
     std::uint64_t state_;
 };
 
-// What the solver says about a level.
-struct LevelFacts {
-    int colours = 0;
-    int bottles = 0;
-    int shortest = -1;           // fewest pours; -1 when unsolvable
-    std::uint64_t expanded = 0;  // states the shortest proof expanded: the difficulty figure
-    std::uint64_t deadEnds = 0;  // states met with no useful pour
-    int lowerBound = 0;
-};
-
-LevelFacts factsOf(const Board& board);
-
 // Full bottles of `colours` colours, four layers each, that look unsorted (no bottle of one
 // colour, no run of three, few equal neighbours), then `empties` empty bottles.
 Board randomBoard(Rng& rng, int colours, int empties);
 
+// A board of the shape: its layers shuffled so that no bottle holds a run of three or starts
+// one colour and few layers sit on their own colour, the filled bottles in random order, the
+// empty ones last.
+Board shapedBoard(Rng& rng, const Shape& shape);
+
 struct GeneratedLevel {
     Board board;
-    LevelFacts facts;
+    Measures measures;
 };
 
 struct GenerateOptions {
     std::uint64_t seed = 1;
-    int count = 1000;
-    int candidates = 128;  // boards tried per level
-    int threads = 0;       // 0: one per core; the result does not depend on it
+    int count = 5000;
+    int candidates = 40;                   // boards drawn per level (fewer in the teaching stretch)
+    int threads = 0;                       // 0: one per core; the result does not depend on it
+    MeasureOptions measure{};              // its state cap is the shipped one
+    int teachingLevels = kTeachingLevels;  // the stretch before the bands, and the bands laid
+    int bandLevels = kBandLevels;          // out by rising doomed share (smaller in tests)
+    bool progress = false;                 // a line on stderr now and then
 };
 
+// Levels 1 to count. A level's candidates depend only on the seed and its number, and its pick
+// only on them and the levels before it, so the first N levels of a longer run are the N levels
+// of a shorter one.
 std::vector<GeneratedLevel> generateLevels(const GenerateOptions& options);
 
 // The catalogue records of the boards. Colour identity j is identities[j]; each level's colours

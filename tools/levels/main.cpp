@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "curve.hpp"
 #include "generator.hpp"
+#include "measure.hpp"
 #include "palette.hpp"
 #include "puzzle/rules/level_catalogue.hpp"
 #include "solver/board.hpp"
@@ -34,9 +36,15 @@ struct CommandHelp {
 constexpr CommandHelp kCommands[] = {
     {"generate",
      R"help(  quillmere-levels generate [--seed N] [--count N] [--out FILE] [--palette FILE] [--jobs N]
-      Generates the catalogue (default 1000 levels, seed 1) in the compact form, every level
-      proven solvable without an extra tube; the same seed and count give the same file, whatever
-      --jobs. Colour identities are the palette's colours. Writes to stdout without --out.
+                            [--candidates N] [--write-cache]
+      Generates the catalogue (default 5000 levels, seed 1) in the compact form: each level drawn
+      in the shape its number gives, measured (see measure), and picked nearest the doomed share
+      its number aims at; every level is proven solvable without an extra tube and has at most
+      100000 reachable states. The same seed gives the same levels whatever --jobs, and the first
+      N levels of a longer run are those of --count N. --candidates: boards drawn per level after
+      the teaching stretch (default 40). --write-cache (with --out) also writes the measures cache
+      beside the catalogue. Colour identities are the palette's colours. Writes to stdout without
+      --out.
 )help"},
     {"solve", R"help(  quillmere-levels solve [--shortest] [--fill N] [--limit N] [FILE|-]
       Solves a board in the text form below (stdin without FILE or with '-'). Prints the pours,
@@ -45,11 +53,32 @@ constexpr CommandHelp kCommands[] = {
       (default: one per four layers of a colour). --limit: the states it may store before it
       gives up (default 10000000; exit 3).
 )help"},
-    {"validate", R"help(  quillmere-levels validate [--palette FILE] FILE
-      Checks that every level loads, can be completed without an extra tube, and is no other
-      level with colours renamed and bottles reordered; prints medians per band of 50 levels
-      (colours, bottles, shortest solution, difficulty = states the shortest proof expanded, dead
-      ends) and whether they rise band over band. Exits 1 naming the first bad level.
+    {"validate", R"help(  quillmere-levels validate [--palette FILE] [--write-cache] [--no-cache] FILE
+      Checks that every level loads, is proven solvable without an extra tube, has at most 100000
+      reachable states without it and is no other level with colours renamed and bottles
+      reordered; measures every level (from the measures cache beside the catalogue, FILE with
+      .measures.json for .json, where it has them; every 97th level is measured again and must
+      agree) and prints per band the medians of colours, bottles, reachable states, doomed share,
+      shortest solution and novice loss rate. Fails (exit 1, naming the band or the levels and the
+      figures) when a band of 250 after level 100 has a lower median doomed share than the band
+      before, when more than 1% of levels are spikes (harder than the 90th percentile of the 50
+      levels after them) or when two levels within 50 share a shape. --write-cache measures every
+      level and writes the cache; --no-cache ignores it. --band N and --teaching N set the band
+      size and the teaching stretch (for small test catalogues).
+)help"},
+    {"measure", R"help(  quillmere-levels measure [--fill N] [--cap N] [--games N] [--seed N] [FILE|-]
+      Measures a board in the text form below: its reachable states without an extra tube
+      (boards that differ only in bottle order counted once), the share of them from which it can
+      no longer be completed (the doomed share), the fewest pours that complete it, and the share
+      of a seeded novice's games (pours onto a matching colour when there are any, else into an
+      empty bottle, at random) that reach such a state. --cap: states counted before it stops
+      and says "over the cap" (default 100000; exit 3). --games (default 256), --seed (default 1).
+      Exit 1 when it cannot be completed.
+)help"},
+    {"curve", R"help(  quillmere-levels curve [--palette FILE] [--band N] [--teaching N] CATALOGUE OUT.png
+      Draws the catalogue's measures per level into a PNG: the doomed share, the novice loss rate
+      and the shortest solution, each a panel of dots with its moving median over 51 levels, the
+      band edges marked. Measures come from the cache beside the catalogue where it has them.
 )help"},
     {"colors", R"help(  quillmere-levels colors [--palette FILE] [FILE]
       Prints the colour-list file of the catalogue (default the shipped one) on stdout: one
@@ -82,7 +111,8 @@ Board text form:
 
 constexpr const char* kExitStatus = R"help(
 Exit status: 0 done (or help shown), 1 unsolvable board or a bad catalogue, 2 bad arguments or
-unreadable input, 3 the solver gave up within its state limit.
+unreadable input, 3 the solver gave up within its state limit, or the board has more reachable
+states than the measure's cap.
 )help";
 
 // Exit codes; the README lists them.
@@ -103,7 +133,9 @@ bool printedCommandHelp(int argc, char** argv, const std::string& command) {
     if (!asked) return false;
     for (const CommandHelp& c : kCommands)
         if (command == c.name) {
-            std::cout << "Usage:\n" << c.usage << (command == "solve" ? kBoardForm : "") << kExitStatus;
+            std::cout << "Usage:\n"
+                      << c.usage << (command == "solve" || command == "measure" ? kBoardForm : "")
+                      << kExitStatus;
             return true;
         }
     return false;
@@ -190,18 +222,32 @@ levelseditor loadLevels(const std::string& path, const std::vector<Rgb>& palette
 int runGenerate(const Args& args) {
     GenerateOptions options;
     options.seed = static_cast<std::uint64_t>(number(args, "--seed", 1));
-    options.count = static_cast<int>(number(args, "--count", 1000));
+    options.count = static_cast<int>(number(args, "--count", 5000));
     options.threads = static_cast<int>(number(args, "--jobs", 0));
+    options.candidates = static_cast<int>(number(args, "--candidates", options.candidates));
+    options.progress = true;
     if (options.count < 1) throw UsageError("--count must be at least 1");
+    if (options.candidates < 1) throw UsageError("--candidates must be at least 1");
+    const std::string out = text(args, "--out", "");
+    const bool writeCache = args.options.count("--write-cache") > 0;
+    if (writeCache && out.empty()) throw UsageError("--write-cache needs --out FILE");
     std::vector<Color> identities;
     for (const Rgb& c : loadPalette(args))
         identities.push_back(
             {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f});
+    const auto started = std::chrono::steady_clock::now();
     const auto levels = generateLevels(options);
     std::vector<Board> boards;
-    for (const GeneratedLevel& l : levels) boards.push_back(l.board);
-    writeOut(text(args, "--out", ""), writeCompactCatalogue(catalogueOf(boards, identities, options.seed)));
-    std::cerr << "generated " << levels.size() << " levels, seed " << options.seed << "\n";
+    MeasureCache cache;
+    for (const GeneratedLevel& l : levels) {
+        boards.push_back(l.board);
+        cache.put(MeasureCache::keyOf(l.board, colourCount(l.board)), l.measures);
+    }
+    writeOut(out, writeCompactCatalogue(catalogueOf(boards, identities, options.seed)));
+    if (writeCache) writeOut(cachePathFor(out), cache.json(options.measure));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "generated %zu levels, seed %llu, in %.0f s\n", levels.size(),
+                 static_cast<unsigned long long>(options.seed), seconds);
     return kDone;
 }
 
@@ -228,6 +274,25 @@ int runSolve(const Args& args) {
     return kDone;
 }
 
+// The measures cache beside the catalogue, if it is there and readable; a bad one is reported
+// and measured around.
+MeasureCache readCache(const std::string& cataloguePath, const MeasureOptions& options, bool& found) {
+    const std::string path = cachePathFor(cataloguePath);
+    found = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::stringstream s;
+    s << in.rdbuf();
+    try {
+        MeasureCache cache = MeasureCache::parse(s.str(), options);
+        found = true;
+        return cache;
+    } catch (const std::exception& e) {
+        std::cout << "the measures cache " << path << " is unreadable (" << e.what() << "); measuring all\n";
+        return {};
+    }
+}
+
 int runValidate(const Args& args) {
     if (args.files.size() != 1) throw UsageError("validate takes one catalogue file");
     const auto started = std::chrono::steady_clock::now();
@@ -238,14 +303,66 @@ int runValidate(const Args& args) {
         std::cout << "does not load: " << e.what() << "\n";
         return kRefused;
     }
-    const Validation v = validateCatalogue(catalogue);
-    printBandTable(v.facts, std::cout);
+    ValidateOptions options;
+    options.bandLevels = static_cast<int>(number(args, "--band", kBandLevels));
+    options.teachingLevels = static_cast<int>(number(args, "--teaching", kTeachingLevels));
+    if (options.bandLevels < 1) throw UsageError("--band must be at least 1");
+    const bool writeCache = args.options.count("--write-cache") > 0;
+    bool found = false;
+    MeasureCache cache;
+    if (!writeCache && !args.options.count("--no-cache"))
+        cache = readCache(args.files[0], options.measure, found);
+    if (found) options.cache = &cache;
+    const Validation v = validateCatalogue(catalogue, options);
+    printBandTable(v, std::cout);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%zu levels checked in %.1f s\n", catalogue.Levels.size(), seconds);
+    std::printf(
+        "%zu levels checked in %.1f s; measured %d (%d of them again against the cache), %d from the cache\n",
+        catalogue.Levels.size(), seconds, v.measured, v.resampled, v.fromCache);
+    if (writeCache) {
+        writeOut(cachePathFor(args.files[0]), v.cache.json(options.measure));
+        std::cout << "wrote " << cachePathFor(args.files[0]) << "\n";
+    }
     for (const Problem& p : v.problems) std::cout << p.what << "\n";
     if (v.problems.empty()) return kDone;
-    std::cout << "first bad level: " << v.problems.front().level << "\n";
+    std::cout << (v.problems.front().level > 0
+                      ? "first bad level: " + std::to_string(v.problems.front().level)
+                      : std::string("the catalogue does not climb as it should"))
+              << "\n";
     return kRefused;
+}
+
+int runMeasure(const Args& args) {
+    if (args.files.size() > 1) throw UsageError("measure takes one board");
+    const Board board = parseBoard(readFile(args.files.empty() ? "-" : args.files[0]));
+    MeasureOptions options;
+    options.fill = static_cast<int>(number(args, "--fill", -1));
+    options.stateCap =
+        static_cast<std::size_t>(number(args, "--cap", static_cast<long long>(kShippedStateCap)));
+    options.games = static_cast<int>(number(args, "--games", options.games));
+    options.seed = static_cast<std::uint64_t>(number(args, "--seed", 1));
+    if (options.stateCap < 1) throw UsageError("--cap must be at least 1");
+    const Measures m = measure(board, options);
+    std::cout << describe(m, options.stateCap) << "\n";
+    if (m.overCap) return kGaveUp;
+    return m.shortest < 0 ? kRefused : kDone;
+}
+
+int runCurve(const Args& args) {
+    if (args.files.size() != 2) throw UsageError("curve takes a catalogue and an output file");
+    const levelseditor catalogue = loadLevels(args.files[0], loadPalette(args));
+    ValidateOptions options;
+    options.bandLevels = static_cast<int>(number(args, "--band", kBandLevels));
+    options.teachingLevels = static_cast<int>(number(args, "--teaching", kTeachingLevels));
+    if (options.bandLevels < 1) throw UsageError("--band must be at least 1");
+    bool found = false;
+    const MeasureCache cache = readCache(args.files[0], options.measure, found);
+    if (found) options.cache = &cache;
+    options.sampleEvery = 0;
+    const Validation v = validateCatalogue(catalogue, options);
+    drawCurve(v, args.files[1]);
+    std::cerr << "drew " << v.levels.size() << " levels into " << args.files[1] << "\n";
+    return kDone;
 }
 
 int runColors(const Args& args) {
@@ -311,10 +428,17 @@ int run(int argc, char** argv) {
     }
     if (printedCommandHelp(argc, argv, command)) return kDone;
     if (command == "generate")
-        return runGenerate(
-            parseArgs(argc, argv, 2, {"--seed", "--count", "--out", "--palette", "--jobs"}, {}));
+        return runGenerate(parseArgs(argc, argv, 2,
+                                     {"--seed", "--count", "--out", "--palette", "--jobs", "--candidates"},
+                                     {"--write-cache"}));
     if (command == "solve") return runSolve(parseArgs(argc, argv, 2, {"--fill", "--limit"}, {"--shortest"}));
-    if (command == "validate") return runValidate(parseArgs(argc, argv, 2, {"--palette"}, {}));
+    if (command == "validate")
+        return runValidate(
+            parseArgs(argc, argv, 2, {"--palette", "--band", "--teaching"}, {"--write-cache", "--no-cache"}));
+    if (command == "measure")
+        return runMeasure(parseArgs(argc, argv, 2, {"--fill", "--cap", "--games", "--seed"}, {}));
+    if (command == "curve")
+        return runCurve(parseArgs(argc, argv, 2, {"--palette", "--band", "--teaching"}, {}));
     if (command == "colors") return runColors(parseArgs(argc, argv, 2, {"--palette"}, {}));
     if (command == "palette")
         return runPalette(parseArgs(argc, argv, 2, {"--seed", "--size", "--out", "--catalogue"}, {}));
