@@ -12,6 +12,7 @@
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
 #include "support/files.hpp"
+#include "support/game_engine.hpp"
 #include "support/programs.hpp"
 
 namespace qm::headless {
@@ -58,13 +59,14 @@ TEST(DriverPathTest, TheLevelGridHasAPathForEveryButtonAndTheListScrollsToTheLas
         EXPECT_TRUE(paths.insert(o["path"]).second) << "twice: " << o["path"];
         buttons += o["name"] == "LevelButton";
     }
-    ASSERT_GE(buttons, 1000);
+    const int levels = test::shippedLevelCount();
+    ASSERT_EQ(buttons, levels);
     EXPECT_TRUE(paths.count("Canvas/Scroll/SpawnArea/LevelButton"));  // the first keeps its plain name
     EXPECT_EQ(object(d, "Canvas/Scroll/SpawnArea/LevelButton#950")["visible"], false);  // below the list
 
-    // `set` moves the list to its end: the 1000th button comes into the list's window.
+    // `set` moves the list to its end: the last level's button comes into the list's window.
     d = s.run("set Canvas/Scroll ScrollView.normalizedPosition 0\nframes 1\n");
-    const json& last = object(d, "Canvas/Scroll/SpawnArea/LevelButton#1000");
+    const json& last = object(d, "Canvas/Scroll/SpawnArea/LevelButton#" + std::to_string(levels));
     EXPECT_EQ(last["visible"], true);
     EXPECT_EQ(object(d, "Canvas/Scroll/SpawnArea/LevelButton")["visible"], false);  // scrolled away
     EXPECT_EQ(object(d, "Canvas/Scroll")["components"]["ScrollView"]["normalizedPosition"], 0);
@@ -132,11 +134,18 @@ TEST(DriverViewTest, ASwipeGlidesOnAndStopsAtTheListsEnd) {
     EXPECT_LT(rectY(glided, row2), rectY(released, row2) - 300);
     EXPECT_EQ(rectY(still, row2), rectY(s.run("frames 10\n"), row2)) << "at rest";
 
+    // Swipes in batches until the list stands at its end (a batch glides about a hundred rows).
     std::string swipes;
-    for (int i = 0; i < 60; ++i) swipes += "drag 540 1400 540 300 6\n";
+    for (int i = 0; i < 50; ++i) swipes += "drag 540 1400 540 300 6\n";
+    auto position = [](const json& dump) {
+        return object(dump, "Canvas/Scroll")["components"]["ScrollView"]["normalizedPosition"].get<float>();
+    };
     json end = s.run(swipes + "wait 3\n");
-    EXPECT_EQ(object(end, "Canvas/Scroll")["components"]["ScrollView"]["normalizedPosition"], 0);
-    EXPECT_EQ(object(end, "Canvas/Scroll/SpawnArea/LevelButton#1000")["visible"], true);
+    for (int batch = 1; batch < 40 && position(end) > 0; ++batch) end = s.run(swipes + "wait 3\n");
+    EXPECT_EQ(position(end), 0);
+    const std::string last =
+        "Canvas/Scroll/SpawnArea/LevelButton#" + std::to_string(test::shippedLevelCount());
+    EXPECT_EQ(object(end, last)["visible"], true);
 }
 
 TEST(DriverViewTest, ADialogHidesWhatItCoversUntilItIsAnswered) {
@@ -241,7 +250,9 @@ TEST(DriverScriptTest, TheExampleScriptOfTheNewCommandsRunsClean) {
     std::ifstream dumpIn(dir / "end.json");
     json d = json::parse(dumpIn);
     EXPECT_EQ(d["scene"], "LevelSelection");  // the menu asks for "levelselection"
-    EXPECT_EQ(object(d, "Canvas/Scroll/SpawnArea/LevelButton#1000")["visible"], true);
+    const std::string last =
+        "Canvas/Scroll/SpawnArea/LevelButton#" + std::to_string(test::shippedLevelCount());
+    EXPECT_EQ(object(d, last)["visible"], true);
     EXPECT_TRUE(fs::exists(dir / "grid-end.png"));
     fs::remove_all(dir);
 }

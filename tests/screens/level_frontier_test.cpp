@@ -36,6 +36,7 @@ protected:
 };
 
 TEST_F(FrontierTest, ThePlayersLevelComesIntoTheListAndTheSecondPressGoesBackToTheTop) {
+    const int last = test::shippedLevelCount();
     struct Case {
         const char* name;
         int unlock;
@@ -45,7 +46,7 @@ TEST_F(FrontierTest, ThePlayersLevelComesIntoTheListAndTheSecondPressGoesBackToT
         float endsAt;  // the list's position after the first press; -1: anywhere
     } cases[] = {
         {"far down the list", 950, 950, 1, "My level v", "Top ^", -1},
-        {"beyond the list: its last button", 5000, 1000, 1, "My level v", "Top ^", 0},
+        {"beyond the list: its last button", last + 1000, last, 1, "My level v", "Top ^", 0},
         {"near the top, scrolled away from", 3, 3, 0.5f, "My level ^", "hidden", 1},
     };
     for (const Case& c : cases) {
@@ -124,7 +125,8 @@ TEST_F(FrontierTest, AtTheListsEndTheLastRowLiesAboveTheButton) {
     list().normalizedPosition = 0;
     frames(2);
     Rect jumpRect = part<Image>(kJump).screenRect();
-    for (int level = 996; level <= 1000; ++level) {
+    const int last = test::shippedLevelCount();
+    for (int level = last - 4; level <= last; ++level) {
         Rect r = part<Image>(button(level)).screenRect();
         EXPECT_LT(r.y + r.h, jumpRect.y) << level;
         EXPECT_TRUE(inList(level)) << level;

@@ -256,11 +256,13 @@ TEST_F(Scenes, EveryBottleOfTheNextLevelIsMadeFromTheEquippedSkin) {
 
 TEST_F(Scenes, TheLevelGridHasOneButtonPerShippedLevelAndAFreshInstallOpensOnlyTheFirst) {
     open("LevelSelection");
-    ASSERT_EQ(object("Canvas/Scroll/SpawnArea").children().size(), 1000u);
+    const int last = test::shippedLevelCount();
+    ASSERT_GE(last, 5000);
+    ASSERT_EQ(object("Canvas/Scroll/SpawnArea").children().size(), static_cast<std::size_t>(last));
     struct Case {
         int level;
         bool locked, current;
-    } cases[] = {{1, false, true}, {2, true, false}, {1000, true, false}};
+    } cases[] = {{1, false, true}, {2, true, false}, {last, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         SceneObject& b = levelButton(c.level);

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/engine.hpp"
+#include "puzzle/catalogue_cache.hpp"
 #include "scenes/game_scenes.hpp"
+#include "scenes/scene_data.hpp"
 #include "support/frames.hpp"
 
 namespace qm::test {
@@ -25,6 +27,12 @@ inline std::unique_ptr<Engine> openGame(const std::string& scene, const std::fil
     engine->loadSceneNow(scene);
     frames(*engine, 2);
     return engine;
+}
+
+// Levels in the shipped catalogue: one button each in the level grid, the last one its end.
+inline int shippedLevelCount() {
+    return static_cast<int>(
+        gameCatalogue(QM_ASSETS_DIR, {}, shippedPalette(QM_ASSETS_DIR).size())->Levels.size());
 }
 
 }  // namespace qm::test
