@@ -193,8 +193,9 @@ function progressKept(d, when) {
         `${when}: the consent answer was not kept (store ${JSON.stringify(d.store)})`);
 }
 
-// Level 1: bottles 1 and 2 hold [a b a b], bottle 3 is empty; seven pours sort it.
-const kPours = [[0, 2], [1, 2], [0, 1], [0, 2], [1, 0], [1, 2], [1, 0]];
+// Level 1: bottle 1 holds [a b a b] and bottle 2 [b a b a], bottom first; bottle 3 is empty;
+// seven pours sort it.
+const kPours = [[0, 2], [1, 0], [1, 2], [0, 1], [0, 2], [1, 0], [1, 2]];
 const bottle = (i) => `Board/Grid1/Slot${i}/Bottle`;
 
 // Its close counts down first; touched until the ad is gone.
