@@ -39,7 +39,7 @@ const WordInfo* detail::wordInfo() {
     return table.get();
 }
 
-namespace {
+namespace detail {
 
 void checkBoard(const Board& board) {
     if (static_cast<int>(board.bottles.size()) > kSlots) throw BoardError("board: more than 16 bottles");
@@ -51,7 +51,6 @@ void checkBoard(const Board& board) {
     }
 }
 
-// The board's words in its own bottle order, unused slots absent.
 State wordsOf(const Board& board) {
     State s;
     s.w.fill(kAbsent);
@@ -63,6 +62,10 @@ State wordsOf(const Board& board) {
     }
     return s;
 }
+
+}  // namespace detail
+
+namespace {
 
 // Turns the chain of canonical states back into moves on the board's own bottles: at each step,
 // the first legal pour whose result is the next state.

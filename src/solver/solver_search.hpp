@@ -13,6 +13,12 @@
 
 namespace qm::levels::detail {
 
+// A board the solver cannot hold (more than 16 bottles, 4 layers a bottle or 15 colours) is a
+// BoardError naming what is wrong.
+void checkBoard(const Board& board);
+// The board's words in its own bottle order, unused slots absent.
+State wordsOf(const Board& board);
+
 // Open addressing from state to node number; the slot keeps half the hash to skip most misses.
 class StateTable {
 public:

@@ -10,6 +10,7 @@
 #include "platform/log.hpp"
 #include "platform/store.hpp"
 #include "platform/store_fault_vfs.hpp"
+#include "support/files.hpp"
 
 namespace qm {
 namespace {
@@ -17,22 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, Store::Value>;
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("qm-store-rows-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
+// A fresh folder per test, removed with everything in it afterwards.
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("qm-store-rows-test") {}
 };
 
 fs::path withSuffix(fs::path path, const std::string& suffix) {

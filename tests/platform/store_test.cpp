@@ -18,6 +18,7 @@
 #include <random>
 
 #include "platform/log.hpp"
+#include "support/files.hpp"
 
 namespace qm {
 namespace {
@@ -26,22 +27,8 @@ namespace fs = std::filesystem;
 using Values = std::map<std::string, Store::Value>;
 
 // A fresh folder per test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("qm-store-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("qm-store-test") {}
 };
 
 fs::path withSuffix(fs::path path, const std::string& suffix) {

@@ -16,24 +16,8 @@ using namespace detail;
 
 namespace {
 
-void checkBoard(const Board& board) {
-    if (static_cast<int>(board.bottles.size()) > kSlots) throw BoardError("board: more than 16 bottles");
-    for (const Bottle& bottle : board.bottles) {
-        if (bottle.size() > 4) throw BoardError("board: a bottle holds more than 4");
-        for (int colour : bottle)
-            if (colour < 0 || colour >= kMaxColours) throw BoardError("board: colours must be 0 to 14");
-    }
-}
-
 State startOf(const Board& board) {
-    State s;
-    s.w.fill(kAbsent);
-    for (std::size_t b = 0; b < board.bottles.size(); ++b) {
-        Word word = 0;
-        for (std::size_t i = 0; i < board.bottles[b].size(); ++i)
-            word = static_cast<Word>(word | ((board.bottles[b][i] + 1) << (4 * i)));
-        s.w[b] = word;
-    }
+    State s = wordsOf(board);
     canonicalise(s);
     return s;
 }
