@@ -217,11 +217,11 @@ std::optional<std::string> soundProblem(const fs::path& file) {
         if (auto problem = oggStructure(bytes)) return "cannot be decoded: " + *problem;
         return std::nullopt;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length))
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &samples, &length))
         return std::string("cannot be decoded: ") + SDL_GetError();
     SDL_FreeWAV(samples);
     return std::nullopt;
