@@ -10,8 +10,11 @@
 // bottles are named by their number from 1. Colours are four numbers r, g, b, a in both forms.
 #include "puzzle/rules/level_catalogue.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -297,14 +300,31 @@ levelseditor loadCatalogue(const std::filesystem::path& file, std::size_t palett
     }
 }
 
+// Each distinct colour value is turned into text once rather than at every layer: a value met
+// before has its text in the list already, and of the values that share a text, the first one met
+// is the text's first appearance.
 std::vector<std::string> colourList(const levelseditor& catalogue) {
+    using Bits = std::array<std::uint32_t, 4>;
+    struct BitsHash {
+        std::size_t operator()(const Bits& b) const {
+            std::uint64_t h = 0x9E3779B97F4A7C15ull;
+            for (std::uint32_t w : b) h = (h ^ w) * 0x100000001B3ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_set<Bits, BitsHash> values;
+    std::unordered_set<std::string> texts;
     std::vector<std::string> list;
-    std::unordered_set<std::string> seen;
     for (const leveldata& level : catalogue.Levels)
         for (const TotalBottles& bottle : level.TotalNumberofBottles)
-            for (const Color& colour : bottle.ColorsInBottle)
-                if (std::string text = rules::colourText(colour); seen.insert(text).second)
+            for (const Color& colour : bottle.ColorsInBottle) {
+                const float parts[4] = {colour.r, colour.g, colour.b, colour.a};
+                Bits bits;
+                std::memcpy(bits.data(), parts, sizeof parts);
+                if (!values.insert(bits).second) continue;
+                if (std::string text = rules::colourText(colour); texts.insert(text).second)
                     list.push_back(std::move(text));
+            }
     return list;
 }
 
