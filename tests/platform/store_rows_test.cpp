@@ -10,23 +10,20 @@
 #include "platform/log.hpp"
 #include "platform/store.hpp"
 #include "platform/store_fault_vfs.hpp"
+#include "platform/store_kit.hpp"
 #include "support/files.hpp"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-using Values = std::map<std::string, Store::Value>;
+using Values = test::StoreValues;
+using test::withSuffix;
 
 // A fresh folder per test, removed with everything in it afterwards.
 struct TempDir : test::TempDir {
     TempDir() : test::TempDir("qm-store-rows-test") {}
 };
-
-fs::path withSuffix(fs::path path, const std::string& suffix) {
-    path += suffix;
-    return path;
-}
 
 // A store file with the game's table, its rows given as SQL: "('key', 'type', value), ...".
 void writeRows(const fs::path& file, const std::string& rows) {

@@ -18,23 +18,21 @@
 #include <random>
 
 #include "platform/log.hpp"
+#include "platform/store_kit.hpp"
 #include "support/files.hpp"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-using Values = std::map<std::string, Store::Value>;
+using Values = test::StoreValues;
+using test::setAll;
+using test::withSuffix;
 
 // A fresh folder per test, removed with everything in it afterwards.
 struct TempDir : test::TempDir {
     TempDir() : test::TempDir("qm-store-test") {}
 };
-
-fs::path withSuffix(fs::path path, const std::string& suffix) {
-    path += suffix;
-    return path;
-}
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,15 +41,6 @@ std::string readBytes(const fs::path& path) {
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void setAll(Store& store, const Values& values) {
-    for (const auto& [key, value] : values) {
-        if (const int* i = std::get_if<int>(&value))
-            store.setInt(key, *i);
-        else
-            store.setString(key, std::get<std::string>(value));
-    }
 }
 
 TEST(StoreTest, TypedReadsDefaultsAndDeletes) {

@@ -19,13 +19,16 @@
 #include "platform/log.hpp"
 #include "platform/store.hpp"
 #include "platform/store_fault_vfs.hpp"
+#include "platform/store_kit.hpp"
 #include "support/files.hpp"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-using Values = std::map<std::string, Store::Value>;
+using Values = test::StoreValues;
+using test::setAll;
+using test::withSuffix;
 
 fs::path freshDir(const char* what) {
     std::random_device random;
@@ -33,20 +36,6 @@ fs::path freshDir(const char* what) {
                                                 std::to_string(getpid()) + "-" + std::to_string(random()));
     fs::create_directories(dir);
     return dir;
-}
-
-void setAll(Store& store, const Values& values) {
-    for (const auto& [key, value] : values) {
-        if (const int* i = std::get_if<int>(&value))
-            store.setInt(key, *i);
-        else
-            store.setString(key, std::get<std::string>(value));
-    }
-}
-
-fs::path withSuffix(fs::path path, const char* suffix) {
-    path += suffix;
-    return path;
 }
 
 // A store whose last writes are only in its journal, as a killed game leaves it.
