@@ -69,9 +69,16 @@ protected:
     // A show of `ad`: its reports now reach `onReport` (the earlier ad is silent from here), a
     // report still waiting for its frame is paid to the earlier show's action, then `action`
     // becomes the one to run.
+    // `wake` is the engine's main-loop queue: each report also posts to it, so that a loop
+    // sleeping while nothing is due runs the frame that pays.
     void takeReward(const std::shared_ptr<RewardingAd>& ad, RewardAction action,
-                    std::function<void(const AdReward&)> onReport) {
-        reward_.attach(ad, std::move(onReport));
+                    std::function<void(const AdReward&)> onReport,
+                    const std::shared_ptr<MainLoopQueue>& wake) {
+        reward_.attach(ad, [onReport = std::move(onReport),
+                            queue = std::weak_ptr<MainLoopQueue>(wake)](const AdReward& reward) {
+            onReport(reward);
+            if (auto q = queue.lock()) q->post([] {});
+        });
         payPending();
         RewardHandle = std::move(action);
     }

@@ -49,7 +49,9 @@ void Rewarded::ShowAd(RewardAction _Reward) {
     adLog("Rewarded Show Called");
     if (!isAdAvailable()) return;
     markAdShown();
-    takeReward(AdView, std::move(_Reward), [this](const AdReward&) { RewardedCompleted(); });
+    takeReward(
+        AdView, std::move(_Reward), [this](const AdReward&) { RewardedCompleted(); },
+        engine().mainLoopQueue());
     onScreen_ = AdView;
     AdView->show();
 }

@@ -33,7 +33,9 @@ void RewardedInterstitial::ShowAd(RewardAction _Reward) {
     if (AdView) {
         markAdShown();
         // NOTE: a report of the earlier show still waiting for its frame is paid to it.
-        takeReward(AdView, std::move(_Reward), [this](const AdReward& r) { RewardedCompleted(r); });
+        takeReward(
+            AdView, std::move(_Reward), [this](const AdReward& r) { RewardedCompleted(r); },
+            engine().mainLoopQueue());
         adLog("RewardInterStitial Showed");
         AdLoading = false;
         showKeptUntilClosed();  // so the load below cannot drop the ad on screen

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -309,11 +310,15 @@ TEST_F(Ads, TheRewardRunsOnceOnTheFrameAfterTheReport) {
             Component* loader = c.format == AdFormat::Rewarded ? static_cast<Component*>(m->_rewarded.get())
                                                                : m->_rewardInter.get();
             for (int i = 0; i < 2; ++i) loader->setEnabled(false), loader->setEnabled(true);  // double enable
+            std::atomic<int> wakes{0};
+            engine.mainLoopQueue()->onPost([&] { ++wakes; });
             if (fromThread)
                 sdk->earnRewardOnThread().join();
             else
                 sdk->earnReward();
             EXPECT_EQ(paid, 0) << "never on the SDK's call";
+            EXPECT_EQ(wakes, 1) << "the report wakes a loop that sleeps while nothing is due";
+            engine.mainLoopQueue()->onPost({});
             frames(1);
             EXPECT_EQ(paid, 1);
             frames(3);
