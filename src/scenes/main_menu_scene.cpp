@@ -6,8 +6,10 @@
 #include "scenes/game_scenes.hpp"
 #include "scenes/scene_kit.hpp"
 #include "scenes/shop_window.hpp"
+#include "scenes/transfer_window.hpp"
 #include "screens/game_play_panel.hpp"
 #include "screens/main_menu_manager.hpp"
+#include "screens/transfer_panel.hpp"
 
 namespace qm {
 namespace {
@@ -74,6 +76,11 @@ void buildMainMenu(Engine& e) {
     menu.cointext = Ref<Text>(kit::coinCounter(e, top, "Coins", {-330, 0, 0}));
     kit::button(e, top, "AddCoins", "+", {-160, 0, 0}, {84, 84}, kit::kGreen, [m] {
         if (m) m->OnCoinButtonClick(0);
+    });
+    TransferPanel_qm& transfer = buildTransferWindow(e, kit::canvas(e, "TransferCanvas", 8));
+    Ref<TransferPanel_qm> t(transfer);
+    kit::button(e, top, "Transfer", "Transfer progress", {65, 0, 0}, {330, 84}, kit::kCard, [t] {
+        if (t) t->Open();
     });
     kit::iconButton(e, top, "Privacy", "privacy", {300, 0, 0}, 110, kit::kCard, [m] {
         if (m) m->OnPrivacyclick();
