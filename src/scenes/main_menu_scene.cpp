@@ -79,9 +79,11 @@ void buildMainMenu(Engine& e) {
     });
     TransferPanel_qm& transfer = buildTransferWindow(e, kit::canvas(e, "TransferCanvas", 8));
     Ref<TransferPanel_qm> t(transfer);
-    kit::button(e, top, "Transfer", "Transfer progress", {65, 0, 0}, {330, 84}, kit::kCard, [t] {
-        if (t) t->Open();
-    });
+    Button& transferButton = kit::button(e, top, "Transfer", "Transfer progress", {65, 0, 0}, {350, 84},
+                                         Color::rgb(98, 80, 150), [t] {
+                                             if (t) t->Open();
+                                         });
+    transferButton.sceneObject().getInChildren<Text>(true)->fontSize = 30;  // one line between the links
     kit::iconButton(e, top, "Privacy", "privacy", {300, 0, 0}, 110, kit::kCard, [m] {
         if (m) m->OnPrivacyclick();
     });

@@ -16,28 +16,28 @@ TransferPanel_qm& buildTransferWindow(Engine& e, SceneObject& canvas) {
 
     SceneObject& window = e.create("Window", &holder);
     kit::dimmer(e, window, "Dim");
-    SceneObject& box = kit::card(e, window, "Card", "Transfer progress", {0, 250, 0}, {960, 1060});
-    kit::label(e, box, "Yours", "Your code: type it on your other phone", {0, 390, 0}, 40, {880, 60},
+    SceneObject& box = kit::card(e, window, "Card", "Transfer progress", {0, 270, 0}, {960, 960});
+    kit::label(e, box, "Yours", "Your code: type it on your other phone", {0, 345, 0}, 40, {880, 60},
                kit::kLavender);
     SceneObject& code = e.create("Code", &box);
-    code.setLocalPosition({0, 265, 0});
-    kit::panel(code, {880, 170}, kWell, 30).raycastTarget = false;
-    transfer.codeText = Ref<Text>(kit::label(e, code, "Text", "", {0, 0, 0}, 58, {860, 160}));
-    kit::button(e, box, "Copy", "COPY CODE", {0, 120, 0}, {380, 96}, kit::kOrange, [t] {
+    code.setLocalPosition({0, 220, 0});
+    kit::panel(code, {880, 160}, kWell, 30).raycastTarget = false;
+    transfer.codeText = Ref<Text>(kit::label(e, code, "Text", "", {0, 0, 0}, 50, {860, 150}));
+    kit::button(e, box, "Copy", "COPY CODE", {0, 85, 0}, {380, 96}, kit::kOrange, [t] {
         if (t) t->CopyCode();
     });
 
-    kit::label(e, box, "Theirs", "A code from another phone:", {0, 10, 0}, 40, {880, 60}, kit::kLavender);
-    Button& field = kit::button(e, box, "Field", "", {0, -95, 0}, {880, 120}, kWell, [t] {
+    kit::label(e, box, "Theirs", "A code from another phone:", {0, -15, 0}, 40, {880, 60}, kit::kLavender);
+    Button& field = kit::button(e, box, "Field", "", {0, -120, 0}, {880, 150}, kWell, [t] {
         if (t) t->TypeCode();
     });
-    transfer.entryText = Ref<Text>(kit::label(e, field.sceneObject(), "Text", "", {0, 0, 0}, 46, {860, 110}));
+    transfer.entryText = Ref<Text>(kit::label(e, field.sceneObject(), "Text", "", {0, 0, 0}, 44, {860, 140}));
     transfer.message =
-        Ref<Text>(kit::label(e, box, "Message", "", {0, -200, 0}, 42, {880, 60}, kit::kOrange));
-    kit::button(e, box, "Use", "USE CODE", {-220, -330, 0}, {400, 110}, kit::kGreen, [t] {
+        Ref<Text>(kit::label(e, box, "Message", "", {0, -240, 0}, 42, {880, 60}, kit::kOrange));
+    kit::button(e, box, "Use", "USE CODE", {-220, -355, 0}, {400, 110}, kit::kGreen, [t] {
         if (t) t->UseCode();
     });
-    kit::button(e, box, "Close", "CLOSE", {220, -330, 0}, {400, 110}, Color::rgb(98, 80, 150), [t] {
+    kit::button(e, box, "Close", "CLOSE", {220, -355, 0}, {400, 110}, Color::rgb(98, 80, 150), [t] {
         if (t) t->Close();
     });
 

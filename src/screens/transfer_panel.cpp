@@ -79,7 +79,7 @@ void TransferPanel_qm::Close() {
 }
 
 void TransferPanel_qm::showEntry() {
-    say(entryText, entered.empty() ? "Tap here to type a code" : transfer::normalise(entered));
+    say(entryText, entered.empty() ? "Tap here to type a code" : groupedCode(transfer::normalise(entered)));
 }
 
 void TransferPanel_qm::TypeCode() {

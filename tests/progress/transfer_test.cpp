@@ -189,7 +189,7 @@ TEST(TransferPanel, TypedCodeIsAskedAboutThenReplacesAndTheMenuStartsAgain) {
     ASSERT_TRUE(e.find("TransferCanvas/Transfer/Window/Card/Field")->get<Button>()->click());
     EXPECT_FALSE(asked.empty());
     e.device().typeText({damaged.substr(0, 10)});
-    EXPECT_EQ(panel->entryText->text, damaged.substr(0, 10));  // the field follows the keys
+    EXPECT_EQ(panel->entryText->text, groupedCode(damaged.substr(0, 10)));  // the field follows the keys
     e.device().typeText({damaged, TypedText::State::Done});
     EXPECT_EQ(panel->message->text, "This code is not valid");
     EXPECT_FALSE(confirm->activeInHierarchy());
