@@ -18,9 +18,10 @@ namespace qm::sdl {
 #ifdef __EMSCRIPTEN__
 namespace {
 // The answer to the browser's prompt, or null when the player cancelled; freed by the caller.
+// clang-format off
 EM_JS(char*, qm_prompt_text, (const char* question, const char* start), {
     const answer = window.prompt(UTF8ToString(question), UTF8ToString(start));
-    if (answer == = null) return 0;
+    if (answer === null) return 0;
     const size = lengthBytesUTF8(answer) + 1;
     const text = _malloc(size);
     stringToUTF8(answer, text, size);
@@ -29,8 +30,9 @@ EM_JS(char*, qm_prompt_text, (const char* question, const char* start), {
 EM_JS(void, qm_copy_text, (const char* text), {
     const value = UTF8ToString(text);
     if (navigator.clipboard && navigator.clipboard.writeText)
-        navigator.clipboard.writeText(value).catch(() = > {});
+        navigator.clipboard.writeText(value).catch(function() {});
 });
+// clang-format on
 }  // namespace
 #endif
 
