@@ -153,6 +153,20 @@ TEST_F(StoreFile, AFailingDiskChangesNothing) {
     EXPECT_EQ(reopened(), before);
 }
 
+// A store that could only be read takes the replacement for this run, as it takes any write,
+// and the file keeps what it had.
+TEST_F(StoreFile, AStoreThatCanOnlyBeReadTakesItForTheRun) {
+    const Values before = reopened();
+    {
+        test::FaultyDisk disk({SQLITE_FULL, SQLITE_OK, ""});
+        auto s = Store::open(file);
+        ASSERT_TRUE(s->readOnly());
+        EXPECT_TRUE(applyProgress(*s, theirs()));
+        EXPECT_EQ(s->getInt("coinsvalue"), 1234);
+    }
+    EXPECT_EQ(reopened(), before);
+}
+
 TEST_F(StoreFile, AReplacementReachesTheFile) {
     {
         auto s = Store::open(file);
