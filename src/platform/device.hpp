@@ -1,5 +1,6 @@
 // Device: the handset services the game uses: vibration, opening an address, the screen's
-// sleep timeout, the application identifier and the data folder. What happened is recorded.
+// sleep timeout, the application identifier, the data folder, text typed on its keyboard and
+// its clipboard. What happened is recorded.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,13 @@
 #include <vector>
 
 namespace qm {
+
+// Text the player types for one field, as the back end delivers it.
+struct TypedText {
+    enum class State { Typing, Done, Cancelled };
+    std::string text;  // all of it so far
+    State state = State::Typing;
+};
 
 class Device {
 public:
@@ -23,12 +31,27 @@ public:
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path p) { dataFolder_ = std::move(p); }
 
+    // Asks the keyboard for text, starting from `start`: `answer` hears each change and then
+    // the end (done or cancelled). A new question replaces one still open, which hears nothing
+    // more. Without a back end's keyboard (headless) nothing comes.
+    void askText(const std::string& question, const std::string& start,
+                 std::function<void(const TypedText&)> answer);
+    void endText();  // the field goes: the keyboard stops
+    bool askingText() const { return static_cast<bool>(answer_); }
+    // The back end's keyboard: what the player typed; an end closes the question.
+    void typeText(const TypedText& typed);
+    void copyText(const std::string& text);
+
     // Back ends hook in what the handset does; the recording happens regardless.
     std::function<void()> onVibrate;
     std::function<void(const std::string&)> onOpenAddress;
+    std::function<void(const std::string& question, const std::string& start)> onAskText;
+    std::function<void()> onEndText;
+    std::function<void(const std::string&)> onCopyText;
 
     int takeVibrations() { return std::exchange(vibrations_, 0); }
     std::vector<std::string> takeOpened() { return std::exchange(opened_, {}); }
+    const std::string& copiedText() const { return copied_; }  // the last text copied
     int vibrationsSoFar() const { return vibrations_; }
 
     static Device& get();  // the running engine's device
@@ -36,6 +59,8 @@ public:
 private:
     int vibrations_ = 0;
     std::vector<std::string> opened_;
+    std::function<void(const TypedText&)> answer_;
+    std::string copied_;
     int sleepTimeout_ = kSleepSystem;
     std::string appId_;  // the game sets its own
     std::filesystem::path dataFolder_;

@@ -484,6 +484,16 @@ void Store::write(const std::string& key, const Value& value) {
     foreign_.erase(key);
     refused_.erase(key);
     if (unsaved() || !mayReplace(key)) return;
+    const int rc = stepUpsert(key, value);
+    if (rc != SQLITE_DONE) {
+        logWriteFailure(db_, rc, "save", key);
+    } else {
+        guarded_.erase(key);
+        committed();
+    }
+}
+
+int Store::stepUpsert(const std::string& key, const Value& value) {
     // Bound as static: key and value outlive the step, and the reset below drops them.
     sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (const int* i = std::get_if<int>(&value)) {
@@ -495,14 +505,50 @@ void Store::write(const std::string& key, const Value& value) {
         sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     const int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) {
-        logWriteFailure(db_, rc, "save", key);
-    } else {
-        guarded_.erase(key);
-        committed();
-    }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    return rc;
+}
+
+bool Store::setAll(const std::vector<std::pair<std::string, Value>>& values) {
+    const bool toFile = !unsaved();  // a store that could only be read takes them for this run
+    if (toFile) {
+        // A row that could not be read is replaced only once a copy of the file is kept.
+        for (const auto& [key, value] : values)
+            if (guarded_.count(key) && !keepCopy(key)) {
+                debugLog(oneLine("store: \"" + key + "\" could not be replaced, so none of " +
+                                 std::to_string(values.size()) + " values was written"));
+                return false;
+            }
+        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        std::string failed = "begin";
+        if (rc == SQLITE_OK) {
+            for (const auto& [key, value] : values)
+                if ((rc = stepUpsert(key, value)) != SQLITE_DONE) {
+                    failed = key;
+                    break;
+                }
+            if (rc == SQLITE_DONE) {
+                failed = "commit";
+                rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        }
+        if (rc != SQLITE_OK) {
+            const std::string why = sqlite3_errmsg(db_);
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            debugLog(oneLine("store: could not write " + std::to_string(values.size()) +
+                             " values together (" + why + " at " + failed + "); none was changed"));
+            return false;
+        }
+    }
+    for (const auto& [key, value] : values) {
+        values_[key] = value;
+        foreign_.erase(key);
+        refused_.erase(key);
+        guarded_.erase(key);
+    }
+    if (toFile) committed();
+    return true;
 }
 
 void Store::deleteKey(const std::string& key) {

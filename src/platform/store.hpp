@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
 
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
+    // Writes every value in one transaction: all of them reach the file, or none does and
+    // nothing changes, in memory either (false, said in the log). A store that could only be
+    // read takes them for this run, as it takes any write.
+    bool setAll(const std::vector<std::pair<std::string, Value>>& values);
     void deleteKey(const std::string& key);
     void deleteAll();
     // Writes are already durable; save() checkpoints the journal into the main file (in the
@@ -76,7 +81,8 @@ public:
 private:
     Store() = default;
     void write(const std::string& key, const Value& value);
-    bool unsaved();  // true when read-only; says so once
+    int stepUpsert(const std::string& key, const Value& value);  // the SQLite result
+    bool unsaved();                                              // true when read-only; says so once
     void committed();
     void refuse(const std::string& key, const std::string& held, const char* wanted) const;
     // False when the row under key must stay as it is on disk: no copy could be kept.

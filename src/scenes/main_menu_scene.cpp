@@ -6,8 +6,10 @@
 #include "scenes/game_scenes.hpp"
 #include "scenes/scene_kit.hpp"
 #include "scenes/shop_window.hpp"
+#include "scenes/transfer_window.hpp"
 #include "screens/game_play_panel.hpp"
 #include "screens/main_menu_manager.hpp"
+#include "screens/transfer_panel.hpp"
 
 namespace qm {
 namespace {
@@ -75,6 +77,13 @@ void buildMainMenu(Engine& e) {
     kit::button(e, top, "AddCoins", "+", {-160, 0, 0}, {84, 84}, kit::kGreen, [m] {
         if (m) m->OnCoinButtonClick(0);
     });
+    TransferPanel_qm& transfer = buildTransferWindow(e, kit::canvas(e, "TransferCanvas", 8));
+    Ref<TransferPanel_qm> t(transfer);
+    Button& transferButton = kit::button(e, top, "Transfer", "Transfer progress", {65, 0, 0}, {350, 84},
+                                         Color::rgb(98, 80, 150), [t] {
+                                             if (t) t->Open();
+                                         });
+    transferButton.sceneObject().getInChildren<Text>(true)->fontSize = 30;  // one line between the links
     kit::iconButton(e, top, "Privacy", "privacy", {300, 0, 0}, 110, kit::kCard, [m] {
         if (m) m->OnPrivacyclick();
     });

@@ -7,12 +7,15 @@
 #include <iostream>
 
 #include "app/headless/dump.hpp"
+#include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "platform/ui.hpp"
+#include "progress/transfer.hpp"
 #include "puzzle/catalogue_cache.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/scene_data.hpp"
+#include "screens/transfer_panel.hpp"
 #include "services/services.hpp"
 
 namespace qm::headless {
@@ -187,6 +190,21 @@ void runAdClose(HeadlessRunner& r, const Command&) {
 }
 void runNetReady(HeadlessRunner& r, const Command& c) {
     Services::of(r.engine()).network().setNetworkReady(c.path[0], c.flag);
+}
+
+void runTransferCode(HeadlessRunner& r, const Command& c) {
+    writeFile(c.path, TransferPanel_qm::currentCode(r.engine()) + "\n", c.line);
+}
+// As a player typing the code and saying yes: a refused code is said in the log and the run
+// goes on; a good one replaces the progress and starts the menu, in the frame this runs.
+void runTransferApply(HeadlessRunner& r, const Command& c) {
+    if (const auto p = transfer::decode(c.path)) {
+        if (!TransferPanel_qm::replaceWith(r.engine(), *p))
+            debugLog("transfer-apply: the store refused the progress; nothing changed");
+    } else {
+        debugLog("transfer-apply: " + std::string(transfer::kNotValid) + "; nothing changed");
+    }
+    r.frames(1);
 }
 
 // The running half of the command table, in the order of its kinds.

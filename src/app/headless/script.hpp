@@ -38,7 +38,9 @@ namespace qm::headless {
     ROW(AdFill,     "ad-fill UNIT on|off",             2, 2,     None,        parseAdFill,    runAdFill)     \
     ROW(AdFinish,   "ad-finish",                       0, 0,     None,        parseNothing,   runAdFinish)   \
     ROW(AdClose,    "ad-close",                        0, 0,     None,        parseNothing,   runAdClose)    \
-    ROW(NetReady,   "net-ready A|B on|off",            2, 2,     None,        parseNetReady,  runNetReady)
+    ROW(NetReady,   "net-ready A|B on|off",            2, 2,     None,        parseNetReady,  runNetReady)   \
+    ROW(TransferCode,  "transfer-code FILE",           1, 1,     None,        parsePath,      runTransferCode)  \
+    ROW(TransferApply, "transfer-apply CODE",          1, 1,     One,         parsePath,      runTransferApply)
 // clang-format on
 
 // The most words of a command whose last argument is the rest of the line.

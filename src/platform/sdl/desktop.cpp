@@ -23,6 +23,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/frame_renderer.hpp"
+#include "platform/sdl/text_entry.hpp"
 #include "platform/sdl/web_page.hpp"
 #include "platform/sdl/window_output.hpp"
 
@@ -80,6 +81,7 @@ private:
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowOutput> output_;
+    std::unique_ptr<TextEntry> textEntry_;  // the device's text questions
     std::function<void()> previousDraw_;
     std::function<void(const std::string&)> previousOpen_;
     bool quit_ = false, paused_ = false;
@@ -122,6 +124,7 @@ bool Desktop::open() {
     }
     followWindowShape();
     previousDraw_ = std::exchange(engine_.onDraw, [this] { drawIfChanged(); });
+    textEntry_ = std::make_unique<TextEntry>(engine_.device());
     previousOpen_ = std::exchange(engine_.device().onOpenAddress, [](const std::string& address) {
         if (SDL_OpenURL(address.c_str()) != 0) debugLog("cannot open " + address + ": " + SDL_GetError());
     });
@@ -154,6 +157,7 @@ bool Desktop::open() {
 
 Desktop::~Desktop() {
     engine_.mainLoopQueue()->onPost(nullptr);
+    textEntry_.reset();
     if (output_) {
         engine_.onDraw = std::move(previousDraw_);
         engine_.device().onOpenAddress = std::move(previousOpen_);
@@ -287,6 +291,7 @@ void Desktop::waitForEvents(double until) {
 }
 
 void Desktop::handle(const SDL_Event& e) {
+    if (textEntry_ && textEntry_->handle(e)) return;  // a question's keys: Escape cancels it
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
