@@ -33,10 +33,20 @@ void buttonSound() {
 }  // namespace
 
 std::string groupedCode(const std::string& code) {
+    // Groups of at most five, as even as they come, so a code one letter past a group never
+    // ends in a lone letter; more than four groups go on two lines, the first the longer.
+    const std::size_t n = code.size();
+    if (n == 0) return {};
+    const std::size_t groups = (n + 4) / 5;
+    const std::size_t base = n / groups, longer = n % groups;  // the first `longer` get one more
+    const std::size_t perLine = groups <= 4 ? groups : (groups + 1) / 2;
     std::string out;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        if (i > 0 && i % 5 == 0) out += (i % 20 == 0) ? '\n' : ' ';
-        out += code[i];
+    std::size_t at = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (g > 0) out += (g % perLine == 0) ? '\n' : ' ';
+        const std::size_t size = base + (g < longer ? 1 : 0);
+        out += code.substr(at, size);
+        at += size;
     }
     return out;
 }

@@ -45,7 +45,8 @@ private:
     std::optional<transfer::Progress> pending_;
 };
 
-// "ABCDE FGHIJ KLMNO PQRST\nUVWXY Z": groups of five, four to a line.
+// "ABCDE FGHI JKLM\nNOPQ RSTU": groups of at most five, as even as they come, up to four on a
+// line, more on two lines.
 std::string groupedCode(const std::string& code);
 
 }  // namespace qm

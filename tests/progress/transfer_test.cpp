@@ -177,6 +177,22 @@ TEST_F(StoreFile, AReplacementReachesTheFile) {
 }
 
 // The menu's panel as a player uses it: open it, type a damaged code and a good one, say yes.
+// The shown code: even groups of at most five, never a lone letter, two lines past four groups.
+TEST(TransferPanel, CodeIsShownInEvenGroups) {
+    const std::string letters = "ABCDEFGHJKMNPQRSTUVWXYZ23456789ABCDEFGHJ";
+    const struct {
+        std::size_t length;
+        const char* shown;
+    } cases[] = {
+        {7, "ABCD EFG"},
+        {10, "ABCDE FGHJK"},
+        {20, "ABCDE FGHJK MNPQR STUVW"},
+        {21, "ABCDE FGHJ KMNP\nQRST UVWX"},
+        {40, "ABCDE FGHJK MNPQR STUVW\nXYZ23 45678 9ABCD EFGHJ"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(groupedCode(letters.substr(0, c.length)), c.shown) << c.length;
+}
+
 TEST(TransferPanel, TypedCodeIsAskedAboutThenReplacesAndTheMenuStartsAgain) {
     auto theirs = Store::inMemory();
     fill(*theirs, kTheirs);
