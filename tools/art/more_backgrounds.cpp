@@ -2,6 +2,7 @@
 // over every background but the first.
 #include <cmath>
 
+#include "decorations.hpp"
 #include "scenery.hpp"
 
 namespace art {
@@ -93,8 +94,10 @@ Canvas space() {
     glow(c, {480, 730}, 320, rgb255(40, 96, 214, 0.22));
     glow(c, {300, 520}, 420, rgb255(90, 44, 150, 0.10));
     starField(c, rng, 190, 2.1);
-    planet(c, {414, 150}, 70);
-    moon(c, {86, 852}, 30);
+    // Low in the sky, in the band no control covers (decorations.hpp).
+    const Decoration &ringed = kDecorations[1], &small = kDecorations[2];
+    planet(c, {ringed.centreX(), ringed.centreY()}, kPlanetRadius);
+    moon(c, {small.centreX(), small.centreY()}, (small.x1 - small.x0) / 2);
     vignette(c, 0.5, rgb255(4, 2, 14));
     return c;
 }
@@ -119,9 +122,8 @@ Canvas desert() {
         glow(c, q, r * 5, rgb255(255, 244, 220, a * 0.2));
         fill(c, circle(q, r), rgb255(255, 248, 230, a), around(q, r), 1.6);
     }
-    P m{404, 146};
-    glow(c, m, 140, rgb255(255, 236, 200, 0.22));
-    fill(c, cut(circle(m, 34), circle(m + P{14, -10}, 30)), rgb255(255, 242, 214, 0.95), 1.4);
+    // No moon: the dunes fill the one band that no control covers, and a moon higher up would
+    // sit behind the controls or the level list. The stars and the glow over the dunes stay.
     glow(c, {270, 800}, 460, 220, rgb255(255, 210, 160, 0.45));
     dune(c, rolling(792, {{26, 110, 1}, {10, 47, 0}}), rgb255(240, 176, 112), rgb255(222, 146, 92));
     dune(c, rolling(836, {{34, 140, 2.5}, {8, 39, 0}}), rgb255(220, 140, 84), rgb255(190, 110, 70));
