@@ -245,21 +245,70 @@ SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
     return panel;
 }
 
+// What the game offers for coins and nothing more: 100 coins for a short video, and what coins
+// are for (the two shelves, each a way to its tab), with how levels pay.
 SceneObject& coinsPanel(Engine& e, SceneObject& card, MainMenuManager_qm& menu) {
     SceneObject& panel = e.create("Coins", &card);
     balance(e, panel).sceneObject().add<kit::CoinBalanceLabel>();
     SceneObject& offer = e.create("FreeCoins", &panel);
-    offer.setLocalPosition({0, 80, 0});
-    kit::panel(offer, {860, 640}, Color::rgb(84, 62, 150), 48);
-    kit::image(e, offer, "Pile", kit::uiPicture("coin_pack_large", 256), {0, 150, 0}, {300, 300});
-    kit::label(e, offer, "Text", "Watch a short video", {0, -40, 0}, 56, {800, 80});
-    kit::label(e, offer, "Amount", "+100 coins", {0, -120, 0}, 64, {800, 90}, Color::rgb(255, 209, 102));
+    offer.setLocalPosition({0, 200, 0});
+    kit::panel(offer, {880, 520}, Color::rgb(84, 62, 150), 48);
+    kit::image(e, offer, "Pile", kit::uiPicture("coin_pack_large", 256), {0, 120, 0}, {240, 240});
+    kit::label(e, offer, "Text", "Watch a short video", {0, -30, 0}, 54, {820, 76});
+    kit::label(e, offer, "Amount", "+" + std::to_string(GamePlayPanel_qm::kCoinsGrant) + " coins",
+               {0, -100, 0}, 62, {820, 86}, Color::rgb(255, 209, 102));
     Ref<GamePlayPanel_qm> ads(menu.sceneObject().get<GamePlayPanel_qm>());
-    kit::videoButton(e, offer, "Watch", "WATCH", {0, -240, 0}, {420, 120}, [ads] {
-        if (ads) ads->OnClickRewardAd(1);
+    kit::videoButton(e, offer, "Watch", "WATCH", {0, -195, 0}, {420, 110}, [ads] {
+        if (ads) ads->OnClickRewardAd(GamePlayPanel_qm::Coins);
     });
-    kit::label(e, panel, "More", "Finish levels for 50 coins each,\nor stop the reward bar for up to 250!",
-               {0, -420, 0}, 42, {900, 140}, Color::rgb(220, 205, 255));
+
+    SceneObject& spend = e.create("SpendOn", &panel);
+    spend.setLocalPosition({0, -330, 0});
+    kit::panel(spend, {880, 470}, Color::rgb(52, 40, 96), 48);
+    kit::label(e, spend, "Title", "Coins buy", {0, 186, 0}, 44, {820, 64}, kit::kLavender);
+    auto lowest = [](const std::vector<int>& prices) {
+        int low = 0;
+        for (int p : prices)
+            if (p > 0 && (low == 0 || p < low)) low = p;
+        return low;
+    };
+    const BottleSkin& skin = shippedSkins(e.assets()).front();
+    struct Shelf {
+        const char* name;
+        const char* text;
+        int tab, from;
+        Sprite picture;
+        Vec2 size;
+    } shelves[] = {
+        {"Backgrounds", "BACKGROUNDS", 0, lowest(kBackgroundPrices), kit::backgrounds()[3], {96, 171}},
+        {"Bottles",
+         "BOTTLES",
+         1,
+         lowest(kSkinPrices),
+         skin.icon,
+         {171 * skin.icon.width / std::max(1.0f, skin.icon.height), 171}}};
+    for (int k = 0; k < 2; ++k) {
+        const Shelf& sh = shelves[k];
+        SceneObject& tile = e.create(sh.name, &spend);
+        tile.setLocalPosition({k == 0 ? -210.0f : 210.0f, -30, 0});
+        kit::panel(tile, {390, 330}, Color::rgb(84, 62, 150), 36);
+        const int tab = sh.tab;
+        Ref<SceneObject> window(card.parent());
+        tile.add<Button>().addListener([window, tab] {
+            if (window)
+                if (auto* t = window->get<ShopManager_qm>()) t->Onshopbuttonclick(tab);
+        });
+        kit::image(e, tile, "Picture", sh.picture, {-118, 0, 0}, sh.size);
+        kit::label(e, tile, "Label", sh.text, {72, 50, 0}, 30, {236, 50});
+        kit::label(e, tile, "From", "from", {72, -10, 0}, 30, {200, 44}, kit::kLavender);
+        SceneObject& price = e.create("Price", &tile);
+        price.setLocalPosition({72, -64, 0});
+        kit::image(e, price, "Coin", kit::uiPicture("coin"), {-52, 0, 0}, {46, 46});
+        kit::label(e, price, "Value", std::to_string(sh.from), {22, 0, 0}, 40, {120, 56},
+                   Color::rgb(255, 209, 102));
+    }
+    kit::label(e, panel, "More", "Every level pays 50 coins,\nup to 250 with the reward bar.", {0, -660, 0},
+               40, {900, 120}, kit::kLavender);
     return panel;
 }
 
