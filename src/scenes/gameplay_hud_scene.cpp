@@ -242,7 +242,7 @@ Slider& rewardBar(Engine& e, SceneObject& parent, float y) {
             img.type = Image::Type::Sliced;
             img.raycastTarget = false;
         }
-        kit::label(e, seg, "Label", b.text, {0, kDepth / 2, 0}, 38, {w, 70}, kit::kNight);
+        kit::label(e, *seg.find("Face"), "Label", b.text, {0, 0, 0}, 38, {w, 70}, kit::kNight);
         start = b.end;
     }
     SceneObject& sliderObj = e.create("Slider", &bar);
@@ -322,7 +322,8 @@ SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hu
 
     // A short flash over the card when coins come in.
     SceneObject& flash = e.create("Reward", &screen);
-    kit::label(e, flash, "Text", "+ coins!", {0, 0, 0}, 90, {800, 140}, Color::rgb(255, 209, 102));
+    kit::edged(kit::label(e, flash, "Text", "+ coins!", {0, 0, 0}, 90, {800, 140}, Color::rgb(255, 209, 102)),
+               5);
     flash.setActive(false);
     hud.Reward = Ref<SceneObject>(flash);
     hud.LevelComplete = Ref<SceneObject>(screen);

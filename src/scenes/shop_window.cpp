@@ -27,7 +27,7 @@ constexpr Vec2 kCell{300, 460};
 constexpr Vec2 kFrame{kCell.x - 10, kCell.y - 10};
 constexpr Vec2 kList{960, 1180};
 constexpr float kListY = -160;
-constexpr float kNameY = kFrame.y / 2 - 34;  // the name along the card's top
+constexpr float kNameY = kFrame.y / 2 - 65;  // the name along the card's top, inside its border
 constexpr float kTagY = -kFrame.y / 2 + 58;  // the price tag or mark along its bottom
 constexpr float kFadeHeight = 150;
 
@@ -194,8 +194,9 @@ SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
     std::vector<Sprite> pictures = kit::backgrounds();
     Ref<bgshopmanager_qm> s(shop);
     // The whole picture at its own proportions, between the name and the frame's lower edge.
-    const Vec2 size{204, 204 * 960.0f / 540};
-    const float y = kNameY - 28 - size.y / 2;
+    const float top = kNameY - 26, bottom = -kFrame.y / 2 + 22;
+    const Vec2 size{(top - bottom) * 540.0f / 960, top - bottom};
+    const float y = (top + bottom) / 2;
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i) {
         SceneObject& frame = e.create("Frame" + std::to_string(i), &grid);
         auto& img = frame.add<Image>();
