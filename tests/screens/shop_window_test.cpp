@@ -12,6 +12,7 @@
 #include "scene_fixture.hpp"
 #include "scenes/scene_data.hpp"
 #include "scenes/scene_kit.hpp"
+#include "screens/game_play_panel.hpp"
 #include "services/ad_sdk_config.hpp"
 
 namespace qm::testing {
@@ -208,6 +209,40 @@ TEST_F(ShopWindow, TheListsFadeOutOnlyWhereRowsScrollPastTheirEdges) {
         EXPECT_EQ(fades(), (std::pair{1.0f, 0.0f}));
         EXPECT_EQ(part<Image>(kCard + panel + "/FadeTop").color.r, kit::kCard.r) << "in the card's colour";
     }
+}
+
+// The coins tab offers what the game has and nothing more: one button asks for the video of the
+// coins grant (its 100 coins named beside it), the others lead to the two shelves that coins
+// buy from. No press pays or takes coins by itself.
+TEST_F(ShopWindow, TheCoinsTabOffersOnlyTheVideosCoinsAndTheWayToWhatCoinsBuy) {
+    ASSERT_TRUE(press(kCard + "Tab2"));
+    EXPECT_EQ(text(kCard + "Coins/FreeCoins/Amount"),
+              "+" + std::to_string(GamePlayPanel_qm::kCoinsGrant) + " coins");
+    std::vector<Button*> buttons;
+    object(kCard + "Coins").getAllInChildren<Button>(buttons, true);
+    std::vector<std::string> paths;
+    for (const Button* b : buttons) paths.push_back(b->sceneObject().name);
+    ASSERT_EQ(paths, (std::vector<std::string>{"Watch", "Backgrounds", "Bottles"}));
+    std::vector<std::string> asked;
+    for (const std::string& at : {kCard + "Coins/FreeCoins/Watch", kCard + "Coins/SpendOn/Backgrounds",
+                                  kCard + "Coins/SpendOn/Bottles"}) {
+        SCOPED_TRACE(at);
+        SetUp();
+        ASSERT_TRUE(press(kCard + "Tab2"));
+        const int before = stored("coinsvalue");
+        ASSERT_TRUE(press(at));
+        EXPECT_EQ(stored("coinsvalue"), before) << "a press alone pays nothing";
+        // What the press asked the rewarded-video panel for, paid as its ad's reward would.
+        engine->findObjectOfType<GamePlayPanel_qm>()->RewardedGrant();
+        const int paid = stored("coinsvalue") - before;
+        std::string what = paid == GamePlayPanel_qm::kCoinsGrant ? "video"
+                           : paid != 0                           ? "paid " + std::to_string(paid)
+                           : shown(kCard + "Backgrounds")        ? "backgrounds"
+                           : shown(kCard + "Bottles")            ? "bottles"
+                                                                 : "nothing";
+        asked.push_back(what);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"video", "backgrounds", "bottles"}));
 }
 
 // A house ad for a background shows that background under the name the shop gives it.
