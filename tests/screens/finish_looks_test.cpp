@@ -32,7 +32,7 @@ bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-class Gameplay : public SceneTest {
+class GameplayLooks : public SceneTest {
 protected:
     void SetUp() override {
         prepare = [](Store& s) {
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(Gameplay, AHelpButtonThatCannotBePressedIsItselfDimmedNotASeeThroughDisc) {
+TEST_F(GameplayLooks, AHelpButtonThatCannotBePressedIsItselfDimmedNotASeeThroughDisc) {
     for (const char* name : {"Hint", "AddTube"}) {
         SCOPED_TRACE(name);
         const std::string at = std::string("Canvas/Controls/") + name;
@@ -78,7 +78,7 @@ TEST_F(Gameplay, AHelpButtonThatCannotBePressedIsItselfDimmedNotASeeThroughDisc)
     EXPECT_NE(part<Image>("Canvas/Controls/Hint/Face").color, kit::kOrange);
 }
 
-TEST_F(Gameplay, TheRewardBarsNeedlePointsAtTheBandItPaysAndCrossesNoLabel) {
+TEST_F(GameplayLooks, TheRewardBarsNeedlePointsAtTheBandItPaysAndCrossesNoLabel) {
     UIManager_qm::instance->LevelCompelete();
     frames(1);
     const std::string bar = "Canvas/LevelComplete/Card/RewardPanel/Bar/";
@@ -108,7 +108,7 @@ TEST_F(Gameplay, TheRewardBarsNeedlePointsAtTheBandItPaysAndCrossesNoLabel) {
     }
 }
 
-TEST_F(Gameplay, CollectFiftyStandsOutOnItsCard) {
+TEST_F(GameplayLooks, CollectFiftyStandsOutOnItsCard) {
     UIManager_qm::instance->LevelCompelete();
     frames(1);
     const Color card = part<Image>("Canvas/LevelComplete/Card").color;
