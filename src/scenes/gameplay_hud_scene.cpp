@@ -253,8 +253,8 @@ Slider& rewardBar(Engine& e, SceneObject& parent, float y) {
     SceneObject& handle = e.create("Handle", &sliderObj);
     // Pointing down at the bar from above, and up at it from below (the triangle mark points up).
     for (const auto& [part, at] :
-         {std::pair{"Pointer", kHeight / 2 + 26}, std::pair{"PointerBelow", -kHeight / 2 - 26}}) {
-        Image& tip = kit::image(e, handle, part, Sprite::mark(3), {0, at, 0}, {52, 44}, kit::kCream);
+         {std::pair{"Pointer", kHeight / 2 + 20}, std::pair{"PointerBelow", -kHeight / 2 - 20}}) {
+        Image& tip = kit::image(e, handle, part, Sprite::mark(3), {0, at, 0}, {46, 38}, kit::kCream);
         tip.raycastTarget = false;
         if (at > 0) tip.sceneObject().setLocalScale({1, -1, 1});
     }
@@ -303,7 +303,7 @@ SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hu
     SceneObject& panelObj = e.create("RewardPanel", &box);
     auto& reward = panelObj.add<levelcompeletedoublereward>();
     Ref<levelcompeletedoublereward> r(reward);
-    reward.slid = Ref<Slider>(rewardBar(e, panelObj, 90));
+    reward.slid = Ref<Slider>(rewardBar(e, panelObj, 84));
     reward.spin = Ref<SceneObject>(spinningGlow(e, panelObj, {-80, -70, 0}));
     kit::image(e, panelObj, "Coin", kit::uiPicture("coin"), {-80, -70, 0}, {120, 120});
     Text& amount =
