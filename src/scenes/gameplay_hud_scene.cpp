@@ -242,7 +242,8 @@ Slider& rewardBar(Engine& e, SceneObject& parent, float y) {
             img.type = Image::Type::Sliced;
             img.raycastTarget = false;
         }
-        kit::label(e, *seg.find("Face"), "Label", b.text, {0, 0, 0}, 38, {w, 70}, kit::kNight);
+        kit::label(e, *seg.find("Face"), "Label", b.text, {0, 0, 0}, 38, {w - kGap, kHeight - kDepth},
+                   kit::kNight);
         start = b.end;
     }
     SceneObject& sliderObj = e.create("Slider", &bar);
