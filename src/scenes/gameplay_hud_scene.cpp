@@ -2,6 +2,8 @@
 // board's pours; dialogs keep above the rectangle banner that shows with them.
 #include "scenes/gameplay_hud_scene.hpp"
 
+#include <tuple>
+
 #include "platform/curve.hpp"
 #include "platform/ui.hpp"
 #include "puzzle/level_container.hpp"
@@ -31,17 +33,76 @@ SceneObject& badge(Engine& e, SceneObject& button, const char* name, Color color
     return o;
 }
 
+// Keeps a help button reading as itself while it cannot be pressed (during a pour, after a
+// hint): its face, icon and badges dimmed together, opaque, instead of a see-through disc.
+class HelpButtonLook : public Component {
+    QM_COMPONENT(HelpButtonLook)
+public:
+    Ref<Image> face;
+    std::vector<Ref<Image>> marks;  // the icon and the badges' discs and pictures
+    Color faceColor;
+
+    void update() override {
+        const Button* b = sceneObject().get<Button>();
+        const bool on = !b || b->interactable;
+        if (face) set(*face, on ? faceColor : dimmed(faceColor));
+        for (const Ref<Image>& m : marks)
+            if (m) {
+                Color c = m->color;
+                c.a = on ? 1.0f : 0.55f;
+                set(*m, c);
+            }
+    }
+    // The same colour with its light and strength taken down, toward the HUD's violet.
+    static Color dimmed(Color c) {
+        const Color toward = Color::rgb(150, 130, 180);
+        const float k = 0.45f;
+        return Color{c.r + (toward.r - c.r) * k, c.g + (toward.g - c.g) * k, c.b + (toward.b - c.b) * k, 1};
+    }
+
+private:
+    static void set(Image& img, Color c) {
+        if (!(img.color == c)) img.color = c;
+    }
+};
+void HelpButtonLook::describe(TypeBuilder<HelpButtonLook>&) {}
+QM_REGISTER(HelpButtonLook);
+
 SceneObject& helpButton(Engine& e, SceneObject& parent, const char* name, const char* icon,
                         const char* caption, float x, std::function<void()> onClick) {
-    Button& b = kit::iconButton(e, parent, name, icon, {x, 0, 0}, 150, kit::kOrange, std::move(onClick));
-    SceneObject& o = b.sceneObject();
-    // Child 0 is the icon; the badges follow at 1 and 2, then the caption.
+    constexpr float kSize = 150;
+    SceneObject& o = e.create(name, &parent);
+    o.setLocalPosition({x, 0, 0});
+    // The button's own image only takes the presses; the face is drawn by its first child, so
+    // the look while it cannot be pressed is this button's own (HelpButtonLook).
+    auto& catcher = o.add<Image>();
+    catcher.sprite = kit::roundRect(kSize / 2.6f);
+    catcher.size = {kSize, kSize};
+    catcher.color = Color{1, 1, 1, 0};
+    auto& look = o.add<HelpButtonLook>();
+    look.faceColor = kit::kOrange;
+    // Child 0 is the face with the icon; the badges follow at 1 and 2, then the caption.
+    SceneObject& faceObj = e.create("Face", &o);
+    auto& face = faceObj.add<Image>();
+    face.sprite = kit::roundRect(kSize / 2.6f);
+    face.type = Image::Type::Sliced;
+    face.size = {kSize, kSize};
+    face.color = kit::kOrange;
+    face.raycastTarget = false;
+    look.face = Ref<Image>(face);
+    Image& glyph =
+        kit::image(e, faceObj, "Icon", kit::uiPicture(icon), {0, 0, 0}, {kSize * 0.62f, kSize * 0.62f});
+    glyph.raycastTarget = false;
+    look.marks.emplace_back(glyph);
     SceneObject& count = badge(e, o, "Count", kPink);
+    look.marks.emplace_back(*count.get<Image>());
     kit::label(e, count, "Value", "0", {0, 0, 0}, 38, {70, 70});
     SceneObject& ad = badge(e, o, "WatchAd", kBlue);
-    kit::image(e, ad, "Icon", kit::uiPicture("ad"), {0, 0, 0}, {48, 48});
+    look.marks.emplace_back(*ad.get<Image>());
+    look.marks.emplace_back(kit::image(e, ad, "Icon", kit::uiPicture("ad"), {0, 0, 0}, {48, 48}));
     ad.setActive(false);
     kit::edged(kit::label(e, o, "Caption", caption, {0, -105, 0}, 34, {230, 50}, kit::kCream));
+    o.add<Button>().addListener(std::move(onClick));
     return o;
 }
 
@@ -162,7 +223,11 @@ const Band kBands[] = {{0.135f, "x2", Color::rgb(17, 138, 178)},
                        {1.0f, "x2", Color::rgb(17, 138, 178)}};
 constexpr float kBarWidth = 760;
 
+// The bar: one raised, rounded block per band (a darker side under a face, a gap between blocks)
+// with its multiplier on it, and a needle of two pointers, one over the bar and one under it,
+// that never crosses a block's label.
 Slider& rewardBar(Engine& e, SceneObject& parent, float y) {
+    constexpr float kHeight = 72, kGap = 8, kDepth = 7;
     SceneObject& bar = e.create("Bar", &parent);
     bar.setLocalPosition({0, y, 0});
     float start = 0;
@@ -170,26 +235,30 @@ Slider& rewardBar(Engine& e, SceneObject& parent, float y) {
         SceneObject& seg = e.create(b.text, &bar);
         float w = (b.end - start) * kBarWidth;
         seg.setLocalPosition({-kBarWidth / 2 + (start + b.end) / 2 * kBarWidth, 0, 0});
-        auto& img = seg.add<Image>();
-        img.size = {w - 4, 70};
-        img.color = b.color;
-        img.raycastTarget = false;
-        kit::label(e, seg, "Label", b.text, {0, 0, 0}, 38, {w, 70}, kit::kNight);
+        const Color side{b.color.r * 0.62f, b.color.g * 0.62f, b.color.b * 0.62f, 1};
+        for (const auto& [part, color, at, h] : {std::tuple{"Side", side, -kDepth / 2, kHeight - kDepth},
+                                                 std::tuple{"Face", b.color, kDepth / 2, kHeight - kDepth}}) {
+            Image& img = kit::image(e, seg, part, kit::roundRect(22), {0, at, 0}, {w - kGap, h}, color);
+            img.type = Image::Type::Sliced;
+            img.raycastTarget = false;
+        }
+        kit::label(e, *seg.find("Face"), "Label", b.text, {0, 0, 0}, 38, {w - kGap, kHeight - kDepth},
+                   kit::kNight);
         start = b.end;
     }
     SceneObject& sliderObj = e.create("Slider", &bar);
     auto& slider = sliderObj.add<Slider>();
-    slider.size = {kBarWidth, 70};
+    slider.size = {kBarWidth, kHeight};
     slider.interactable = false;
     slider.raycastTarget = false;
     SceneObject& handle = e.create("Handle", &sliderObj);
-    kit::image(e, handle, "Pointer", kit::uiPicture("play"), {0, 62, 0}, {70, 70}, kit::kCream)
-        .sceneObject()
-        .setLocalRotation(-90);
-    auto& line = handle.add<Image>();
-    line.size = {10, 96};
-    line.color = kit::kCream;
-    line.raycastTarget = false;
+    // Pointing down at the bar from above, and up at it from below (the triangle mark points up).
+    for (const auto& [part, at] :
+         {std::pair{"Pointer", kHeight / 2 + 20}, std::pair{"PointerBelow", -kHeight / 2 - 20}}) {
+        Image& tip = kit::image(e, handle, part, Sprite::mark(3), {0, at, 0}, {46, 38}, kit::kCream);
+        tip.raycastTarget = false;
+        if (at > 0) tip.sceneObject().setLocalScale({1, -1, 1});
+    }
     slider.handle = Ref<SceneObject>(handle);
     // The sweep: across and back in 2.2 s, without end, until the player stops it.
     auto& sweep = sliderObj.add<Animation>();
@@ -235,7 +304,7 @@ SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hu
     SceneObject& panelObj = e.create("RewardPanel", &box);
     auto& reward = panelObj.add<levelcompeletedoublereward>();
     Ref<levelcompeletedoublereward> r(reward);
-    reward.slid = Ref<Slider>(rewardBar(e, panelObj, 90));
+    reward.slid = Ref<Slider>(rewardBar(e, panelObj, 84));
     reward.spin = Ref<SceneObject>(spinningGlow(e, panelObj, {-80, -70, 0}));
     kit::image(e, panelObj, "Coin", kit::uiPicture("coin"), {-80, -70, 0}, {120, 120});
     Text& amount =
@@ -247,13 +316,15 @@ SceneObject& buildLevelComplete(Engine& e, SceneObject& canvas, UIManager_qm& hu
         if (r) r->CollectAdRewardClick();
     });
     reward.doublerewardbutton = Ref<SceneObject>(claim.sceneObject());
-    kit::button(e, panelObj, "Collect", "Collect 50", {0, -390, 0}, {480, 100}, kViolet, [r] {
+    // The way without a video: second to the claim, but a button that stands out on the card.
+    kit::button(e, panelObj, "Collect", "Collect 50", {0, -390, 0}, {480, 100}, kit::kLavender, [r] {
         if (r) r->CollectRewardClick();
     });
 
     // A short flash over the card when coins come in.
     SceneObject& flash = e.create("Reward", &screen);
-    kit::label(e, flash, "Text", "+ coins!", {0, 0, 0}, 90, {800, 140}, Color::rgb(255, 209, 102));
+    kit::edged(kit::label(e, flash, "Text", "+ coins!", {0, 0, 0}, 90, {800, 140}, Color::rgb(255, 209, 102)),
+               5);
     flash.setActive(false);
     hud.Reward = Ref<SceneObject>(flash);
     hud.LevelComplete = Ref<SceneObject>(screen);

@@ -271,7 +271,11 @@ SceneObject& screenBackground(Engine& e, SceneObject& canvas) {
 ProgressBar progressBar(Engine& e, SceneObject& parent, Vec3 at, float width) {
     SceneObject& o = e.create("Progress", &parent);
     o.setLocalPosition(at);
-    panel(o, {width + 16, 56}, Color{0, 0, 0, 0.4f}, 28).raycastTarget = false;
+    // A deep violet track in a light rim, opaque enough to read the same on every background
+    // (a see-through dark track turns brown over the warm ones).
+    panel(o, {width + 30, 70}, Color{kLavender.r, kLavender.g, kLavender.b, 0.55f}, 35).raycastTarget = false;
+    SceneObject& track = e.create("Track", &o);
+    panel(track, {width + 16, 56}, Color{kNight.r, kNight.g, kNight.b, 0.92f}, 28).raycastTarget = false;
     SceneObject& fillObj = e.create("Fill", &o);
     auto& fill = fillObj.add<Image>();
     fill.sprite = roundRect(20);

@@ -1,8 +1,12 @@
 // The shop window's content. A background item sits inside its frame (the frame's image is on
-// the item's parent); a bottle item carries its frame itself. Child 1 of each item is its lock;
-// its "Owned" and "Equipped" marks follow, in the place of the lock's price tag, so each item
-// shows one of three states there: the price, a quiet "OWNED", or a green "EQUIPPED".
+// the item's parent); a bottle item carries its frame itself. Every item shows its goods in full
+// colour under its name. Child 1 of each item is its lock: a small padlock badge in the
+// picture's corner and the price tag; its "Owned" and "Equipped" marks follow, in the place of
+// the price tag, so each item shows one of three states there: the price, a quiet "OWNED", or a
+// green "EQUIPPED". The lists fade out where they scroll under the card's edges.
 #include "scenes/shop_window.hpp"
+
+#include <algorithm>
 
 #include "platform/ui.hpp"
 #include "progress/background_appliers.hpp"
@@ -19,8 +23,13 @@
 namespace qm {
 namespace {
 
-constexpr Vec2 kCell{280, 410};
-const Color kDim{0.05f, 0.03f, 0.12f, 0.62f};
+constexpr Vec2 kCell{300, 460};
+constexpr Vec2 kFrame{kCell.x - 10, kCell.y - 10};
+constexpr Vec2 kList{960, 1180};
+constexpr float kListY = -160;
+constexpr float kNameY = kFrame.y / 2 - 65;  // the name along the card's top, inside its border
+constexpr float kTagY = -kFrame.y / 2 + 58;  // the price tag or mark along its bottom
+constexpr float kFadeHeight = 150;
 
 Sprite frameSprite(bool selected) {
     Sprite s = kit::picture(selected ? "ui/frame_selected" : "ui/frame_unselected", 240, 360);
@@ -28,34 +37,44 @@ Sprite frameSprite(bool selected) {
     return s;
 }
 
-// The lock overlay: a dim veil, a padlock and the price.
-SceneObject& lockOverlay(Engine& e, SceneObject& item, Vec2 size, int price) {
+// The lock overlay: nothing over the goods, a small padlock badge at `corner` and the price.
+SceneObject& lockOverlay(Engine& e, SceneObject& item, Vec2 corner, int price) {
     SceneObject& lock = e.create("Lock", &item);
-    kit::panel(lock, size, kDim, 26).raycastTarget = false;
-    kit::image(e, lock, "Padlock", kit::uiPicture("lock"), {0, 40, 0}, {110, 110});
+    SceneObject& badge = e.create("Badge", &lock);
+    badge.setLocalPosition({corner.x, corner.y, 0});
+    auto& disc = badge.add<Image>();
+    disc.sprite = kit::circle();
+    disc.size = {74, 74};
+    disc.color = Color{kit::kNight.r, kit::kNight.g, kit::kNight.b, 0.82f};
+    disc.raycastTarget = false;
+    kit::image(e, badge, "Padlock", kit::uiPicture("lock"), {0, 2, 0}, {50, 50});
     SceneObject& tag = e.create("Price", &lock);
-    tag.setLocalPosition({0, -size.y / 2 + 50, 0});
+    tag.setLocalPosition({0, kTagY, 0});
     kit::panel(tag, {200, 70}, kit::kOrange, 35).raycastTarget = false;
     kit::image(e, tag, "Coin", kit::uiPicture("coin"), {-62, 0, 0}, {50, 50});
     kit::label(e, tag, "Value", std::to_string(price), {20, 0, 0}, 40, {130, 60}, kit::kNight);
     return lock;
 }
 
-// The two marks the shop shows on an owned item, at `y` (the price tag's place); hidden until
-// the shop shows them.
-void marks(Engine& e, SceneObject& item, float y) {
+// The two marks the shop shows on an owned item, in the price tag's place; hidden until the
+// shop shows them.
+void marks(Engine& e, SceneObject& item) {
     SceneObject& owned = e.create("Owned", &item);
-    owned.setLocalPosition({0, y, 0});
+    owned.setLocalPosition({0, kTagY, 0});
     kit::panel(owned, {160, 56}, kit::kNight, 28).raycastTarget = false;
     kit::label(e, owned, "Label", "OWNED", {0, 0, 0}, 30, {150, 50}, kit::kLavender);
     owned.setActive(false);
 
     SceneObject& equipped = e.create("Equipped", &item);
-    equipped.setLocalPosition({0, y, 0});
+    equipped.setLocalPosition({0, kTagY, 0});
     kit::panel(equipped, {220, 62}, kit::kGreen, 31).raycastTarget = false;
     kit::image(e, equipped, "Check", kit::uiPicture("check"), {-84, 0, 0}, {38, 38});
     kit::label(e, equipped, "Label", "EQUIPPED", {16, 0, 0}, 27, {160, 52});
     equipped.setActive(false);
+}
+
+Text& itemName(Engine& e, SceneObject& item, const std::string& name) {
+    return kit::label(e, item, "Name", name, {0, kNameY, 0}, 30, {kFrame.x - 30, 44}, kit::kCream);
 }
 
 // Keeps a tab's label readable on the picture its tab shows: dark on the selected tab's gold,
@@ -104,20 +123,54 @@ void pictureSymbols(Engine& e, Image& picture, const BottleSkin& skin, const std
     }
 }
 
-// A scrolling grid of three columns that opens at its top.
-SceneObject& itemGrid(Engine& e, SceneObject& panel, Vec2 size, float y) {
+// A fade over one edge of a list, in the colour behind it: full while rows lie past that edge,
+// gone as the list reaches its end there, so the first row of a list at its top and the last
+// row of a list at its end show whole.
+class ListEdgeFade : public Component {
+    QM_COMPONENT(ListEdgeFade)
+public:
+    Ref<ScrollView> list;
+    bool top = false;
+
+    void update() override {
+        Image* img = sceneObject().get<Image>();
+        if (!img || !list) return;
+        const float range = list->scrollRange();
+        const float past = range * (top ? 1 - list->normalizedPosition : list->normalizedPosition);
+        const float alpha = std::clamp(past / kFadeHeight, 0.0f, 1.0f);
+        if (img->color.a != alpha) img->color.a = alpha;
+    }
+};
+void ListEdgeFade::describe(TypeBuilder<ListEdgeFade>& t) { t.field(QM_MEMBER(ListEdgeFade, top)); }
+QM_REGISTER(ListEdgeFade);
+
+// A scrolling grid of three columns that opens at its top, and the fades over its two edges in
+// the card's colour: a row the edge cuts fades out instead of ending in a hard line.
+SceneObject& itemGrid(Engine& e, SceneObject& panel) {
     SceneObject& view = e.create("Scroll", &panel);
-    view.setLocalPosition({0, y, 0});
+    view.setLocalPosition({0, kListY, 0});
     auto& sv = view.add<ScrollView>();
-    sv.size = size;
+    sv.size = kList;
     view.add<setscrollreacttoabove>();
     SceneObject& content = e.create("Content", &view);
     auto& grid = content.add<GridLayout>();
     grid.cellSize = kCell;
-    grid.spacing = {24, 24};
+    grid.spacing = {18, 24};
     grid.constraintCount = 3;
     grid.centerLastRow = false;
     sv.content = Ref<SceneObject>(content);
+    for (int edge = 0; edge < 2; ++edge) {
+        const bool bottom = edge == 0;
+        const float y = kListY + (bottom ? -1.0f : 1.0f) * (kList.y - kFadeHeight) / 2;
+        Image& fade =
+            kit::image(e, panel, bottom ? "FadeBottom" : "FadeTop", kit::picture("ui/fade", 16, 128),
+                       {0, y, 0}, {kList.x, kFadeHeight}, kit::kCard);
+        fade.raycastTarget = false;
+        if (!bottom) fade.sceneObject().setLocalRotation(180);
+        auto& follow = fade.sceneObject().add<ListEdgeFade>();
+        follow.list = Ref<ScrollView>(sv);
+        follow.top = !bottom;
+    }
     return content;
 }
 
@@ -137,22 +190,28 @@ Shop& itemShop(Engine& e, SceneObject& panel, const std::vector<int>& prices) {
 SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
     SceneObject& panel = e.create("Backgrounds", &card);
     auto& shop = itemShop<bgshopmanager_qm>(e, panel, kBackgroundPrices);
-    SceneObject& grid = itemGrid(e, panel, {960, 1180}, -160);
+    SceneObject& grid = itemGrid(e, panel);
     std::vector<Sprite> pictures = kit::backgrounds();
     Ref<bgshopmanager_qm> s(shop);
+    // The whole picture at its own proportions, between the name and the frame's lower edge.
+    const float top = kNameY - 26, bottom = -kFrame.y / 2 + 22;
+    const Vec2 size{(top - bottom) * 540.0f / 960, top - bottom};
+    const float y = (top + bottom) / 2;
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i) {
         SceneObject& frame = e.create("Frame" + std::to_string(i), &grid);
         auto& img = frame.add<Image>();
         img.type = Image::Type::Sliced;
         img.sprite = shop.Unselected;
-        img.size = {kCell.x - 10, kCell.y - 10};
+        img.size = kFrame;
         frame.add<Button>().addListener([s, i] {
             if (s) s->onEquipclick(i);
         });
         SceneObject& item = e.create("Item", &frame);
-        kit::image(e, item, "Picture", pictures[static_cast<std::size_t>(i)], {0, 0, 0}, {216, 346});
-        lockOverlay(e, item, {216, 346}, kBackgroundPrices[static_cast<std::size_t>(i)]);
-        marks(e, item, -346.0f / 2 + 50);
+        kit::image(e, item, "Picture", pictures[static_cast<std::size_t>(i)], {0, y, 0}, size);
+        lockOverlay(e, item, {size.x / 2 - 30, y + size.y / 2 - 30},
+                    kBackgroundPrices[static_cast<std::size_t>(i)]);
+        marks(e, item);
+        itemName(e, item, kBackgroundNames[static_cast<std::size_t>(i)]);
         shop.bg.emplace_back(item);
     }
     return panel;
@@ -161,7 +220,7 @@ SceneObject& backgroundsPanel(Engine& e, SceneObject& card) {
 SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
     SceneObject& panel = e.create("Bottles", &card);
     auto& shop = itemShop<bottleshopmanager_qm>(e, panel, kSkinPrices);
-    SceneObject& grid = itemGrid(e, panel, {960, 1180}, -160);
+    SceneObject& grid = itemGrid(e, panel);
     const auto& skins = shippedSkins(e.assets());
     const auto& palette = shippedPalette(e.assets());
     Ref<bottleshopmanager_qm> s(shop);
@@ -171,36 +230,86 @@ SceneObject& bottlesPanel(Engine& e, SceneObject& card) {
         auto& frame = item.add<Image>();
         frame.type = Image::Type::Sliced;
         frame.sprite = shop.Unselected;
-        frame.size = {kCell.x - 10, kCell.y - 10};
+        frame.size = kFrame;
         item.add<Button>().addListener([s, i] {
             if (s) s->onEquipclick(i);
         });
         // Between the name and the price tag or mark, clear of both.
-        float h = 216, w = h * skin.icon.width / std::max(1.0f, skin.icon.height);
-        pictureSymbols(e, kit::image(e, item, "Picture", skin.icon, {0, 4, 0}, {w, h}), skin, palette);
-        lockOverlay(e, item, {kCell.x - 40, kCell.y - 40}, kSkinPrices[static_cast<std::size_t>(i)]);
-        kit::label(e, item, "Name", skin.name, {0, 152, 0}, 30, {250, 44}, kit::kCream);
-        marks(e, item, -(kCell.y - 40) / 2 + 50);
+        const float top = kNameY - 26, bottom = kTagY + 40, h = top - bottom;
+        const float w = h * skin.icon.width / std::max(1.0f, skin.icon.height), y = (top + bottom) / 2;
+        pictureSymbols(e, kit::image(e, item, "Picture", skin.icon, {0, y, 0}, {w, h}), skin, palette);
+        lockOverlay(e, item, {kFrame.x / 2 - 52, top - 40}, kSkinPrices[static_cast<std::size_t>(i)]);
+        itemName(e, item, skin.name);
+        marks(e, item);
         shop.bg.emplace_back(item);
     }
     return panel;
 }
 
+// What the game offers for coins and nothing more: 100 coins for a short video, and what coins
+// are for (the two shelves, each a way to its tab), with how levels pay.
 SceneObject& coinsPanel(Engine& e, SceneObject& card, MainMenuManager_qm& menu) {
     SceneObject& panel = e.create("Coins", &card);
     balance(e, panel).sceneObject().add<kit::CoinBalanceLabel>();
     SceneObject& offer = e.create("FreeCoins", &panel);
-    offer.setLocalPosition({0, 80, 0});
-    kit::panel(offer, {860, 640}, Color::rgb(84, 62, 150), 48);
-    kit::image(e, offer, "Pile", kit::uiPicture("coin_pack_large", 256), {0, 150, 0}, {300, 300});
-    kit::label(e, offer, "Text", "Watch a short video", {0, -40, 0}, 56, {800, 80});
-    kit::label(e, offer, "Amount", "+100 coins", {0, -120, 0}, 64, {800, 90}, Color::rgb(255, 209, 102));
+    offer.setLocalPosition({0, 200, 0});
+    kit::panel(offer, {880, 520}, Color::rgb(84, 62, 150), 48);
+    kit::image(e, offer, "Pile", kit::uiPicture("coin_pack_large", 256), {0, 120, 0}, {240, 240});
+    kit::label(e, offer, "Text", "Watch a short video", {0, -30, 0}, 54, {820, 76});
+    kit::label(e, offer, "Amount", "+" + std::to_string(GamePlayPanel_qm::kCoinsGrant) + " coins",
+               {0, -100, 0}, 62, {820, 86}, Color::rgb(255, 209, 102));
     Ref<GamePlayPanel_qm> ads(menu.sceneObject().get<GamePlayPanel_qm>());
-    kit::videoButton(e, offer, "Watch", "WATCH", {0, -240, 0}, {420, 120}, [ads] {
-        if (ads) ads->OnClickRewardAd(1);
+    kit::videoButton(e, offer, "Watch", "WATCH", {0, -195, 0}, {420, 110}, [ads] {
+        if (ads) ads->OnClickRewardAd(GamePlayPanel_qm::Coins);
     });
-    kit::label(e, panel, "More", "Finish levels for 50 coins each,\nor stop the reward bar for up to 250!",
-               {0, -420, 0}, 42, {900, 140}, Color::rgb(220, 205, 255));
+
+    SceneObject& spend = e.create("SpendOn", &panel);
+    spend.setLocalPosition({0, -330, 0});
+    kit::panel(spend, {880, 470}, Color::rgb(52, 40, 96), 48);
+    kit::label(e, spend, "Title", "Coins buy", {0, 186, 0}, 44, {820, 64}, kit::kLavender);
+    auto lowest = [](const std::vector<int>& prices) {
+        int low = 0;
+        for (int p : prices)
+            if (p > 0 && (low == 0 || p < low)) low = p;
+        return low;
+    };
+    const BottleSkin& skin = shippedSkins(e.assets()).front();
+    struct Shelf {
+        const char* name;
+        const char* text;
+        int tab, from;
+        Sprite picture;
+        Vec2 size;
+    } shelves[] = {
+        {"Backgrounds", "BACKGROUNDS", 0, lowest(kBackgroundPrices), kit::backgrounds()[3], {96, 171}},
+        {"Bottles",
+         "BOTTLES",
+         1,
+         lowest(kSkinPrices),
+         skin.icon,
+         {171 * skin.icon.width / std::max(1.0f, skin.icon.height), 171}}};
+    for (int k = 0; k < 2; ++k) {
+        const Shelf& sh = shelves[k];
+        SceneObject& tile = e.create(sh.name, &spend);
+        tile.setLocalPosition({k == 0 ? -210.0f : 210.0f, -30, 0});
+        kit::panel(tile, {390, 330}, Color::rgb(84, 62, 150), 36);
+        const int tab = sh.tab;
+        Ref<SceneObject> window(card.parent());
+        tile.add<Button>().addListener([window, tab] {
+            if (window)
+                if (auto* t = window->get<ShopManager_qm>()) t->Onshopbuttonclick(tab);
+        });
+        kit::image(e, tile, "Picture", sh.picture, {-118, 0, 0}, sh.size);
+        kit::label(e, tile, "Label", sh.text, {72, 50, 0}, 30, {236, 50});
+        kit::label(e, tile, "From", "from", {72, -10, 0}, 30, {200, 44}, kit::kLavender);
+        SceneObject& price = e.create("Price", &tile);
+        price.setLocalPosition({72, -64, 0});
+        kit::image(e, price, "Coin", kit::uiPicture("coin"), {-52, 0, 0}, {46, 46});
+        kit::label(e, price, "Value", std::to_string(sh.from), {22, 0, 0}, 40, {120, 56},
+                   Color::rgb(255, 209, 102));
+    }
+    kit::label(e, panel, "More", "Every level pays 50 coins,\nup to 250 with the reward bar.", {0, -660, 0},
+               40, {900, 120}, kit::kLavender);
     return panel;
 }
 

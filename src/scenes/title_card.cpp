@@ -1,13 +1,16 @@
 // Builds the title card scene and runs its small motions.
 #include "scenes/title_card.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/curve.hpp"
 #include "platform/engine.hpp"
+#include "platform/later_files.hpp"
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "puzzle/bottle_skins.hpp"
 #include "scenes/scene_kit.hpp"
 
 namespace qm {
@@ -18,6 +21,16 @@ QM_REGISTER(TitleCard);
 void TitleCard::start() { startRoutine(Bob()); }
 
 Routine TitleCard::Bob() {
+    // In the browser the bottles' pictures come after the first frame: the shelf waits for them
+    // rather than ask for a picture that is not there yet.
+    const LaterFiles* later = engine().attached<LaterFiles>();
+    if (later && !later->arrived) {
+        for (auto& b : bottles)
+            if (b) b->setActive(false);
+        while (!later->arrived) co_await nextFrame();
+        for (auto& b : bottles)
+            if (b) b->setActive(true);
+    }
     std::vector<float> baseY;
     for (auto& b : bottles) baseY.push_back(b ? b->localPosition().y : 0);
     for (;;) {
@@ -34,27 +47,27 @@ Routine TitleCard::Bob() {
 
 namespace {
 
-// A decorative bottle: glass, then bands of colour from the bottom up.
+// A decorative bottle in the game's own glass (the first skin's, as the board draws it): its
+// glass over its liquid, which the board's liquid painter fills with `bands`, bottom first.
 SceneObject& decorBottle(Engine& e, SceneObject& parent, float x, const std::vector<Color>& bands) {
+    const BottleSkin& skin = shippedSkins(e.assets()).front();
     SceneObject& bottle = e.create("Bottle", &parent);
     bottle.setLocalPosition({x, 0, 0});
-    const float w = 0.9f, bandH = 0.55f;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        SceneObject& band = e.create("Layer" + std::to_string(i), &bottle);
-        band.setLocalPosition({0, -1.1f + bandH / 2 + bandH * static_cast<float>(i), 0});
-        auto& sr = band.add<SpriteRenderer>();
-        sr.sprite = kit::roundRect(12);
-        sr.drawMode = SpriteRenderer::DrawMode::Sliced;
-        sr.size = {w - 0.14f, bandH - 0.02f};
-        sr.color = bands[i];
-        sr.sortingOrder = 1;
-    }
+    bottle.setLocalScale({1.25f, 1.25f, 1});
     auto& glass = bottle.add<SpriteRenderer>();
-    glass.sprite = kit::roundRect(40);
-    glass.drawMode = SpriteRenderer::DrawMode::Sliced;
-    glass.size = {w, 2.5f};
-    glass.color = Color{1, 1, 1, 0.18f};
-    glass.sortingOrder = 0;
+    glass.sprite = skin.glass;
+    glass.sortingOrder = 2;
+    SceneObject& liquid = e.create("Liquid", &bottle);
+    liquid.setLocalPosition({skin.maskOffset.x, skin.maskOffset.y, 0});
+    auto& mask = liquid.add<SpriteRenderer>();
+    mask.sprite = skin.mask;
+    mask.sortingOrder = 1;
+    mask.material.shader = skin.shader;
+    mask.material.setFloat("_Size", skin.ScaleandrotateMultiplayer.evaluate(0));
+    mask.material.setFloat("_fillamount", skin.fillamounts[std::min<std::size_t>(bands.size(), 4)]);
+    static const char* names[4] = {"_C1", "_C2", "_C3", "_C4"};
+    for (std::size_t i = 0; i < 4; ++i)
+        mask.material.setColor(names[i], i < bands.size() ? bands[i] : Color{});
     return bottle;
 }
 
@@ -62,7 +75,7 @@ SceneObject& decorBottle(Engine& e, SceneObject& parent, float x, const std::vec
 
 TitleCard& buildTitleCard(Engine& e, SceneObject& canvas) {
     SceneObject& shelf = e.create("Shelf");
-    shelf.setPosition({0, 0.2f, 0});
+    shelf.setPosition({0, -0.3f, 0});
     const std::vector<std::vector<Color>> bands = {
         {Color::rgb(239, 71, 111), Color::rgb(255, 209, 102), Color::rgb(6, 214, 160),
          Color::rgb(17, 138, 178)},

@@ -2,6 +2,7 @@
 // at the top and bottom and leaves the board's middle a smooth gradient.
 #include <cmath>
 
+#include "decorations.hpp"
 #include "scenery.hpp"
 
 namespace art {
@@ -16,9 +17,13 @@ Canvas night() {
     glow(c, {470, 100}, 250, rgb255(90, 104, 214, 0.18));
     glow(c, {440, 860}, 340, 260, rgb255(196, 84, 176, 0.16));
     starField(c, rng, 120, 2.3);
-    P moon{418, 126};
-    glow(c, moon, 150, rgb255(255, 236, 200, 0.20));
-    fill(c, cut(circle(moon, 34), circle(moon + P{15, -9}, 30)), rgb255(255, 242, 214, 0.95), 1.4);
+    // The moon rises over the hills, in the band no control covers (decorations.hpp).
+    const Decoration& d = kDecorations[0];
+    P moon{d.centreX(), d.centreY()};
+    const double r = kMoonRadius;
+    glow(c, moon, 4.2 * r, rgb255(255, 236, 200, 0.24));
+    fill(c, cut(circle(moon, r), circle(moon + P{0.44 * r, -0.26 * r}, 0.88 * r)),
+         rgb255(255, 242, 214, 0.95), 1.4);
     fill(c, ground(rolling(866, {{18, 80, 0.5}, {10, 31, 0}})), rgb255(36, 26, 70), 2);
     fill(c, ground(rolling(906, {{14, 60, 2}, {9, 23, 1}})), rgb255(24, 16, 48), 2);
     vignette(c, 0.45, rgb255(10, 6, 24));
@@ -94,11 +99,9 @@ Canvas sunset() {
             {0.56, rgb255(250, 136, 114)},
             {0.76, rgb255(255, 186, 128)},
             {1, rgb255(255, 206, 150)}});
-    P sun{270, 770};
-    glow(c, sun, 340, rgb255(255, 216, 140, 0.5));
-    fillShaded(
-        c, circle(sun, 86),
-        [](P q) { return rgb255(255, 246, 200).mix(rgb255(255, 204, 128), smoothstep(690, 800, q.y)); }, 1.4);
+    // The sun has just gone down behind the hills: its glow stays over them, and no disc sits
+    // behind the level list.
+    glow(c, {270, 800}, 360, rgb255(255, 216, 140, 0.55));
     fill(c, cloud({100, 150}, 90), rgb255(255, 206, 220, 0.30), 3);
     fill(c, cloud({430, 96}, 110), rgb255(255, 206, 220, 0.26), 3);
     fill(c, cloud({470, 250}, 70), rgb255(255, 196, 190, 0.22), 3);

@@ -2,42 +2,53 @@
 // over every background but the first.
 #include <cmath>
 
+#include "decorations.hpp"
 #include "scenery.hpp"
 
 namespace art {
 
 namespace {
 
+// A five-petal blossom: petals round a small heart.
+void blossom(Canvas& c, P o, double r, double turn, Rgba petal, Rgba heart) {
+    Sdf s = circle(polar(o, r * 0.5, turn), r * 0.42);
+    for (int k = 1; k < 5; ++k) s = unite(s, circle(polar(o, r * 0.5, turn + 72 * k), r * 0.42));
+    fill(c, s, petal, around(o, r * 1.1), 1.4);
+    fill(c, circle(o, r * 0.2), heart, around(o, r * 0.3), 1.4);
+}
+
+// Cherry Grove: a pink evening under a canopy of blossom, petals drifting down.
 Canvas candy() {
     Canvas c = screen();
     skins::Rng rng(404);
     sky(c, {{0, rgb255(252, 178, 210)}, {0.5, rgb255(238, 134, 182)}, {1, rgb255(204, 90, 158)}});
-    for (int row = 0; row * 70 < kScreenH + 70; ++row)
-        for (int col = -1; col * 72 < kScreenW + 72; ++col) {
-            P q{col * 72.0 + (row % 2) * 36, row * 70.0 + 10};
-            double a = 0.16 * (0.3 + 0.7 * allowance(q));
-            fill(c, circle(q, 13), rgb255(255, 255, 255, a), around(q, 13), 1.4);
-        }
-    // Frosting runs down from the top edge.
-    Sdf icing = box(-20, -20, 560, 54);
-    for (double x = 14; x < kScreenW; x += rng.uniform(34, 58)) {
-        double r = rng.uniform(10, 17), drop = rng.uniform(10, 80);
-        icing = unite(icing, capsule({x, 40}, {x, 40 + drop}, r));
+    // Drifting petals, thinned out where the bottles stand.
+    for (int k = 0; k < 70; ++k) {
+        P q = spot(rng, 0.05);
+        double r = rng.uniform(4, 9), a = 0.5 * (0.3 + 0.7 * allowance(q));
+        fill(c, ellipse(q, r, r * 0.55, rng.uniform(0, 180)), rgb255(255, 236, 244, a), around(q, r + 2),
+             1.4);
     }
-    Rect top{0, 0, double(kScreenW), 150};
-    fill(c, moved(icing, {0, 6}), rgb255(150, 30, 90, 0.25), top, 8);
-    // Strawberry icing: the coin labels in cream stay readable on it.
+    // The canopy along the top edge: clusters of blossom over two dark branches.
+    Rect top{0, 0, double(kScreenW), 170};
+    fill(c, capsule({-20, 70}, {200, 30}, 7), rgb255(110, 48, 70), top, 1.4);
+    fill(c, capsule({560, 90}, {330, 24}, 7), rgb255(110, 48, 70), top, 1.4);
+    Sdf canopy = box(-20, -20, 560, 50);
+    for (double x = 10; x < kScreenW + 20; x += rng.uniform(30, 48))
+        canopy = unite(canopy, circle({x, rng.uniform(44, 70)}, rng.uniform(20, 32)));
+    fill(c, moved(canopy, {0, 6}), rgb255(150, 30, 90, 0.25), top, 8);
+    // The canopy's pink is dark enough for the cream coin labels over it.
     fillShaded(
-        c, icing, [](P q) { return rgb255(234, 84, 146).mix(rgb255(214, 62, 128), smoothstep(0, 120, q.y)); },
-        top, 1.4);
-    Sdf gloss = [icing](P q) { return std::max(icing(q), -icing({q.x, q.y + 5})); };
+        c, canopy,
+        [](P q) { return rgb255(234, 84, 146).mix(rgb255(214, 62, 128), smoothstep(0, 120, q.y)); }, top,
+        1.4);
+    Sdf gloss = [canopy](P q) { return std::max(canopy(q), -canopy({q.x, q.y + 5})); };
     fill(c, gloss, rgb255(255, 150, 190, 0.6), top, 1.4);
-    const Rgba sprinkles[] = {rgb255(110, 200, 255), rgb255(255, 214, 90), rgb255(130, 220, 150),
-                              rgb255(255, 120, 150)};
-    for (int k = 0; k < 26; ++k) {
-        P q{rng.uniform(10, 530), rng.uniform(10, 44)};
-        P d = polar({0, 0}, 6, rng.uniform(0, 180));
-        fill(c, capsule(q - d, q + d, 2.6), sprinkles[k % 4], around(q, 10), 1.4);
+    for (int k = 0; k < 30; ++k) {
+        P q{rng.uniform(8, 532), rng.uniform(12, 78)};
+        if (canopy(q) > -4) continue;
+        blossom(c, q, rng.uniform(6, 9), rng.uniform(0, 72), rgb255(255, 214, 232, 0.9),
+                rgb255(250, 120, 160));
     }
     fill(c, ground(rolling(872, {{14, 46, 0}, {6, 19, 1}})), rgb255(255, 196, 224, 0.45), 2);
     fill(c, ground(rolling(910, {{12, 38, 2}, {5, 15, 0.3}})), rgb255(255, 220, 236, 0.55), 2);
@@ -93,8 +104,10 @@ Canvas space() {
     glow(c, {480, 730}, 320, rgb255(40, 96, 214, 0.22));
     glow(c, {300, 520}, 420, rgb255(90, 44, 150, 0.10));
     starField(c, rng, 190, 2.1);
-    planet(c, {414, 150}, 70);
-    moon(c, {86, 852}, 30);
+    // Low in the sky, in the band no control covers (decorations.hpp).
+    const Decoration &ringed = kDecorations[1], &small = kDecorations[2];
+    planet(c, {ringed.centreX(), ringed.centreY()}, kPlanetRadius);
+    moon(c, {small.centreX(), small.centreY()}, (small.x1 - small.x0) / 2);
     vignette(c, 0.5, rgb255(4, 2, 14));
     return c;
 }
@@ -119,9 +132,8 @@ Canvas desert() {
         glow(c, q, r * 5, rgb255(255, 244, 220, a * 0.2));
         fill(c, circle(q, r), rgb255(255, 248, 230, a), around(q, r), 1.6);
     }
-    P m{404, 146};
-    glow(c, m, 140, rgb255(255, 236, 200, 0.22));
-    fill(c, cut(circle(m, 34), circle(m + P{14, -10}, 30)), rgb255(255, 242, 214, 0.95), 1.4);
+    // No moon: the dunes fill the one band that no control covers, and a moon higher up would
+    // sit behind the controls or the level list. The stars and the glow over the dunes stay.
     glow(c, {270, 800}, 460, 220, rgb255(255, 210, 160, 0.45));
     dune(c, rolling(792, {{26, 110, 1}, {10, 47, 0}}), rgb255(240, 176, 112), rgb255(222, 146, 92));
     dune(c, rolling(836, {{34, 140, 2.5}, {8, 39, 0}}), rgb255(220, 140, 84), rgb255(190, 110, 70));

@@ -181,6 +181,14 @@ Canvas glow() {
     return c;
 }
 
+// White, clear at the top and full at the bottom, eased: tinted in the colour behind a scrolling
+// list and laid over its edge, it fades the rows out where the list cuts them.
+Canvas fade() {
+    Canvas c = blank(16, 128);
+    wash(c, [](P q) { return rgb255(255, 255, 255, smoothstep(0.0, 128.0, q.y)); });
+    return c;
+}
+
 // White outside a rounded square and clear inside. Drawn sliced over a square-cornered picture in
 // the colour around it, it rounds the picture's corners to the border's radius.
 Canvas pictureCorners() {
@@ -224,6 +232,7 @@ void addPieces(std::vector<Picture>& out) {
     out.push_back({"ui/level_locked", levelLocked()});
     out.push_back({"ui/rays", rays()});
     out.push_back({"ui/glow", glow()});
+    out.push_back({"ui/fade", fade()});
     out.push_back({"ui/picture_corners", pictureCorners()});
     out.push_back({"ui/coin_pack_small", coinPile({{128, 96}, {86, 156}, {170, 156}}, 54)});
     out.push_back({"ui/coin_pack_medium",

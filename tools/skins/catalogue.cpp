@@ -38,10 +38,12 @@ SkinDef roundFlask() {
 }
 
 SkinDef testTube() {
+    // Slimmer and taller than the classic with a wide flared lip, so the two read apart at a
+    // glance, in the shop and on the board.
     HalfOutline h;
-    h.arc(0, 35, 35, -90, 0).to(35, 392);
-    SkinDef s = make("Test Tube", "test_tube", h, 322);
-    s.wall = 4.5, s.rimHeight = 10, s.rimOut = 8, s.rimAbove = 3;
+    h.arc(0, 27, 27, -90, 0).to(27, 404);
+    SkinDef s = make("Test Tube", "test_tube", h, 334);
+    s.wall = 4, s.rimHeight = 9, s.rimOut = 12, s.rimAbove = 3;
     s.glass = rgb255(196, 246, 240);
     s.film = 0.05;
     s.cap = CapKind::Stopper, s.capColour = rgb255(80, 150, 235), s.capAccent = rgb255(44, 96, 180);

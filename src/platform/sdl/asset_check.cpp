@@ -28,6 +28,7 @@ const std::vector<std::string>& interfacePictures() {
                                "coin_pack_large",
                                "coin_pack_medium",
                                "coin_pack_small",
+                               "fade",
                                "frame_selected",
                                "frame_unselected",
                                "glow",
