@@ -28,6 +28,7 @@ inline constexpr IntKey vibrationvalue{"vibrationvalue", 1};         // vibratio
 inline constexpr IntKey backgroundvalue{"backgroundvalue", 0};       // equipped background
 inline constexpr IntKey bottlevalue{"bottlevalue", 0};               // equipped bottle skin
 inline constexpr IntKey symbolsvalue{"symbolsvalue", 0};             // colour symbols switch: 1 on
+inline constexpr IntKey reducemotionvalue{"reducemotionvalue", -1};  // reduce motion: 1 on, 0 off, -1 the system's
 inline constexpr StringKey bglockfile{"bglockfile", "10000000", 8};  // owned backgrounds
 inline constexpr StringKey bottlelockfile{"bottlelockfile", "10000000000", 11};  // owned skins
 inline constexpr IntKey gameplaybgvalue{"gameplaybgvalue", 2};                   // never written

@@ -8,6 +8,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
+#include "progress/reduce_motion.hpp"
 #include "puzzle/bottle_controller.hpp"
 
 namespace qm {
@@ -241,6 +242,17 @@ void BoardLayout::onLayout() {
         return;
     }
     reshaped_ = engine().input().screen().size() != arrangedFor_;
+}
+
+void BoardLayout::update() {
+    std::vector<SpriteRenderer*> liquids;
+    for (const auto& g : Grids)
+        if (const SceneObject* grid = g.get())
+            for (const auto& slot : grid->children())
+                if (slot->activeSelf() && slot->childCount() > 0)
+                    if (auto* b = slot->child(0)->get<Bottlecontroller>())
+                        if (SpriteRenderer* liquid = b->bottlemaskobject.get()) liquids.push_back(liquid);
+    motion_.step(liquids, stream.get(), Time::deltaTime(), motionReduced());
 }
 
 void BoardLayout::Arrange() {

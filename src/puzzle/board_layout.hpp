@@ -9,6 +9,7 @@
 #include "platform/ref.hpp"
 #include "platform/render.hpp"
 #include "platform/scene_object.hpp"
+#include "puzzle/effects.hpp"
 
 namespace qm {
 
@@ -72,6 +73,9 @@ public:
     // one frame later, once the HUD's anchors have followed the new edges.
     void awake() override;
     void onLayout() override;
+    // The liquid's motion in the pours (PourMotion), a step a frame while anything moves.
+    void update() override;
+    bool wantsFrames() const override { return motion_.moving(); }
     // The room the board may use, in world units.
     Bounds room() const;
 
@@ -80,6 +84,7 @@ private:
     float streamWidth_ = 0;
     Vec2 arrangedFor_{};     // the screen's size the board was last placed for
     bool reshaped_ = false;  // the screen changed shape since then
+    PourMotion motion_;
 };
 
 }  // namespace qm

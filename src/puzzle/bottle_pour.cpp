@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "progress/sound_manager.hpp"
 #include "puzzle/bottle_controller.hpp"
+#include "progress/reduce_motion.hpp"
 #include "puzzle/effects.hpp"
 #include "puzzle/gameplay_hud.hpp"
 #include "puzzle/rules/rules.hpp"
@@ -60,6 +61,7 @@ Routine Bottlecontroller::MakeBottleSelected() {
 
 void Bottlecontroller::shakeRefusal() {
     if (inPour()) return;  // a pour moves it already
+    if (motionReduced()) return;
     stopShake();
     shakeRoutine_ = startRoutine(Shake());
 }

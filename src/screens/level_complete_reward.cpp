@@ -7,6 +7,7 @@
 #include "ads/ads_manager_wrapper.hpp"
 #include "platform/curve.hpp"
 #include "platform/engine.hpp"
+#include "progress/reduce_motion.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
 #include "screens/game_play_panel.hpp"
@@ -147,6 +148,7 @@ void LevelCompleteStars::update() {
 }
 
 void LevelCompleteStars::pose(int i, float t) {
+    if (motionReduced()) t = kPopSeconds;  // in place at once, without the bounce
     if (SceneObject* o = stars[static_cast<std::size_t>(i)].get()) {
         float s = popScale(t);
         o->setLocalScale({s, s, 1});
