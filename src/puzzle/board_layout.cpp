@@ -161,6 +161,7 @@ BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bound
 void BoardLayout::describe(TypeBuilder<BoardLayout>& t) {
     t.field(QM_MEMBER(BoardLayout, bannerHeight))
         .field(QM_MEMBER(BoardLayout, margin))
+        .field(QM_MEMBER(BoardLayout, bannerGap))
         .field(QM_MEMBER(BoardLayout, maxScale))
         .field(QM_MEMBER(BoardLayout, readableScale))
         .field(QM_MEMBER(BoardLayout, scale))
@@ -220,7 +221,7 @@ Bounds BoardLayout::room() const {
     auto worldY = [&](float pixelsAboveCentre) {
         return cam->screenToWorld({0, screen.y / 2 - pixelsAboveCentre}).y;
     };
-    float top = screen.y / 2, bottom = -screen.y / 2 + bannerHeight;
+    float top = screen.y / 2, bottom = -screen.y / 2 + bannerHeight + std::max(bannerGap - margin, 0.0f);
     if (const SceneObject* h = hud.get()) lowestEdge(*h, top);
     if (const SceneObject* f = footer.get(); f && f->activeInHierarchy())
         bottom = std::max(bottom, topEdge(*f));

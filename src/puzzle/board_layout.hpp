@@ -62,6 +62,7 @@ public:
     Ref<LineRenderer> stream;             // the water line, as wide as the bottles' scale asks
     float bannerHeight = 0;               // reference pixels at the screen's bottom edge
     float margin = 12;                    // reference pixels kept free at every side
+    float bannerGap = 40;                 // and over the banner, so a tap meant for a bottle misses it
     float maxScale = 1.5f;
     float readableScale = 0.7f;  // under it layers of the bulb-shaped skins get hard to tell apart
     float scale = 1;             // as last arranged
