@@ -23,7 +23,8 @@ bool Device::systemReducesMotion() const {
     if (reducesMotion_ >= 0) return reducesMotion_ == 1;
 #ifdef __EMSCRIPTEN__
     return EM_ASM_INT({
-               return typeof matchMedia == "function" && matchMedia("(prefers-reduced-motion: reduce)").matches
+               return typeof matchMedia == "function" &&
+                              matchMedia("(prefers-reduced-motion: reduce)").matches
                           ? 1
                           : 0;
            }) == 1;

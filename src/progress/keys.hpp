@@ -16,20 +16,21 @@ struct StringKey {
     std::size_t length = 0;  // the documented length of every value, when it has one
 };
 
-inline constexpr IntKey coinsvalue{"coinsvalue", 0};                 // coin balance
-inline constexpr IntKey hintpref{"hintpref", 5};                     // hints held
-inline constexpr IntKey tubepref{"tubepref", 5};                     // extra tubes held
-inline constexpr IntKey unlock{"unlock", 1};                         // highest unlocked level, from 1
-inline constexpr IntKey unlockForStagePager{"unlock", 0};            // the stage pager reads it with 0
-inline constexpr IntKey levelvalue1{"levelvalue1", 1};               // level to play next, from 1
-inline constexpr IntKey musicvalue{"musicvalue", 1};                 // music switch: 1 on
-inline constexpr IntKey soundvalue{"soundvalue", 1};                 // effects switch: 1 on
-inline constexpr IntKey vibrationvalue{"vibrationvalue", 1};         // vibration switch: 1 on
-inline constexpr IntKey backgroundvalue{"backgroundvalue", 0};       // equipped background
-inline constexpr IntKey bottlevalue{"bottlevalue", 0};               // equipped bottle skin
-inline constexpr IntKey symbolsvalue{"symbolsvalue", 0};             // colour symbols switch: 1 on
-inline constexpr IntKey reducemotionvalue{"reducemotionvalue", -1};  // reduce motion: 1 on, 0 off, -1 the system's
-inline constexpr StringKey bglockfile{"bglockfile", "10000000", 8};  // owned backgrounds
+inline constexpr IntKey coinsvalue{"coinsvalue", 0};            // coin balance
+inline constexpr IntKey hintpref{"hintpref", 5};                // hints held
+inline constexpr IntKey tubepref{"tubepref", 5};                // extra tubes held
+inline constexpr IntKey unlock{"unlock", 1};                    // highest unlocked level, from 1
+inline constexpr IntKey unlockForStagePager{"unlock", 0};       // the stage pager reads it with 0
+inline constexpr IntKey levelvalue1{"levelvalue1", 1};          // level to play next, from 1
+inline constexpr IntKey musicvalue{"musicvalue", 1};            // music switch: 1 on
+inline constexpr IntKey soundvalue{"soundvalue", 1};            // effects switch: 1 on
+inline constexpr IntKey vibrationvalue{"vibrationvalue", 1};    // vibration switch: 1 on
+inline constexpr IntKey backgroundvalue{"backgroundvalue", 0};  // equipped background
+inline constexpr IntKey bottlevalue{"bottlevalue", 0};          // equipped bottle skin
+inline constexpr IntKey symbolsvalue{"symbolsvalue", 0};        // colour symbols switch: 1 on
+inline constexpr IntKey reducemotionvalue{"reducemotionvalue",
+                                          -1};  // reduce motion: 1 on, 0 off, -1 the system's
+inline constexpr StringKey bglockfile{"bglockfile", "10000000", 8};              // owned backgrounds
 inline constexpr StringKey bottlelockfile{"bottlelockfile", "10000000000", 11};  // owned skins
 inline constexpr IntKey gameplaybgvalue{"gameplaybgvalue", 2};                   // never written
 inline constexpr std::string_view level = "level";          // stage pager's stage; default is its own field

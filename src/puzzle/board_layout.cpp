@@ -236,6 +236,7 @@ Bounds BoardLayout::room() const {
 void BoardLayout::awake() { engine().registerLayout(*this); }
 
 void BoardLayout::onLayout() {
+    stepMotion();
     if (gridY_.empty()) return;  // the level is not built yet
     if (reshaped_) {
         reshaped_ = false;
@@ -245,7 +246,11 @@ void BoardLayout::onLayout() {
     reshaped_ = engine().input().screen().size() != arrangedFor_;
 }
 
-void BoardLayout::update() {
+// Nothing to do before the routines: the motion follows them in onLayout. Updating makes the
+// engine ask wantsFrames.
+void BoardLayout::update() {}
+
+void BoardLayout::stepMotion() {
     std::vector<SpriteRenderer*> liquids;
     for (const auto& g : Grids)
         if (const SceneObject* grid = g.get())

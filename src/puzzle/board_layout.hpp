@@ -74,13 +74,15 @@ public:
     // one frame later, once the HUD's anchors have followed the new edges.
     void awake() override;
     void onLayout() override;
-    // The liquid's motion in the pours (PourMotion), a step a frame while anything moves.
+    // The liquid's motion in the pours (PourMotion) takes a step each frame in onLayout, after
+    // the pours' routines; frames run on while anything moves.
     void update() override;
     bool wantsFrames() const override { return motion_.moving(); }
     // The room the board may use, in world units.
     Bounds room() const;
 
 private:
+    void stepMotion();
     std::vector<float> gridY_;  // authored local heights of the grids
     float streamWidth_ = 0;
     Vec2 arrangedFor_{};     // the screen's size the board was last placed for

@@ -137,7 +137,9 @@ void Bottlecontroller::enableotherbottlefillparticle() {
 }
 
 // The seal's burst, glow and glint (puzzle/effects.hpp).
-void Bottlecontroller::celebrateSeal(Vec3) { ::qm::celebrateSeal(sceneObject(), filledCapAnim.get(), bottlecolors[0]); }
+void Bottlecontroller::celebrateSeal(Vec3) {
+    ::qm::celebrateSeal(sceneObject(), filledCapAnim.get(), bottlecolors[0]);
+}
 
 // ---------------------------------------------------------------- helpers
 

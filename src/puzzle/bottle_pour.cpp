@@ -4,9 +4,9 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "progress/reduce_motion.hpp"
 #include "progress/sound_manager.hpp"
 #include "puzzle/bottle_controller.hpp"
-#include "progress/reduce_motion.hpp"
 #include "puzzle/effects.hpp"
 #include "puzzle/gameplay_hud.hpp"
 #include "puzzle/rules/rules.hpp"

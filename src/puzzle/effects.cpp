@@ -184,8 +184,8 @@ void GlassGlint::place(float t) {
 
 void celebrateSeal(SceneObject& bottle, SceneObject* cap, Color colour) {
     // Over every resting bottle (glass 2), under a pouring one (liquid 3, glass 4); the glow
-    // behind the cap (2) and the glint over its own glass.
-    constexpr int kOverBottles = 6, kBehindCap = 2, kOverGlass = 3;
+    // behind the cap and the glint over its own glass, made after it (2), under a pour.
+    constexpr int kOverBottles = 6, kBehindCap = 2, kOverGlass = 2;
     const Vec3 capAt = cap ? cap->localPosition() : Vec3{};
     float capWidth = 0.65f;
     if (cap)
@@ -210,7 +210,8 @@ void celebrateSeal(SceneObject& bottle, SceneObject* cap, Color colour) {
 
 // ---------------------------------------------------------------- pour motion
 
-void PourMotion::step(const std::vector<SpriteRenderer*>& liquids, LineRenderer* stream, float dt, bool still) {
+void PourMotion::step(const std::vector<SpriteRenderer*>& liquids, LineRenderer* stream, float dt,
+                      bool still) {
     moving_ = false;
     const bool flowing = stream && stream->enabled() && stream->positionCount() > 0;
     const float lipX = flowing ? stream->positions[0].x : 0;

@@ -96,7 +96,7 @@ private:
         float strength = 0;  // how hard the stream has been landing, 0 to 1
         float quiet = 1e9f;  // seconds since it last rose
         float phase = 0;
-        float at = 0.5f;     // where the stream lands, 0 to 1 across the vessel
+        float at = 0.5f;  // where the stream lands, 0 to 1 across the vessel
     };
     std::map<const SpriteRenderer*, Surface> surfaces_;
     float streamPhase_ = 0;

@@ -7,9 +7,9 @@
 #include "ads/ads_manager_wrapper.hpp"
 #include "platform/curve.hpp"
 #include "platform/engine.hpp"
-#include "progress/reduce_motion.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
+#include "progress/reduce_motion.hpp"
 #include "screens/game_play_panel.hpp"
 #include "services/services.hpp"
 

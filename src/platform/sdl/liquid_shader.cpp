@@ -88,8 +88,9 @@ public:
         if (band.size() < 3) return;
         // A swaying surface bends the strips near it, each column's edges slanted to follow it.
         const bool sways = sway_.on() && (sway_.reach(s.hi) > 0 || sway_.reach(s.lo) > 0);
-        if (sways) band = clip(clip(rect, up, s.hi + reach + sway_.amplitude * 1.2f),
-                               up * -1, -(s.lo - reach - sway_.amplitude * 1.2f));
+        if (sways)
+            band = clip(clip(rect, up, s.hi + reach + sway_.amplitude * 1.2f), up * -1,
+                        -(s.lo - reach - sway_.amplitude * 1.2f));
         int columns = s.shaded || sways ? kColumns : 1;
         for (int c = 0; c < columns; ++c) {
             float x0 = r.x0 + r.width() * c / columns - overlap,
@@ -97,9 +98,15 @@ public:
             Polygon piece = columns == 1 ? band : clip(clip(band, {1, 0}, x1), {-1, 0}, -x0);
             Edges e;
             if (sways) {
-                const float w0 = sway_.offset((x0 - r.x0) / r.width()), w1 = sway_.offset((x1 - r.x0) / r.width());
-                e = {x0, x1, w0 * sway_.reach(s.lo), w1 * sway_.reach(s.lo), w0 * sway_.reach(s.hi),
-                     w1 * sway_.reach(s.hi), true};
+                const float w0 = sway_.offset((x0 - r.x0) / r.width()),
+                            w1 = sway_.offset((x1 - r.x0) / r.width());
+                e = {x0,
+                     x1,
+                     w0 * sway_.reach(s.lo),
+                     w1 * sway_.reach(s.lo),
+                     w0 * sway_.reach(s.hi),
+                     w1 * sway_.reach(s.hi),
+                     true};
                 const float kLo = (e.lo1 - e.lo0) / (x1 - x0), kHi = (e.hi1 - e.hi0) / (x1 - x0);
                 piece = clip(piece, {up.x - kHi, up.y}, s.hi + reach + e.hi0 - kHi * x0);
                 piece = clip(piece, {kLo - up.x, -up.y}, -(s.lo - reach + e.lo0 - kLo * x0));

@@ -105,7 +105,8 @@ void drawDrop(SDL_Renderer* r, Vec2 at, float radius, Color c) {
         const int in0 = 1 + 2 * i, out0 = in0 + 1, in1 = 1 + 2 * ((i + 1) % kSides), out1 = in1 + 1;
         idx.insert(idx.end(), {0, in0, in1, in0, out0, out1, in0, out1, in1});
     }
-    SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 
 // A fixed scatter in 0..1, so each drop keeps its own path.
@@ -145,7 +146,8 @@ void splash(SDL_Renderer* r, Vec2 at, float left, float right, float stream, Col
         const float u = std::fmod(since, kCycle) / kCycle;
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
         const float radius = room * (0.045f + 0.03f * scatter(i, 4)) * (1 - 0.45f * u) * grow;
-        const float out = room * (0.08f + 0.3f * scatter(i, 2)) * u, up = room * (0.25f + 0.35f * scatter(i, 3));
+        const float out = room * (0.08f + 0.3f * scatter(i, 2)) * u,
+                    up = room * (0.25f + 0.35f * scatter(i, 3));
         float x = at.x + side * (stream * 0.3f + out);
         x = std::clamp(x, left + radius + 1, right - radius - 1);
         const Vec2 p{x, at.y - 4 * up * u * (1 - u)};
