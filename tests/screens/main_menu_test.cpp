@@ -27,6 +27,7 @@ struct Menu : Rig {
             menu->sound = &object("Sound", &canvas).add<Image>();
             menu->vibration = &object("Vibration", &canvas).add<Image>();
             menu->symbols = &object("Symbols", &canvas).add<Image>();
+            menu->motion = &object("Motion", &canvas).add<Image>();
             if (prepare) prepare(*this);
         });
         frames(1);
