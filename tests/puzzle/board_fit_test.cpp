@@ -1,6 +1,6 @@
 // The board on the screen: every board the shipped levels start with, and every board extra
-// tubes make of it, at both screen shapes and with every skin, keeps each pour's source on the
-// screen and under the HUD at every tilt a pour can reach, and its bottles over the banner; a
+// tubes make of it, at three screen shapes and with every skin, keeps each pour's source on the
+// screen and under the HUD at every tilt a pour can reach, and its bottles 40 px over the banner; a
 // real pour stays in that room, and its source and stream draw over every other bottle.
 #include <gtest/gtest.h>
 
@@ -31,8 +31,9 @@
 namespace qm {
 namespace {
 
-constexpr float kSlack = 0.5f;  // reference pixels: rounding, not a margin
-constexpr float kLift = 1.25f;  // world units a selected bottle rises, at 60 frames a second
+constexpr float kSlack = 0.5f;    // reference pixels: rounding, not a margin
+constexpr float kLift = 1.25f;    // world units a selected bottle rises, at 60 frames a second
+constexpr float kBannerGap = 40;  // reference pixels between the board and the banner
 
 struct Screen {
     int width, height;
@@ -148,8 +149,9 @@ Tally tally(Engine& e) {
     for (const Bottle& b : all) {
         Box rest;
         for (Vec2 c : b.corners) rest.add(c + b.home);
-        const bool out = rest.bottom < l.bannerTop - slack || rest.top + kLift > l.hudBottom + slack ||
-                         rest.left < l.screen.left - slack || rest.right > l.screen.right + slack;
+        const bool out = rest.bottom < l.bannerTop + kBannerGap / unit - slack ||
+                         rest.top + kLift > l.hudBottom + slack || rest.left < l.screen.left - slack ||
+                         rest.right > l.screen.right + slack;
         t.restingOut += out ? 1 : 0;
     }
     for (const Bottle& s : all)
@@ -380,7 +382,9 @@ TEST(BoardFit, APourIntoEitherRowStaysInTheRoomAndDrawsOverEveryOtherBottle) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ShippedBoards, ::testing::Values(Screen{1080, 1920}, Screen{1080, 2400}),
+// The designed phone, a long one, and the browser's 390x844 in reference pixels.
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedBoards,
+                         ::testing::Values(Screen{1080, 1920}, Screen{1080, 2400}, Screen{1080, 2337}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
