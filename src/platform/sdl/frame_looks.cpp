@@ -58,20 +58,11 @@ std::uint64_t worldItemLook(const WorldItem& item) {
     Hasher h;
     if (const SpriteRenderer* s = item.sprite) {
         h.add(1).place(s->sceneObject()).add(s->sprite).add(s->color).add(s->sortingOrder);
-        h.add(s->flipX)
-            .add(s->flipY)
-            .add(static_cast<int>(s->drawMode))
-            .add(s->size)
-            .add(s->material)
-            .add(s->motion);
+        h.add(s->flipX).add(s->flipY).add(static_cast<int>(s->drawMode)).add(s->size).add(s->material);
+        h.add(s->motion);
     } else if (const LineRenderer* l = item.line) {
-        h.add(2)
-            .add(l->startWidth)
-            .add(l->endWidth)
-            .add(l->startColor)
-            .add(l->endColor)
-            .add(l->material)
-            .add(l->motion);
+        h.add(2).add(l->startWidth).add(l->endWidth).add(l->startColor).add(l->endColor).add(l->material);
+        h.add(l->motion);
         h.add(l->sortingOrder).add(l->useWorldSpace).add(l->positionCount());
         for (Vec3 p : l->positions) h.add(l->useWorldSpace ? p : l->sceneObject().transformPoint(p));
     }
