@@ -21,6 +21,9 @@ constexpr float kSelectedRise = 1.25f;
 // Rows stop spreading once pours into the lower row keep this far under the row above.
 constexpr float kRowClearance = 0.05f;
 constexpr float kTiltStep = 1;  // degrees between the sampled angles of a tilt
+// The grids lay their cells out in reference pixels, 192 to a world unit at the board's scale 1.
+constexpr float kPixelsPerUnitAtScale1 = 192;
+constexpr float kCellStep = 4;  // reference pixels between the cell widths tried
 
 constexpr float kHuge = std::numeric_limits<float>::max();
 
@@ -122,7 +125,7 @@ BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bound
     // Off centre only as far as the bottles need to stay readable: with as many bottles in
     // each row, equal x pours as from the left, so the far left needs more room than the right.
     float wide = fit.centred;
-    if (wide < rules.readableScale) wide = std::min(fit.balanced, rules.readableScale);
+    if (wide < rules.readableScale) wide = fit.balanced;
     const float scale = std::min({fit.tall, wide, rules.maxScale});
     if (rows.xs.size() > 1) {
         // The pitch at which pours into the lower row pass under the row above.
@@ -265,25 +268,36 @@ void BoardLayout::Arrange() {
     arrangedFor_ = engine().input().screen().size();
     if (gridY_.empty()) {
         for (const auto& g : Grids) gridY_.push_back(g ? g->localPosition().y : 0);
+        if (!Grids.empty() && Grids[0])
+            if (auto* layout = Grids[0]->get<GridLayout>()) cellWidth_ = layout->cellSize.x;
         if (LineRenderer* line = stream.get()) streamWidth_ = line->startWidth;
     }
-    BoardRows rows;
+    // The rows as the grids lay them out with the cells `width` reference pixels wide.
     std::vector<SceneObject*> used;
     const Bottlecontroller* sample = nullptr;
-    for (const auto& g : Grids) {
-        SceneObject* grid = g.get();
-        if (!grid) continue;
-        if (auto* layout = grid->get<GridLayout>()) layout->onLayout();
-        std::vector<float> xs;
-        for (const auto& slot : grid->children()) {
-            if (!slot->activeSelf() || slot->childCount() == 0) continue;
-            xs.push_back(slot->localPosition().x * grid->localScale().x);
-            if (!sample) sample = slot->child(0)->get<Bottlecontroller>();
+    auto rowsAt = [&](float width) {
+        BoardRows rows;
+        used.clear();
+        for (std::size_t i = 0; i < Grids.size(); ++i) {
+            SceneObject* grid = Grids[i].get();
+            if (!grid) continue;
+            if (auto* layout = grid->get<GridLayout>()) {
+                layout->cellSize.x = width;
+                layout->onLayout();
+            }
+            std::vector<float> xs;
+            for (const auto& slot : grid->children()) {
+                if (!slot->activeSelf() || slot->childCount() == 0) continue;
+                xs.push_back(slot->localPosition().x * grid->localScale().x);
+                if (!sample) sample = slot->child(0)->get<Bottlecontroller>();
+            }
+            if (xs.empty()) continue;
+            rows.xs.push_back(std::move(xs));
+            used.push_back(grid);
         }
-        if (xs.empty()) continue;
-        rows.xs.push_back(std::move(xs));
-        used.push_back(grid);
-    }
+        return rows;
+    };
+    BoardRows rows = rowsAt(cellWidth_);
     const Bounds r = room();
     if (!sample || r.width() <= 0 || r.height() <= 0) return;  // no camera, or no room at all
     BoardRules rules;
@@ -291,7 +305,21 @@ void BoardLayout::Arrange() {
     rules.lift = kSelectedRise;
     rules.maxScale = maxScale;
     rules.readableScale = readableScale;
-    BoardPlacement p = placeBoard(shapeOf(*sample), rows, r, rules);
+    const BottleShape shape = shapeOf(*sample);
+    BoardPlacement p = placeBoard(shape, rows, r, rules);
+    // A crowded row whose pours need more width than the screen has: the bottles closer
+    // together, down to a small gap between their glasses, where that lets them grow.
+    const float gap = 8 / kPixelsPerUnitAtScale1, glass = shape.glassMax.x - shape.glassMin.x;
+    float spacing = 0;
+    if (!Grids.empty() && Grids[0])
+        if (auto* layout = Grids[0]->get<GridLayout>()) spacing = layout->spacing.x;
+    float best = cellWidth_;
+    for (float w = cellWidth_ - kCellStep; (w + spacing) / kPixelsPerUnitAtScale1 >= glass + gap;
+         w -= kCellStep) {
+        BoardPlacement q = placeBoard(shape, rowsAt(w), r, rules);
+        if (q.scale > p.scale * 1.01f) p = q, best = w;
+    }
+    if (best != cellWidth_ || !used.empty()) rows = rowsAt(best);
     SceneObject& board = sceneObject();
     board.setLocalScale({p.scale, p.scale, 1});
     board.setLocalPosition({p.origin.x, p.origin.y, board.localPosition().z});

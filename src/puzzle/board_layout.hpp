@@ -84,6 +84,7 @@ public:
 private:
     void stepMotion();
     std::vector<float> gridY_;  // authored local heights of the grids
+    float cellWidth_ = 0;       // the grids' authored cell width
     float streamWidth_ = 0;
     Vec2 arrangedFor_{};     // the screen's size the board was last placed for
     bool reshaped_ = false;  // the screen changed shape since then
