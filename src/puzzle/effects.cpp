@@ -150,7 +150,7 @@ GlassGlint& GlassGlint::spawn(SceneObject& bottle, Vec2 glassSize, float glassBo
     auto& light = o.add<SpriteRenderer>();
     light.sprite = Sprite::picture("ui/glow", 128, 128);
     // A narrow soft streak on the lit side of the glass, where its own highlight is.
-    const Vec2 size{glassSize.x * 0.42f, glassSize.y * 0.3f};
+    const Vec2 size{glassSize.x * 0.3f, glassSize.y * 0.45f};
     light.size = size;
     light.color = {1, 1, 1, 0};
     light.sortingOrder = sortingOrder;
@@ -177,7 +177,7 @@ void GlassGlint::place(float t) {
     Vec3 p = sceneObject().localPosition();
     sceneObject().setLocalPosition({p.x, from + (to - from) * run, p.z});
     if (auto* light = sceneObject().get<SpriteRenderer>())
-        light->color.a = 0.75f * smooth01(0, 0.25f, u) * (1 - smooth01(0.6f, 1, u));
+        light->color.a = 0.85f * smooth01(0, 0.25f, u) * (1 - smooth01(0.6f, 1, u));
 }
 
 // ---------------------------------------------------------------- seal

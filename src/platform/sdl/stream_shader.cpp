@@ -122,7 +122,7 @@ float scatter(int i, int salt) {
 // cycle, and a flat ring spreading from the landing, all inside the vessel's walls (`left` to
 // `right`); `phase` seconds into the pour.
 void splash(SDL_Renderer* r, Vec2 at, float left, float right, float stream, Color colour, float phase) {
-    constexpr int kDrops = 8;
+    constexpr int kDrops = 9;
     constexpr float kCycle = 0.28f;
     const float room = std::max(right - left, stream * 2);
     const Color foam = Color::lerp(colour, kWhite, 0.55f);
@@ -145,9 +145,9 @@ void splash(SDL_Renderer* r, Vec2 at, float left, float right, float stream, Col
         if (since < 0) continue;  // this drop's first cycle has not begun
         const float u = std::fmod(since, kCycle) / kCycle;
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
-        const float radius = room * (0.045f + 0.03f * scatter(i, 4)) * (1 - 0.45f * u) * grow;
-        const float out = room * (0.08f + 0.3f * scatter(i, 2)) * u,
-                    up = room * (0.25f + 0.35f * scatter(i, 3));
+        const float radius = room * (0.035f + 0.025f * scatter(i, 4)) * (1 - 0.45f * u) * grow;
+        const float out = room * (0.1f + 0.3f * scatter(i, 2)) * u,
+                    up = room * (0.12f + 0.2f * scatter(i, 3));
         float x = at.x + side * (stream * 0.3f + out);
         x = std::clamp(x, left + radius + 1, right - radius - 1);
         const Vec2 p{x, at.y - 4 * up * u * (1 - u)};
