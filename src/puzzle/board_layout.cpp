@@ -122,8 +122,9 @@ BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bound
     if (rows.xs.empty()) return out;
     const Sweeps w = sweepsOf(shape);
     Fit fit = fitAt(shape, w, rows, rules.minPitch, room, rules.lift);
-    // Off centre only as far as the bottles need to stay readable: with as many bottles in
-    // each row, equal x pours as from the left, so the far left needs more room than the right.
+    // Centred, unless that would leave the bottles under the readable scale: then off centre as
+    // far as the pours need (with as many bottles in each row, equal x pours as from the left, so
+    // the far left needs more room than the right) and as large as that allows.
     float wide = fit.centred;
     if (wide < rules.readableScale) wide = fit.balanced;
     const float scale = std::min({fit.tall, wide, rules.maxScale});

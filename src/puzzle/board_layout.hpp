@@ -44,7 +44,7 @@ struct BoardRules {
     float minPitch = 0;       // rows never closer than this, at scale 1
     float lift = 0;           // a selected bottle rises this far, world units, at any scale
     float maxScale = 1;       // small boards grow no larger
-    float readableScale = 0;  // a board shrinking under it may leave the centre to stay larger
+    float readableScale = 0;  // a board shrinking under it leaves the centre to grow
 };
 
 // The largest scale at which the rows, every pour among them and a lifted bottle fit `room`
