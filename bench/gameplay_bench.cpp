@@ -92,6 +92,29 @@ void BM_GameplayDraw16BottlesTwoPours(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayDraw16BottlesTwoPours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// That board with a stream flowing, frozen a few frames in (the surface swaying, the splash
+// running), drawn whole in software at 1080x1920, as every frame of a pour is (a liquid that
+// changes may reach anywhere).
+void BM_GameplayDraw16BottlesStreaming(benchmark::State& state) {
+    auto engine = openBoard(writeBoard());
+    startTwoPours(*engine);
+    Time::setTimeScale(1);
+    const auto* stream = engine->find("WaterLine")->get<LineRenderer>();
+    for (int i = 0; i < 600 && !stream->enabled(); ++i) engine->tick(1.0 / 60);
+    for (int i = 0; i < 4; ++i) engine->tick(1.0 / 60);
+    Time::setTimeScale(1e-7f);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        sdl::FrameRenderer frames(renderer, QM_ASSETS_DIR);
+        for (auto _ : state) frames.draw(*engine, 1080, 1920);
+    }
+    state.counters["flowing"] = stream->enabled() ? 1 : 0;
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_GameplayDraw16BottlesStreaming)->Unit(benchmark::kMillisecond);
+
 // The same board while four seals' bursts and glows play, and two refused pours' shakes.
 void BM_GameplayFrame16BottlesFourSealBurstsTwoShakes(benchmark::State& state) {
     auto engine = openBoard(writeBoard());

@@ -3,6 +3,10 @@
 
 #include "platform/engine.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace qm {
 
 void Device::vibrate() {
@@ -41,6 +45,20 @@ void Device::typeText(const TypedText& typed) {
 void Device::copyText(const std::string& text) {
     copied_ = text;
     if (onCopyText) onCopyText(text);
+}
+
+bool Device::systemReducesMotion() const {
+    if (reducesMotion_ >= 0) return reducesMotion_ == 1;
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({
+               return typeof matchMedia == "function" &&
+                              matchMedia("(prefers-reduced-motion: reduce)").matches
+                          ? 1
+                          : 0;
+           }) == 1;
+#else
+    return false;
+#endif
 }
 
 Device& Device::get() { return Engine::current().device(); }

@@ -1,6 +1,6 @@
 // Device: the handset services the game uses: vibration, opening an address, the screen's
-// sleep timeout, the application identifier, the data folder, text typed on its keyboard and
-// its clipboard. What happened is recorded.
+// sleep timeout, the application identifier, the data folder, text typed on its keyboard, its
+// clipboard and whether the system asks for reduced motion. What happened is recorded.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -30,6 +30,11 @@ public:
     void setApplicationIdentifier(std::string id) { appId_ = std::move(id); }
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path p) { dataFolder_ = std::move(p); }
+    // The system's own "reduce motion" preference: in the browser the page's
+    // prefers-reduced-motion, asked each time (the player may change it while playing), unless
+    // set; elsewhere off unless set (the tests set it).
+    bool systemReducesMotion() const;
+    void setSystemReducesMotion(bool on) { reducesMotion_ = on ? 1 : 0; }
 
     // Asks the keyboard for text, starting from `start`: `answer` hears each change and then
     // the end (done or cancelled). A new question replaces one still open, which hears nothing
@@ -64,6 +69,7 @@ private:
     int sleepTimeout_ = kSleepSystem;
     std::string appId_;  // the game sets its own
     std::filesystem::path dataFolder_;
+    int reducesMotion_ = -1;  // -1: as the system says
 };
 
 }  // namespace qm

@@ -82,6 +82,18 @@ private:
     std::map<std::string, Sprite> textures_;
 };
 
+// Motion that a painter of its own plays over what the material says: values the game's
+// decorations set each frame (a liquid's surface swaying, the splash under a stream), for the
+// eye only. The frame's looks take them in; no game rule reads them, and they are not part of
+// the material, which holds the game's own values. All zero: nothing moves.
+struct PaintMotion {
+    float amount = 0;  // how strongly it moves, 0 to 1
+    float phase = 0;   // seconds into the motion
+    float at = 0;      // where on the object it starts, as the painter reads it
+    float extra = 0;   // a second strength, as the painter reads it
+    bool still() const { return amount == 0 && extra == 0; }
+};
+
 class SpriteRenderer : public Component {
     QM_COMPONENT(SpriteRenderer)
 public:
@@ -93,6 +105,7 @@ public:
     DrawMode drawMode = DrawMode::Simple;
     Vec2 size{0, 0};    // world units; zero means the sprite's own size
     Material material;  // this object's own instance
+    PaintMotion motion;
 
     Vec2 drawSize() const { return size.x > 0 && size.y > 0 ? size : sprite.worldSize(); }
 };
@@ -106,6 +119,7 @@ public:
     int sortingOrder = 0;
     bool useWorldSpace = true;
     Material material;
+    PaintMotion motion;
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     void setPositionCount(int n) { positions.resize(static_cast<std::size_t>(n < 0 ? 0 : n)); }

@@ -8,6 +8,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
+#include "progress/reduce_motion.hpp"
 #include "puzzle/bottle_controller.hpp"
 
 namespace qm {
@@ -20,6 +21,9 @@ constexpr float kSelectedRise = 1.25f;
 // Rows stop spreading once pours into the lower row keep this far under the row above.
 constexpr float kRowClearance = 0.05f;
 constexpr float kTiltStep = 1;  // degrees between the sampled angles of a tilt
+// The grids lay their cells out in reference pixels, 192 to a world unit at the board's scale 1.
+constexpr float kPixelsPerUnitAtScale1 = 192;
+constexpr float kCellStep = 4;  // reference pixels between the cell widths tried
 
 constexpr float kHuge = std::numeric_limits<float>::max();
 
@@ -118,10 +122,11 @@ BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bound
     if (rows.xs.empty()) return out;
     const Sweeps w = sweepsOf(shape);
     Fit fit = fitAt(shape, w, rows, rules.minPitch, room, rules.lift);
-    // Off centre only as far as the bottles need to stay readable: with as many bottles in
-    // each row, equal x pours as from the left, so the far left needs more room than the right.
+    // Centred, unless that would leave the bottles under the readable scale: then off centre as
+    // far as the pours need (with as many bottles in each row, equal x pours as from the left, so
+    // the far left needs more room than the right) and as large as that allows.
     float wide = fit.centred;
-    if (wide < rules.readableScale) wide = std::min(fit.balanced, rules.readableScale);
+    if (wide < rules.readableScale) wide = fit.balanced;
     const float scale = std::min({fit.tall, wide, rules.maxScale});
     if (rows.xs.size() > 1) {
         // The pitch at which pours into the lower row pass under the row above.
@@ -160,6 +165,7 @@ BoardPlacement placeBoard(const BottleShape& shape, const BoardRows& rows, Bound
 void BoardLayout::describe(TypeBuilder<BoardLayout>& t) {
     t.field(QM_MEMBER(BoardLayout, bannerHeight))
         .field(QM_MEMBER(BoardLayout, margin))
+        .field(QM_MEMBER(BoardLayout, bannerGap))
         .field(QM_MEMBER(BoardLayout, maxScale))
         .field(QM_MEMBER(BoardLayout, readableScale))
         .field(QM_MEMBER(BoardLayout, scale))
@@ -219,7 +225,7 @@ Bounds BoardLayout::room() const {
     auto worldY = [&](float pixelsAboveCentre) {
         return cam->screenToWorld({0, screen.y / 2 - pixelsAboveCentre}).y;
     };
-    float top = screen.y / 2, bottom = -screen.y / 2 + bannerHeight;
+    float top = screen.y / 2, bottom = -screen.y / 2 + bannerHeight + std::max(bannerGap - margin, 0.0f);
     if (const SceneObject* h = hud.get()) lowestEdge(*h, top);
     if (const SceneObject* f = footer.get(); f && f->activeInHierarchy())
         bottom = std::max(bottom, topEdge(*f));
@@ -234,6 +240,7 @@ Bounds BoardLayout::room() const {
 void BoardLayout::awake() { engine().registerLayout(*this); }
 
 void BoardLayout::onLayout() {
+    stepMotion();
     if (gridY_.empty()) return;  // the level is not built yet
     if (reshaped_) {
         reshaped_ = false;
@@ -243,29 +250,55 @@ void BoardLayout::onLayout() {
     reshaped_ = engine().input().screen().size() != arrangedFor_;
 }
 
+// Nothing to do before the routines: the motion follows them in onLayout. Updating makes the
+// engine ask wantsFrames.
+void BoardLayout::update() {}
+
+void BoardLayout::stepMotion() {
+    std::vector<SpriteRenderer*> liquids;
+    for (const auto& g : Grids)
+        if (const SceneObject* grid = g.get())
+            for (const auto& slot : grid->children())
+                if (slot->activeSelf() && slot->childCount() > 0)
+                    if (auto* b = slot->child(0)->get<Bottlecontroller>())
+                        if (SpriteRenderer* liquid = b->bottlemaskobject.get()) liquids.push_back(liquid);
+    motion_.step(liquids, stream.get(), Time::deltaTime(), motionReduced());
+}
+
 void BoardLayout::Arrange() {
     arrangedFor_ = engine().input().screen().size();
     if (gridY_.empty()) {
         for (const auto& g : Grids) gridY_.push_back(g ? g->localPosition().y : 0);
+        if (!Grids.empty() && Grids[0])
+            if (auto* layout = Grids[0]->get<GridLayout>()) cellWidth_ = layout->cellSize.x;
         if (LineRenderer* line = stream.get()) streamWidth_ = line->startWidth;
     }
-    BoardRows rows;
+    // The rows as the grids lay them out with the cells `width` reference pixels wide.
     std::vector<SceneObject*> used;
     const Bottlecontroller* sample = nullptr;
-    for (const auto& g : Grids) {
-        SceneObject* grid = g.get();
-        if (!grid) continue;
-        if (auto* layout = grid->get<GridLayout>()) layout->onLayout();
-        std::vector<float> xs;
-        for (const auto& slot : grid->children()) {
-            if (!slot->activeSelf() || slot->childCount() == 0) continue;
-            xs.push_back(slot->localPosition().x * grid->localScale().x);
-            if (!sample) sample = slot->child(0)->get<Bottlecontroller>();
+    auto rowsAt = [&](float width) {
+        BoardRows rows;
+        used.clear();
+        for (std::size_t i = 0; i < Grids.size(); ++i) {
+            SceneObject* grid = Grids[i].get();
+            if (!grid) continue;
+            if (auto* layout = grid->get<GridLayout>()) {
+                layout->cellSize.x = width;
+                layout->onLayout();
+            }
+            std::vector<float> xs;
+            for (const auto& slot : grid->children()) {
+                if (!slot->activeSelf() || slot->childCount() == 0) continue;
+                xs.push_back(slot->localPosition().x * grid->localScale().x);
+                if (!sample) sample = slot->child(0)->get<Bottlecontroller>();
+            }
+            if (xs.empty()) continue;
+            rows.xs.push_back(std::move(xs));
+            used.push_back(grid);
         }
-        if (xs.empty()) continue;
-        rows.xs.push_back(std::move(xs));
-        used.push_back(grid);
-    }
+        return rows;
+    };
+    BoardRows rows = rowsAt(cellWidth_);
     const Bounds r = room();
     if (!sample || r.width() <= 0 || r.height() <= 0) return;  // no camera, or no room at all
     BoardRules rules;
@@ -273,7 +306,21 @@ void BoardLayout::Arrange() {
     rules.lift = kSelectedRise;
     rules.maxScale = maxScale;
     rules.readableScale = readableScale;
-    BoardPlacement p = placeBoard(shapeOf(*sample), rows, r, rules);
+    const BottleShape shape = shapeOf(*sample);
+    BoardPlacement p = placeBoard(shape, rows, r, rules);
+    // A crowded row whose pours need more width than the screen has: the bottles closer
+    // together, down to a small gap between their glasses, where that lets them grow.
+    const float gap = 8 / kPixelsPerUnitAtScale1, glass = shape.glassMax.x - shape.glassMin.x;
+    float spacing = 0;
+    if (!Grids.empty() && Grids[0])
+        if (auto* layout = Grids[0]->get<GridLayout>()) spacing = layout->spacing.x;
+    float best = cellWidth_;
+    for (float w = cellWidth_ - kCellStep; (w + spacing) / kPixelsPerUnitAtScale1 >= glass + gap;
+         w -= kCellStep) {
+        BoardPlacement q = placeBoard(shape, rowsAt(w), r, rules);
+        if (q.scale > p.scale * 1.01f) p = q, best = w;
+    }
+    if (best != cellWidth_ || !used.empty()) rows = rowsAt(best);
     SceneObject& board = sceneObject();
     board.setLocalScale({p.scale, p.scale, 1});
     board.setLocalPosition({p.origin.x, p.origin.y, board.localPosition().z});

@@ -9,6 +9,7 @@
 #include "platform/ref.hpp"
 #include "platform/render.hpp"
 #include "platform/scene_object.hpp"
+#include "puzzle/effects.hpp"
 
 namespace qm {
 
@@ -43,7 +44,7 @@ struct BoardRules {
     float minPitch = 0;       // rows never closer than this, at scale 1
     float lift = 0;           // a selected bottle rises this far, world units, at any scale
     float maxScale = 1;       // small boards grow no larger
-    float readableScale = 0;  // a board shrinking under it may leave the centre to stay larger
+    float readableScale = 0;  // a board shrinking under it leaves the centre to grow
 };
 
 // The largest scale at which the rows, every pour among them and a lifted bottle fit `room`
@@ -61,6 +62,7 @@ public:
     Ref<LineRenderer> stream;             // the water line, as wide as the bottles' scale asks
     float bannerHeight = 0;               // reference pixels at the screen's bottom edge
     float margin = 12;                    // reference pixels kept free at every side
+    float bannerGap = 40;                 // and over the banner, so a tap meant for a bottle misses it
     float maxScale = 1.5f;
     float readableScale = 0.7f;  // under it layers of the bulb-shaped skins get hard to tell apart
     float scale = 1;             // as last arranged
@@ -72,14 +74,21 @@ public:
     // one frame later, once the HUD's anchors have followed the new edges.
     void awake() override;
     void onLayout() override;
+    // The liquid's motion in the pours (PourMotion) takes a step each frame in onLayout, after
+    // the pours' routines; frames run on while anything moves.
+    void update() override;
+    bool wantsFrames() const override { return motion_.moving(); }
     // The room the board may use, in world units.
     Bounds room() const;
 
 private:
+    void stepMotion();
     std::vector<float> gridY_;  // authored local heights of the grids
+    float cellWidth_ = 0;       // the grids' authored cell width
     float streamWidth_ = 0;
     Vec2 arrangedFor_{};     // the screen's size the board was last placed for
     bool reshaped_ = false;  // the screen changed shape since then
+    PourMotion motion_;
 };
 
 }  // namespace qm

@@ -136,17 +136,9 @@ void Bottlecontroller::enableotherbottlefillparticle() {
     if (SoundManager* s = SoundManager::instance.get()) s->PlayconfettiSOund();
 }
 
-// Dots of the sealed colour fly out of the cap above every bottle on the board, and a light
-// swells behind the cap, over the glass.
-void Bottlecontroller::celebrateSeal(Vec3 capAt) {
-    constexpr int kDots = 12, kOverBottles = 6, kBehindCap = 2;
-    const Color colour = bottlecolors[0];
-    ParticleBurst::spawn(sceneObject(), capAt, colour, kDots, kOverBottles);
-    const Color light = Color::lerp(colour, Color{1, 1, 1, 1}, 0.6f);
-    float width = 0.65f;
-    if (SceneObject* cap = filledCapAnim.get())
-        if (auto* sprite = cap->get<SpriteRenderer>()) width = sprite->drawSize().x;
-    GlowPulse::spawn(sceneObject(), capAt, light, width * 2.6f, kBehindCap);
+// The seal's burst, glow and glint (puzzle/effects.hpp).
+void Bottlecontroller::celebrateSeal(Vec3) {
+    ::qm::celebrateSeal(sceneObject(), filledCapAnim.get(), bottlecolors[0]);
 }
 
 // ---------------------------------------------------------------- helpers

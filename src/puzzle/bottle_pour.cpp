@@ -4,6 +4,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "progress/reduce_motion.hpp"
 #include "progress/sound_manager.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/effects.hpp"
@@ -60,6 +61,7 @@ Routine Bottlecontroller::MakeBottleSelected() {
 
 void Bottlecontroller::shakeRefusal() {
     if (inPour()) return;  // a pour moves it already
+    if (motionReduced()) return;
     stopShake();
     shakeRoutine_ = startRoutine(Shake());
 }

@@ -123,13 +123,30 @@ BottleSkin readSkin(const json& j, std::size_t index) {
     return s;
 }
 
-// The cap pops in: up past full size, then settles.
+// The cap drops onto the neck, squashes as it lands, hops once and settles: about half a second.
 Animation& addCapPop(SceneObject& cap) {
     auto& a = cap.add<Animation>();
-    a.length = 0.35f;
-    a.tracks.push_back(
-        {Animation::Property::Scale, Curve({{0, 0.2f, 0, 6}, {0.2f, 1.15f, 0, 0}, {0.35f, 1, 0, 0}})});
-    a.tracks.push_back({Animation::Property::Alpha, Curve({{0, 0, 0, 0}, {0.12f, 1, 0, 0}})});
+    a.length = 0.5f;
+    const float rest = cap.localPosition().y, hop = 0.06f;
+    a.tracks.push_back({Animation::Property::Y, Curve({{0, rest + 4 * hop, 0, 0},
+                                                       {0.14f, rest, -6, 0},
+                                                       {0.25f, rest + hop, 0, 0},
+                                                       {0.35f, rest, 0, 0},
+                                                       {0.41f, rest + hop / 4, 0, 0},
+                                                       {0.47f, rest, 0, 0}})});
+    a.tracks.push_back({Animation::Property::ScaleX, Curve({{0, 0.9f, 0, 0},
+                                                            {0.14f, 0.94f, 0, 0},
+                                                            {0.18f, 1.16f, 0, 0},
+                                                            {0.27f, 0.96f, 0, 0},
+                                                            {0.37f, 1.04f, 0, 0},
+                                                            {0.5f, 1, 0, 0}})});
+    a.tracks.push_back({Animation::Property::ScaleY, Curve({{0, 1.1f, 0, 0},
+                                                            {0.14f, 1.06f, 0, 0},
+                                                            {0.18f, 0.82f, 0, 0},
+                                                            {0.27f, 1.05f, 0, 0},
+                                                            {0.37f, 0.97f, 0, 0},
+                                                            {0.5f, 1, 0, 0}})});
+    a.tracks.push_back({Animation::Property::Alpha, Curve({{0, 0, 0, 0}, {0.1f, 1, 0, 0}})});
     return a;
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/curve.hpp"
 #include "platform/engine.hpp"
+#include "progress/reduce_motion.hpp"
 
 namespace qm {
 
@@ -134,6 +136,131 @@ void GlowPulse::place(float t) {
     float s = 0.6f + 0.4f * smooth01(0, 0.6f, u);
     sceneObject().setLocalScale({s, s, 1});
     if (auto* light = sceneObject().get<SpriteRenderer>()) light->color.a = peakAlpha * a;
+}
+
+// ---------------------------------------------------------------- glint
+
+void GlassGlint::describe(TypeBuilder<GlassGlint>& t) {
+    t.field(QM_MEMBER(GlassGlint, lifetime)).field(QM_MEMBER(GlassGlint, age));
+}
+QM_REGISTER(GlassGlint);
+
+GlassGlint& GlassGlint::spawn(SceneObject& bottle, Vec2 glassSize, float glassBottom, int sortingOrder) {
+    SceneObject& o = bottle.engine().create("Glint", &bottle);
+    auto& light = o.add<SpriteRenderer>();
+    light.sprite = Sprite::picture("ui/glow", 128, 128);
+    // A narrow soft streak on the lit side of the glass, where its own highlight is.
+    const Vec2 size{glassSize.x * 0.3f, glassSize.y * 0.45f};
+    light.size = size;
+    light.color = {1, 1, 1, 0};
+    light.sortingOrder = sortingOrder;
+    auto& glint = o.add<GlassGlint>();
+    glint.from = glassBottom + size.y * 0.5f;
+    glint.to = glassBottom + glassSize.y - size.y * 0.45f;
+    o.setLocalPosition({-glassSize.x * 0.17f, glint.from, 0});
+    glint.place(0);
+    return glint;
+}
+
+void GlassGlint::update() {
+    age += Time::deltaTime();
+    if (age >= lifetime) {
+        sceneObject().destroy();
+        return;
+    }
+    place(age);
+}
+
+void GlassGlint::place(float t) {
+    float u = lifetime > 0 ? std::clamp(t / lifetime, 0.0f, 1.0f) : 1;
+    float run = smooth01(0, 1, u);
+    Vec3 p = sceneObject().localPosition();
+    sceneObject().setLocalPosition({p.x, from + (to - from) * run, p.z});
+    if (auto* light = sceneObject().get<SpriteRenderer>())
+        light->color.a = 0.85f * smooth01(0, 0.25f, u) * (1 - smooth01(0.6f, 1, u));
+}
+
+// ---------------------------------------------------------------- seal
+
+void celebrateSeal(SceneObject& bottle, SceneObject* cap, Color colour) {
+    // Over every resting bottle (glass 2), under a pouring one (liquid 3, glass 4); the glow
+    // behind the cap and the glint over its own glass, made after it (2), under a pour.
+    constexpr int kOverBottles = 6, kBehindCap = 2, kOverGlass = 2;
+    const Vec3 capAt = cap ? cap->localPosition() : Vec3{};
+    float capWidth = 0.65f;
+    if (cap)
+        if (auto* sprite = cap->get<SpriteRenderer>()) capWidth = sprite->drawSize().x;
+    const bool still = motionReduced();
+    const Color light = Color::lerp(colour, Color{1, 1, 1, 1}, 0.6f);
+    GlowPulse& glow = GlowPulse::spawn(bottle, capAt, light, capWidth * 2.8f, kBehindCap);
+    glow.lifetime = 0.7f;
+    if (still) {
+        // The cap is in place at once, and the light swells without the rest.
+        if (cap)
+            if (auto* a = cap->get<Animation>()) a->time = a->length;
+        return;
+    }
+    ParticleBurst& burst = ParticleBurst::spawn(bottle, capAt, colour, 16, kOverBottles);
+    burst.lifetime = 0.75f;
+    if (const auto* glass = bottle.get<SpriteRenderer>()) {
+        const Vec2 size = glass->drawSize();
+        GlassGlint::spawn(bottle, size, -glass->sprite.pivot.y * size.y, kOverGlass);
+    }
+}
+
+// ---------------------------------------------------------------- pour motion
+
+void PourMotion::step(const std::vector<SpriteRenderer*>& liquids, LineRenderer* stream, float dt,
+                      bool still) {
+    moving_ = false;
+    const bool flowing = stream && stream->enabled() && stream->positionCount() > 0;
+    const float lipX = flowing ? stream->positions[0].x : 0;
+    std::map<const SpriteRenderer*, Surface> kept;
+    for (SpriteRenderer* s : liquids) {
+        if (!s) continue;
+        Surface w = surfaces_.count(s) ? surfaces_[s] : Surface{};
+        const float fill = s->material.getFloat("_fillamount");
+        const bool rising = w.fill >= 0 && fill > w.fill + 1e-6f;
+        w.fill = fill;
+        if (rising) {
+            if (w.quiet > kSettle) w.phase = 0;  // a fresh start from still liquid
+            w.strength += (1 - w.strength) * (1 - std::exp(-dt / 0.06f));
+            w.quiet = 0;
+            const SceneObject& o = s->sceneObject();
+            const float across = s->drawSize().x * std::fabs(o.lossyScale().x);
+            if (flowing && across > 0) w.at = std::clamp((lipX - o.position().x) / across + 0.5f, 0.0f, 1.0f);
+        } else {
+            w.quiet += dt;
+        }
+        PaintMotion m;
+        if (w.quiet < kSettle && !still) {
+            w.phase += dt;
+            // Dies away after the stream stops, and is gone by kSettle.
+            const float fade = std::exp(-w.quiet / 0.28f) * (1 - smooth01(0.45f, kSettle, w.quiet));
+            m.amount = w.strength * fade;
+            m.phase = w.phase;
+            m.at = w.at;
+            m.extra = rising ? 1 : std::max(0.0f, 1 - w.quiet / 0.15f);  // the landing's dimple
+            moving_ = true;
+        } else if (w.quiet >= kSettle) {
+            w.strength = 0;
+        }
+        s->motion = m;
+        kept[s] = w;
+    }
+    surfaces_ = std::move(kept);
+    if (stream) {
+        PaintMotion m;
+        if (flowing && !still) {
+            streamPhase_ += dt;
+            m.amount = 1;
+            m.phase = streamPhase_;
+            moving_ = true;
+        } else {
+            streamPhase_ = 0;
+        }
+        stream->motion = m;
+    }
 }
 
 }  // namespace qm

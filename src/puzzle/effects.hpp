@@ -1,7 +1,9 @@
-// Short-lived decorations of the board: a burst of dots and a swelling glow. Each plays on
-// game time from the moment it is made, touches nothing but its own object, and removes that
-// object when it has played.
+// Short-lived decorations of the board: a burst of dots, a swelling glow, a glint along the
+// glass, the seal that plays them together, and the motion of the pour's liquid (the surface
+// swaying where the stream lands, the splash under it). Each plays on game time, touches nothing
+// the game's rules read, and the objects it makes go when they have played.
 #pragma once
+#include <map>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -55,6 +57,50 @@ public:
 
 private:
     void place(float t);
+};
+
+// A light that runs up the glass once, inside the bottle's own outline.
+class GlassGlint : public Component {
+    QM_COMPONENT(GlassGlint)
+public:
+    float lifetime = 0.45f;
+    float age = 0;
+    float from = 0, to = 0;  // the streak's centre at the start and the end, local y
+
+    static GlassGlint& spawn(SceneObject& bottle, Vec2 glassSize, float glassBottom, int sortingOrder);
+    void update() override;
+
+private:
+    void place(float t);
+};
+
+// The seal, about 0.7 s: a ring and a burst of the liquid's colour out of the cap, a glow
+// behind the cap and a glint up the glass; with reduced motion only the glow. The cap's own
+// animation settles it with a small bounce (skipped with reduced motion).
+void celebrateSeal(SceneObject& bottle, SceneObject* cap, Color colour);
+
+// The motion of the liquid in the pour, one step a frame on game time: the surface of a
+// bottle that the stream fills sways and, once the stream stops, settles within kSettle
+// seconds; the stream's splash runs while it flows. Only the renderers' PaintMotion changes.
+class PourMotion {
+public:
+    static constexpr float kSettle = 0.7f;  // shorter than a tilt back, so it ends in the pour
+
+    // `liquids`: the board's liquid sprites; `stream`: the water line; `still`: reduced motion.
+    void step(const std::vector<SpriteRenderer*>& liquids, LineRenderer* stream, float dt, bool still);
+    bool moving() const { return moving_; }
+
+private:
+    struct Surface {
+        float fill = -1;     // "_fillamount" at the last step; -1 before the first
+        float strength = 0;  // how hard the stream has been landing, 0 to 1
+        float quiet = 1e9f;  // seconds since it last rose
+        float phase = 0;
+        float at = 0.5f;  // where the stream lands, 0 to 1 across the vessel
+    };
+    std::map<const SpriteRenderer*, Surface> surfaces_;
+    float streamPhase_ = 0;
+    bool moving_ = false;
 };
 
 }  // namespace qm

@@ -1,4 +1,4 @@
-// The "MainMenu" scene: play, the coin labels, the four switches, privacy and rating links,
+// The "MainMenu" scene: play, the coin labels, the five switches, privacy and rating links,
 // the consent dialog, and the shop window with its background, bottle and coin panels.
 #include "consent/gdpr_script.hpp"
 #include "platform/engine.hpp"
@@ -19,8 +19,8 @@ Image& switchControl(Engine& e, SceneObject& parent, const char* name, const cha
                      float x, std::function<void()> onClick) {
     SceneObject& o = e.create(name, &parent);
     o.setLocalPosition({x, 0, 0});
-    kit::image(e, o, "Icon", kit::uiPicture(icon), {0, 70, 0}, {96, 96});
-    kit::edged(kit::label(e, o, "Caption", caption, {0, 0, 0}, 36, {240, 50}, kit::kLavender));
+    if (icon) kit::image(e, o, "Icon", kit::uiPicture(icon), {0, 70, 0}, {96, 96});
+    kit::edged(kit::label(e, o, "Caption", caption, {0, 0, 0}, 36, {200, 50}, kit::kLavender));
     SceneObject& toggle = e.create("Switch", &o);
     toggle.setLocalPosition({0, -70, 0});
     auto& img = toggle.add<Image>();
@@ -28,6 +28,20 @@ Image& switchControl(Engine& e, SceneObject& parent, const char* name, const cha
     img.size = {180, 100};
     toggle.add<Button>().addListener(std::move(onClick));
     return img;
+}
+
+// The reduce-motion switch's icon: a ball with the lines of its speed behind it, in the icons'
+// cream, drawn from plain shapes.
+void motionIcon(Engine& e, SceneObject& control) {
+    SceneObject& icon = e.create("Icon", &control);
+    icon.setLocalPosition({0, 70, 0});
+    kit::image(e, icon, "Ball", Sprite::circle(), {20, 0, 0}, {48, 48}, kit::kCream);
+    const float lengths[3] = {30, 40, 30};
+    for (int i = 0; i < 3; ++i) {
+        kit::image(e, icon, ("Line" + std::to_string(i)).c_str(), Sprite{},
+                   {-32 + (40 - lengths[i]) / 2, 16.0f - 16 * static_cast<float>(i), 0}, {lengths[i], 9},
+                   kit::kCream);
+    }
 }
 
 void consentDialog(Engine& e, SceneObject& canvas) {
@@ -117,18 +131,28 @@ void buildMainMenu(Engine& e) {
 
     SceneObject& switches = e.create("Switches", &canvas);
     switches.setLocalPosition({0, -140, 0});
-    menu.music = Ref<Image>(switchControl(e, switches, "Music", "music", "Music", -375, [m] {
+    menu.music = Ref<Image>(switchControl(e, switches, "Music", "music", "Music", -420, [m] {
         if (m) m->onmusicclick();
     }));
-    menu.sound = Ref<Image>(switchControl(e, switches, "Sound", "sound", "Sound", -125, [m] {
+    menu.sound = Ref<Image>(switchControl(e, switches, "Sound", "sound", "Sound", -210, [m] {
         if (m) m->onsoundclick();
     }));
-    menu.vibration = Ref<Image>(switchControl(e, switches, "Vibration", "vibration", "Vibration", 125, [m] {
+    menu.vibration = Ref<Image>(switchControl(e, switches, "Vibration", "vibration", "Vibration", 0, [m] {
         if (m) m->onvibrationclick();
     }));
-    menu.symbols = Ref<Image>(switchControl(e, switches, "Symbols", "symbols", "Symbols", 375, [m] {
+    menu.symbols = Ref<Image>(switchControl(e, switches, "Symbols", "symbols", "Symbols", 210, [m] {
         if (m) m->onsymbolsclick();
     }));
+    Image& motion = switchControl(e, switches, "Motion", nullptr, "Less motion", 420, [m] {
+        if (m) m->onmotionclick();
+    });
+    SceneObject& motionControl = *motion.sceneObject().parent();
+    motionIcon(e, motionControl);
+    if (Text* caption = motionControl.getInChildren<Text>(true)) {  // its longer name on one line
+        caption->fontSize = 31;
+        caption->size = {230, 50};
+    }
+    menu.motion = Ref<Image>(motion);
 
     SceneObject& shopCanvas = kit::canvas(e, "ShopCanvas", 5);
     menu.Shop = Ref<SceneObject>(buildShopWindow(e, shopCanvas, menu));

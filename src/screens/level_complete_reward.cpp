@@ -9,6 +9,7 @@
 #include "platform/engine.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
+#include "progress/reduce_motion.hpp"
 #include "screens/game_play_panel.hpp"
 #include "services/services.hpp"
 
@@ -147,6 +148,7 @@ void LevelCompleteStars::update() {
 }
 
 void LevelCompleteStars::pose(int i, float t) {
+    if (motionReduced()) t = kPopSeconds;  // in place at once, without the bounce
     if (SceneObject* o = stars[static_cast<std::size_t>(i)].get()) {
         float s = popScale(t);
         o->setLocalScale({s, s, 1});

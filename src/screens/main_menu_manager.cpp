@@ -5,6 +5,7 @@
 #include "platform/engine.hpp"
 #include "progress/keys.hpp"
 #include "progress/prefmanager.hpp"
+#include "progress/reduce_motion.hpp"
 #include "progress/sound_manager.hpp"
 
 namespace qm {
@@ -21,6 +22,7 @@ void MainMenuManager_qm::describe(TypeBuilder<MainMenuManager_qm>& t) {
         .op(QM_MEMBER(MainMenuManager_qm, onsoundclick))
         .op(QM_MEMBER(MainMenuManager_qm, onvibrationclick))
         .op(QM_MEMBER(MainMenuManager_qm, onsymbolsclick))
+        .op(QM_MEMBER(MainMenuManager_qm, onmotionclick))
         .op(QM_MEMBER(MainMenuManager_qm, OnPrivacyclick))
         .op(QM_MEMBER(MainMenuManager_qm, RateUS));
     describeSounds(t);
@@ -81,6 +83,7 @@ void MainMenuManager_qm::setingdialogue() {
     showSwitch(sound, onoff, readInt(keys::soundvalue));
     showSwitch(vibration, onoff, readInt(keys::vibrationvalue));
     showSwitch(symbols, onoff, readInt(keys::symbolsvalue));
+    showSwitch(motion, onoff, motionReduced() ? 1 : 0);
 }
 
 void MainMenuManager_qm::onPLayclick() {
@@ -122,6 +125,9 @@ void MainMenuManager_qm::onvibrationclick() { showSwitch(vibration, onoff, toggl
 
 // The board reads the switch as it fills its bottles, the shop's pictures while they show.
 void MainMenuManager_qm::onsymbolsclick() { showSwitch(symbols, onoff, toggle(keys::symbolsvalue)); }
+
+// Shows what is in force, the system's own choice until the player makes one.
+void MainMenuManager_qm::onmotionclick() { showSwitch(motion, onoff, toggleReducedMotion()); }
 
 void MainMenuManager_qm::OnPrivacyclick() { engine().device().openAddress(privacypolicy); }
 

@@ -29,6 +29,7 @@ public:
     Ref<Image> sound;
     Ref<Image> vibration;
     Ref<Image> symbols;  // the colour symbols switch ("symbolsvalue", read and written directly)
+    Ref<Image> motion;   // the reduce-motion switch ("reducemotionvalue", likewise)
 
     void start() override;
     void update() override;
@@ -41,6 +42,7 @@ public:
     void onsoundclick();
     void onvibrationclick();
     void onsymbolsclick();
+    void onmotionclick();
     void OnPrivacyclick();
     void RateUS();
 

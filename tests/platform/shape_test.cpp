@@ -215,8 +215,8 @@ TEST(HeadlessShapeTest, LaysOutDrawsAndTapsAtTheWindowShape) {
         EXPECT_EQ(d["view"], (json{{"width", c.w}, {"height", c.h}, {"scale", c.scale}}));
         const json* sw = objectAt(d, music);
         ASSERT_NE(sw, nullptr);
-        // 375 left of the centre and 210 below it, on a screen c.referenceH tall.
-        EXPECT_EQ((*sw)["screen"], (json{165, c.referenceH / 2 + 210}));
+        // 420 left of the centre and 210 below it, on a screen c.referenceH tall.
+        EXPECT_EQ((*sw)["screen"], (json{120, c.referenceH / 2 + 210}));
         EXPECT_EQ(d["store"].value("musicvalue", 1), 1);
         runner.tap({(*sw)["screen"][0].get<float>(), (*sw)["screen"][1].get<float>()});
         json after = headless::dumpState(runner.engine(), runner.log());

@@ -1,6 +1,6 @@
 // The board on the screen: every board the shipped levels start with, and every board extra
-// tubes make of it, at both screen shapes and with every skin, keeps each pour's source on the
-// screen and under the HUD at every tilt a pour can reach, and its bottles over the banner; a
+// tubes make of it, at three screen shapes and with every skin, keeps each pour's source on the
+// screen and under the HUD at every tilt a pour can reach, and its bottles 40 px over the banner; a
 // real pour stays in that room, and its source and stream draw over every other bottle.
 #include <gtest/gtest.h>
 
@@ -31,8 +31,9 @@
 namespace qm {
 namespace {
 
-constexpr float kSlack = 0.5f;  // reference pixels: rounding, not a margin
-constexpr float kLift = 1.25f;  // world units a selected bottle rises, at 60 frames a second
+constexpr float kSlack = 0.5f;    // reference pixels: rounding, not a margin
+constexpr float kLift = 1.25f;    // world units a selected bottle rises, at 60 frames a second
+constexpr float kBannerGap = 40;  // reference pixels between the board and the banner
 
 struct Screen {
     int width, height;
@@ -148,8 +149,9 @@ Tally tally(Engine& e) {
     for (const Bottle& b : all) {
         Box rest;
         for (Vec2 c : b.corners) rest.add(c + b.home);
-        const bool out = rest.bottom < l.bannerTop - slack || rest.top + kLift > l.hudBottom + slack ||
-                         rest.left < l.screen.left - slack || rest.right > l.screen.right + slack;
+        const bool out = rest.bottom < l.bannerTop + kBannerGap / unit - slack ||
+                         rest.top + kLift > l.hudBottom + slack || rest.left < l.screen.left - slack ||
+                         rest.right > l.screen.right + slack;
         t.restingOut += out ? 1 : 0;
     }
     for (const Bottle& s : all)
@@ -335,6 +337,81 @@ void watchPour(Engine& e, Bottlecontroller& source, Bottlecontroller& target, in
     EXPECT_EQ(streamUnder, 0) << "frames with the stream under another bottle";
 }
 
+// How far the board could still grow: the least room, in reference pixels, between any pour's
+// reach or resting bottle and the edge it must keep inside (the screen's sides and top and the
+// HUD's lowest control, each with the layout's margin; 40 px over the banner).
+float leastRoom(Engine& e) {
+    Limits l = limitsOf(e);
+    const float unit = Camera::main()->pixelsPerUnit();
+    const float margin = e.findObjectOfType<BoardLayout>()->margin / unit;
+    l.screen.left += margin, l.screen.right -= margin, l.screen.top -= margin, l.hudBottom -= margin;
+    float least = 1e9f;
+    std::vector<Bottle> all;
+    for (Bottlecontroller* b : e.findObjectOfType<LevelContainer_qm>()->boardBottles())
+        all.push_back(bottleOf(*b));
+    for (const Bottle& b : all) {
+        Box rest;
+        for (Vec2 c : b.corners) rest.add(c + b.home);
+        least = std::min({least, rest.bottom - (l.bannerTop + kBannerGap / unit),
+                          l.hudBottom - (rest.top + kLift), rest.left - l.screen.left,
+                          l.screen.right - rest.right});
+    }
+    for (const Bottle& src : all)
+        for (const Bottle& d : all) {
+            if (&src == &d) continue;
+            const Box r = tiltedSource(src, d)[3];
+            least = std::min({least, r.left - l.screen.left, l.screen.right - r.right, l.hudBottom - r.top});
+        }
+    return least * unit;
+}
+
+// The largest board, the most played one (level 950's fourteen bottles), level 12's six and the
+// first level's three are as large as the room lets them be at each shape: some pour or bottle
+// comes within a few pixels of an edge it must keep inside, no pour or bottle is past one, and
+// the fourteen, which their pours' width holds back, stand close together to grow.
+class BoardSizes : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(BoardSizes, EachBoardIsAsLargeAsItsRoomAllows) {
+    const Screen screen = GetParam();
+    for (int level : {950, 12, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto e = openGameplay(screen, 0, level);
+        const float least = leastRoom(*e);
+        const auto bottles = e->findObjectOfType<LevelContainer_qm>()->boardBottles();
+        float left = 1e9f, right = -1e9f, tall = 0;
+        for (Bottlecontroller* b : bottles) {
+            const Bottle one = bottleOf(*b);
+            Box rest;
+            for (Vec2 c : one.corners) rest.add(c + one.home);
+            left = std::min(left, rest.left), right = std::max(right, rest.right),
+            tall = rest.top - rest.bottom;
+        }
+        const float unit = Camera::main()->pixelsPerUnit();
+        const float scale = e->findObjectOfType<BoardLayout>()->scale;
+        std::cout << screen.width << "x" << screen.height << " level " << level << ": " << bottles.size()
+                  << " bottles, " << std::lround((right - left) * unit) << " px across ("
+                  << std::lround(100 * (right - left) * unit / screen.width) << "%), bottles "
+                  << std::lround(tall * unit) << " px tall, scale " << scale << ", least room " << least
+                  << " px\n";
+        EXPECT_GE(least, -kSlack) << "nothing past its edge";
+        if (level == 950) {  // held back by its pours' width: its bottles close up to grow
+            const Bottle a = bottleOf(*bottles[0]), b = bottleOf(*bottles[1]);
+            const float glass = a.corners[1].x - a.corners[0].x;
+            EXPECT_LT((b.home.x - a.home.x - glass) * unit, 16 * scale) << "a narrow gap between the glasses";
+        }
+        // At the largest scale small boards stop growing; otherwise something sits at an edge.
+        if (scale < e->findObjectOfType<BoardLayout>()->maxScale - 1e-3f)
+            EXPECT_LT(least, 0.03f * tall * unit) << "the board could be larger";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BoardSizes,
+                         ::testing::Values(Screen{1080, 1920}, Screen{1080, 2340}, Screen{1080, 2337}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
 // A window that changes shape mid-level gets its board placed anew, and back again exactly.
 TEST(BoardFit, AReshapedWindowPlacesTheBoardAnew) {
     const std::string levels = std::string(QM_TEST_DATA) + "/puzzle/board_fit.json";
@@ -346,7 +423,8 @@ TEST(BoardFit, AReshapedWindowPlacesTheBoardAnew) {
     e->input().setScreen({1920, 1080});
     test::frames(*e, 2);
     EXPECT_GT(layout.room().width(), designedRoom.width() + 1);
-    EXPECT_GT(layout.scale, designed + 0.05f) << "a landscape window gives the board more width";
+    // (Its height holds it back there: the portrait board already closes its bottles up to grow.)
+    EXPECT_GT(layout.scale, designed + 0.02f) << "a landscape window gives the board more width";
     e->input().setScreen({1080, 1920});
     test::frames(*e, 2);
     EXPECT_FLOAT_EQ(layout.scale, designed);
@@ -380,7 +458,9 @@ TEST(BoardFit, APourIntoEitherRowStaysInTheRoomAndDrawsOverEveryOtherBottle) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ShippedBoards, ::testing::Values(Screen{1080, 1920}, Screen{1080, 2400}),
+// The designed phone, a long one, and the browser's 390x844 in reference pixels.
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedBoards,
+                         ::testing::Values(Screen{1080, 1920}, Screen{1080, 2400}, Screen{1080, 2337}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

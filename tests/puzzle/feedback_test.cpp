@@ -5,7 +5,9 @@
 #include <map>
 
 #include "gameplay_fixture.hpp"
+#include "puzzle/board_layout.hpp"
 #include "puzzle/effects.hpp"
+#include "screens/level_complete_reward.hpp"
 #include "screens/ui_manager.hpp"
 
 namespace qm::testing {
@@ -138,46 +140,167 @@ TEST_F(Feedback, ASealThrowsABurstOfItsColourThatRemovesItself) {
         Vec3 p = d->sceneObject().localPosition();
         EXPECT_GT(std::hypot(p.x, p.y), 0.1f) << "away from the cap";
     }
-    frames(25);  // 0.62 s after the seal
+    ASSERT_EQ(engine->findObjectsOfType<GlassGlint>().size(), 1u);
+    EXPECT_EQ(engine->findObjectsOfType<GlassGlint>()[0]->sceneObject().parent(), &sealed.sceneObject());
+    frames(24);  // 0.6 s after the seal: still playing out
+    EXPECT_FALSE(engine->findObjectsOfType<ParticleBurst>().empty());
+    frames(12);  // 0.8 s
     EXPECT_TRUE(engine->findObjectsOfType<ParticleBurst>().empty());
     EXPECT_TRUE(engine->findObjectsOfType<GlowPulse>().empty());
+    EXPECT_TRUE(engine->findObjectsOfType<GlassGlint>().empty());
     EXPECT_EQ(sealed.sceneObject().childCount(), children) << "nothing left behind";
 }
 
 // The frames at which a pour's phases, its seal and the completion happen, counted from the
-// tap that names the target (level 1: [red] onto [red, red, red], the level's only seal).
+// tap that names the target (level 1: [red] onto [red, red, red], the level's only seal); with
+// reduced motion the same, and the stars land at their full size.
 TEST_F(Feedback, PourSealAndCompletionKeepTheirFrames) {
-    prepare = [](Store& s) { s.setInt("unlock", 1); };
-    open(1);
-    board().tutorial->setActive(false);
+    for (int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        prepare = [reduced](Store& s) {
+            s.setInt("unlock", 1);
+            s.setInt("reducemotionvalue", reduced);
+        };
+        open(1);
+        board().tutorial->setActive(false);
+        Bottlecontroller& source = bottle(1);
+        Bottlecontroller& target = bottle(0);
+        tap(source);
+        sounds();
+        std::map<std::string, int> at;
+        auto mark = [&](const std::string& what, int f) { at.emplace(what, f); };
+        tap(target);
+        for (int f = 0; f <= 180; ++f) {
+            for (const std::string& s : sounds()) mark(s, f);
+            if (source.sceneObject().rotation() != 0) mark("tilting", f);
+            if (target.filled) mark("sealed", f);
+            if (at.count("tilting") && !source.inPour()) mark("home", f);
+            if (UIManager_qm::instance->LevelComplete->activeSelf()) {
+                mark("panel", f);
+                if (auto* stars = engine->findObjectOfType<LevelCompleteStars>();
+                    stars && stars->landed > 0) {
+                    const float s = stars->stars[0]->localScale().x;
+                    if (reduced) EXPECT_EQ(s, 1.0f) << "frame " << f;
+                    if (!at.count("star pop") && s != 1.0f) mark("star pop", f);
+                }
+            }
+            frames(1);
+        }
+        EXPECT_EQ(at.count("star pop"), reduced ? 0u : 1u);
+        const std::map<std::string, int> expected = {
+            {"waterdropsound", 17},
+            {"tilting", 18},
+            {"sealed", 56},
+            {"confettiparticle", 56},
+            {"levelcompeletesound", 56},
+            {"home", 104},
+            {"panel", 116},
+            {"starcollectsound", 116},
+            {"starcollectsound1", 146},
+            {"starcollectsound2", 176},
+        };
+        for (const auto& [what, frame] : expected) EXPECT_EQ(at[what], frame) << what;
+    }
+}
+
+// A pour's liquid moves for the eye only: the surface it fills sways while the stream lands and
+// is level again before the source is home; the source's own surface never sways; the stream's
+// splash runs exactly while it flows; nothing is left moving.
+TEST_F(Feedback, ThePouredSurfaceSwaysWhileFilledAndSettlesBeforeTheSourceIsHome) {
+    openSettled(2);
     Bottlecontroller& source = bottle(1);
-    Bottlecontroller& target = bottle(0);
+    Bottlecontroller& target = bottle(4);  // empty
+    const auto* stream = engine->find("WaterLine")->get<LineRenderer>();
+    const auto* layout = engine->findObjectOfType<BoardLayout>();
     tap(source);
-    sounds();
-    std::map<std::string, int> at;
-    auto mark = [&](const std::string& what, int f) { at.emplace(what, f); };
     tap(target);
-    for (int f = 0; f <= 180; ++f) {
-        for (const std::string& s : sounds()) mark(s, f);
-        if (source.sceneObject().rotation() != 0) mark("tilting", f);
-        if (target.filled) mark("sealed", f);
-        if (at.count("tilting") && !source.inPour()) mark("home", f);
-        if (UIManager_qm::instance->LevelComplete->activeSelf()) mark("panel", f);
+    float strongest = 0;
+    int flowing = 0, splashing = 0, swayAfterSettle = 0, sourceSways = 0;
+    int stopped = -1, home = -1, offFor = 0;
+    for (int f = 0; f < 300 && home < 0; ++f) {
+        const PaintMotion& m = target.bottlemaskobject->motion;
+        strongest = std::max(strongest, m.amount);
+        if (stream->enabled()) {
+            ++flowing;
+            splashing += stream->motion.amount > 0;
+        } else if (flowing > 0 && stopped < 0) {
+            stopped = f;
+        }
+        // The pour's routines run at the end of a frame, so the motion follows a frame later.
+        offFor = stream->enabled() ? 0 : offFor + 1;
+        EXPECT_TRUE(offFor < 2 || stream->motion.still()) << "frame " << f;
+        if (stopped >= 0 && f > stopped + static_cast<int>(PourMotion::kSettle * 60) + 1 && !m.still())
+            ++swayAfterSettle;
+        sourceSways += !source.bottlemaskobject->motion.still();
+        if (!source.inPour()) home = f;
         frames(1);
     }
-    const std::map<std::string, int> expected = {
-        {"waterdropsound", 17},
-        {"tilting", 18},
-        {"sealed", 56},
-        {"confettiparticle", 56},
-        {"levelcompeletesound", 56},
-        {"home", 104},
-        {"panel", 116},
-        {"starcollectsound", 116},
-        {"starcollectsound1", 146},
-        {"starcollectsound2", 176},
-    };
-    for (const auto& [what, frame] : expected) EXPECT_EQ(at[what], frame) << what;
+    ASSERT_GT(flowing, 2);
+    ASSERT_GE(stopped, 0);
+    EXPECT_GE(splashing, flowing - 1) << "the splash runs from the stream's second frame";
+    EXPECT_GT(strongest, 0.3f) << "a sway the player sees";
+    EXPECT_EQ(swayAfterSettle, 0);
+    EXPECT_EQ(sourceSways, 0);
+    EXPECT_GT(home, stopped + static_cast<int>(PourMotion::kSettle * 60)) << "settled within the pour";
+    EXPECT_TRUE(target.bottlemaskobject->motion.still());
+    EXPECT_FALSE(layout->wantsFrames()) << "nothing keeps the frames running";
+}
+
+// Reduce motion, stored or the system's: no shake, sway, splash, burst or glint; the glow and
+// the cap stay, the cap in place at once.
+TEST_F(Feedback, ReducedMotionLeavesOutTheDecorationsOfMotion) {
+    struct Case {
+        int stored;  // -1: nothing stored
+        bool system, reduced;
+    } cases[] = {{-1, false, false}, {-1, true, true}, {1, false, true}, {0, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", system " + (c.system ? "on" : "off"));
+        prepare = [&](Store& s) {
+            if (c.stored >= 0) s.setInt("reducemotionvalue", c.stored);
+        };
+        openSettled(2);
+        engine->device().setSystemReducesMotion(c.system);
+        tap(bottle(3));  // [red] onto [green, blue, blue]: refused
+        tap(bottle(1));
+        bool shook = false;
+        for (int f = 0; f < 20; ++f, frames(1))
+            shook = shook || bottle(1).sceneObject().position().x != bottle(1).Orginalposition.x;
+        EXPECT_EQ(shook, !c.reduced);
+
+        openSettled(2);
+        engine->device().setSystemReducesMotion(c.system);
+        tap(bottle(1));
+        tap(bottle(4));
+        bool swayed = false, splashed = false;
+        for (int f = 0; f < 200; ++f, frames(1)) {
+            swayed = swayed || !bottle(4).bottlemaskobject->motion.still();
+            splashed = splashed || !engine->find("WaterLine")->get<LineRenderer>()->motion.still();
+        }
+        EXPECT_EQ(swayed, !c.reduced);
+        EXPECT_EQ(splashed, !c.reduced);
+        EXPECT_EQ(layers(4).size(), 2u) << "the pour itself as ever";
+
+        open(1);
+        engine->device().setSystemReducesMotion(c.system);
+        board().tutorial->setActive(false);
+        Bottlecontroller& sealed = bottle(0);
+        const float capRest = sealed.filledCapAnim->localPosition().y;
+        tap(bottle(1));
+        tap(sealed);
+        for (int f = 0; f < 120 && !sealed.filled; ++f) frames(1);
+        ASSERT_TRUE(sealed.filled);
+        EXPECT_EQ(engine->findObjectsOfType<ParticleBurst>().empty(), c.reduced);
+        EXPECT_EQ(engine->findObjectsOfType<GlassGlint>().empty(), c.reduced);
+        EXPECT_EQ(engine->findObjectsOfType<GlowPulse>().size(), 1u);
+        frames(1);
+        const float capY = sealed.filledCapAnim->localPosition().y;
+        if (c.reduced)
+            EXPECT_EQ(capY, capRest) << "in place at once";
+        else
+            EXPECT_GT(capY, capRest) << "dropping onto the neck";
+        frames(40);
+        EXPECT_EQ(sealed.filledCapAnim->localPosition().y, capRest) << "settled";
+    }
 }
 
 }  // namespace

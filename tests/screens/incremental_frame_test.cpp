@@ -181,7 +181,7 @@ TEST(IncrementalFrame, AWorldObjectMovingLeavesNoTrail) {
     EXPECT_LT(largest, 0.25f);
 }
 
-// A piece that changes only what its own painter draws (the liquid drains, changes colour) is
+// A piece that changes only what its own painter draws (the liquid drains, changes colour, sways) is
 // drawn again, and so is the square moving over it; the liquid may reach anywhere, so it is
 // drawn in every part drawn again.
 TEST(IncrementalFrame, AChangedPieceWithAPainterOfItsOwnIsDrawnAgain) {
@@ -192,6 +192,10 @@ TEST(IncrementalFrame, AChangedPieceWithAPainterOfItsOwnIsDrawnAgain) {
     steps.push_back({1, [&w](Engine&) { w.mover->sceneObject().setPosition({2, -3, 0}); }});
     steps.push_back({1, [&w](Engine&) { w.mover->sceneObject().setPosition({2.4f, -2.6f, 0}); }});
     steps.push_back({1, [&w](Engine&) { w.liquid->color = Color::rgb(255, 255, 255, 128); }});
+    // Its surface swaying (motion for the eye, not in the material), then level again.
+    steps.push_back({1, [&w](Engine&) { w.liquid->motion = {1, 0.2f, 0.4f, 1}; }});
+    steps.push_back({1, [&w](Engine&) { w.liquid->motion = {0.6f, 0.35f, 0.4f, 0}; }});
+    steps.push_back({1, [&w](Engine&) { w.liquid->motion = {}; }});
     expectSamePictures(w.engine, steps);
 }
 

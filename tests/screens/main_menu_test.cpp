@@ -2,6 +2,7 @@
 // start tab and banners, the erase switch, the labels and the two addresses.
 #include <gtest/gtest.h>
 
+#include "progress/reduce_motion.hpp"
 #include "scenes/game_scenes.hpp"
 #include "screens/main_menu_manager.hpp"
 #include "screens_rig.hpp"
@@ -26,6 +27,7 @@ struct Menu : Rig {
             menu->sound = &object("Sound", &canvas).add<Image>();
             menu->vibration = &object("Vibration", &canvas).add<Image>();
             menu->symbols = &object("Symbols", &canvas).add<Image>();
+            menu->motion = &object("Motion", &canvas).add<Image>();
             if (prepare) prepare(*this);
         });
         frames(1);
@@ -99,6 +101,31 @@ TEST(MainMenuTest, EachSwitchTogglesItsStoredValueAndPicture) {
             }
             EXPECT_TRUE(m.sounds().empty()) << "the switches play no sound themselves";
         }
+    }
+}
+
+// Reduce motion shows what is in force: the stored choice, else the system's; only a press stores.
+TEST(MainMenuTest, TheReduceMotionSwitchFollowsTheSystemUntilPressed) {
+    struct Case {
+        int stored;  // -1: nothing stored
+        bool system, shownOn;
+    } cases[] = {{-1, false, false}, {-1, true, true}, {0, true, false}, {1, false, true}, {7, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", system " + (c.system ? "on" : "off"));
+        Menu m([&](Menu& m) {
+            m.engine.device().setSystemReducesMotion(c.system);
+            if (c.stored >= 0) m.engine.store().setInt("reducemotionvalue", c.stored);
+        });
+        EXPECT_EQ(m.menu->motion->sprite.name, c.shownOn ? "on" : "off");
+        EXPECT_EQ(m.engine.store().hasKey("reducemotionvalue"), c.stored >= 0) << "showing stores nothing";
+        EXPECT_EQ(motionReduced(), c.shownOn);
+        m.menu->onmotionclick();
+        EXPECT_EQ(m.stored("reducemotionvalue"), c.shownOn ? 0 : 1);
+        EXPECT_EQ(m.menu->motion->sprite.name, c.shownOn ? "off" : "on");
+        m.engine.device().setSystemReducesMotion(!c.system);  // the player's choice now stands
+        EXPECT_EQ(motionReduced(), !c.shownOn);
+        m.menu->onmotionclick();
+        EXPECT_EQ(m.stored("reducemotionvalue"), c.shownOn ? 1 : 0);
     }
 }
 

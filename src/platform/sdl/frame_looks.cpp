@@ -50,6 +50,7 @@ public:
         for (const auto& [name, f] : m.floats()) add(name).add(f);
         return *this;
     }
+    Hasher& add(const PaintMotion& m) { return add(m.amount).add(m.phase).add(m.at).add(m.extra); }
     Hasher& place(const SceneObject& o) { return add(o.position()).add(o.rotation()).add(o.lossyScale()); }
 };
 
@@ -58,8 +59,10 @@ std::uint64_t worldItemLook(const WorldItem& item) {
     if (const SpriteRenderer* s = item.sprite) {
         h.add(1).place(s->sceneObject()).add(s->sprite).add(s->color).add(s->sortingOrder);
         h.add(s->flipX).add(s->flipY).add(static_cast<int>(s->drawMode)).add(s->size).add(s->material);
+        h.add(s->motion);
     } else if (const LineRenderer* l = item.line) {
         h.add(2).add(l->startWidth).add(l->endWidth).add(l->startColor).add(l->endColor).add(l->material);
+        h.add(l->motion);
         h.add(l->sortingOrder).add(l->useWorldSpace).add(l->positionCount());
         for (Vec3 p : l->positions) h.add(l->useWorldSpace ? p : l->sceneObject().transformPoint(p));
     }

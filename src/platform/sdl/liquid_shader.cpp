@@ -53,9 +53,28 @@ Color shade(Color c, float u) {
     return Color::lerp({c.r * body, c.g * body, c.b * body, c.a}, {1, 1, 1, c.a}, gloss);
 }
 
+// The surface's sway (PaintMotion): a height offset in output pixels across the vessel, u from
+// its left edge (0) to its right (1), strongest at the surface and gone `depth` pixels under it.
+struct Sway {
+    float amplitude = 0;  // output pixels
+    float phase = 0, at = 0.5f, dimple = 0;
+    float surface = 0, depth = 1;
+    bool on() const { return amplitude > 0; }
+    float offset(float u) const {
+        // Sloshing from wall to wall over a shorter ripple, and the dip where the stream lands.
+        constexpr float kPi = 3.14159265f;
+        float slosh = 0.7f * std::cos(kPi * u) * std::sin(2 * kPi * 1.7f * phase);
+        float ripple = 0.3f * std::cos(2 * kPi * u) * std::sin(2 * kPi * 2.9f * phase + 1.3f);
+        float d = (u - at) / 0.14f;
+        return amplitude * (slosh + ripple - 0.8f * dimple * std::exp(-d * d));
+    }
+    float reach(float h) const { return std::clamp((h - (surface - depth)) / depth, 0.0f, 1.0f); }
+};
+
 class Batch {
 public:
-    Batch(const LiquidLevels& levels, Vec2 size) : levels_(levels), size_(size) {}
+    Batch(const LiquidLevels& levels, Vec2 size, const Sway& sway = {})
+        : levels_(levels), size_(size), sway_(sway) {}
 
     // `overlap` (local units) widens every piece so neighbours overlap: the software renderer's
     // triangles are not watertight, and pieces drawn without blending may overlap freely.
@@ -67,12 +86,32 @@ public:
         Polygon rect{{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
         Polygon band = clip(clip(rect, up, s.hi + reach), up * -1, -(s.lo - reach));
         if (band.size() < 3) return;
-        int columns = s.shaded ? kColumns : 1;
+        // A swaying surface bends the strips near it, each column's edges slanted to follow it.
+        const bool sways = sway_.on() && (sway_.reach(s.hi) > 0 || sway_.reach(s.lo) > 0);
+        if (sways)
+            band = clip(clip(rect, up, s.hi + reach + sway_.amplitude * 1.2f), up * -1,
+                        -(s.lo - reach - sway_.amplitude * 1.2f));
+        int columns = s.shaded || sways ? kColumns : 1;
         for (int c = 0; c < columns; ++c) {
             float x0 = r.x0 + r.width() * c / columns - overlap,
                   x1 = r.x0 + r.width() * (c + 1) / columns + overlap;
             Polygon piece = columns == 1 ? band : clip(clip(band, {1, 0}, x1), {-1, 0}, -x0);
-            if (piece.size() >= 3) emit(piece, s, to);
+            Edges e;
+            if (sways) {
+                const float w0 = sway_.offset((x0 - r.x0) / r.width()),
+                            w1 = sway_.offset((x1 - r.x0) / r.width());
+                e = {x0,
+                     x1,
+                     w0 * sway_.reach(s.lo),
+                     w1 * sway_.reach(s.lo),
+                     w0 * sway_.reach(s.hi),
+                     w1 * sway_.reach(s.hi),
+                     true};
+                const float kLo = (e.lo1 - e.lo0) / (x1 - x0), kHi = (e.hi1 - e.hi0) / (x1 - x0);
+                piece = clip(piece, {up.x - kHi, up.y}, s.hi + reach + e.hi0 - kHi * x0);
+                piece = clip(piece, {kLo - up.x, -up.y}, -(s.lo - reach + e.lo0 - kLo * x0));
+            }
+            if (piece.size() >= 3) emit(piece, s, to, e);
         }
     }
     void draw(SDL_Renderer* r, SDL_Texture* t) {
@@ -80,10 +119,20 @@ public:
     }
 
 private:
-    void emit(const Polygon& piece, const Strip& s, const Affine& to) {
+    // A column's bent lower and upper edges: the heights added at its two sides.
+    struct Edges {
+        float x0 = 0, x1 = 1, lo0 = 0, lo1 = 0, hi0 = 0, hi1 = 0;
+        bool bent = false;
+    };
+    void emit(const Polygon& piece, const Strip& s, const Affine& to, const Edges& e) {
         int first = static_cast<int>(v_.size());
         for (Vec2 p : piece) {
-            float along = std::clamp((levels_.height(p) - s.lo) / (s.hi - s.lo), 0.0f, 1.0f);
+            float lo = s.lo, hi = s.hi;
+            if (e.bent) {
+                const float k = std::clamp((p.x - e.x0) / (e.x1 - e.x0), 0.0f, 1.0f);
+                lo += lerpf(e.lo0, e.lo1, k), hi += lerpf(e.hi0, e.hi1, k);
+            }
+            float along = hi > lo ? std::clamp((levels_.height(p) - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
             float u = p.x / size_.x + 0.5f, v = p.y / size_.y + 0.5f;
             Color c = s.shaded ? shade(s.colour, u) : s.colour;
             c.a *= lerpf(s.fromAlpha, s.toAlpha, along);
@@ -96,6 +145,7 @@ private:
 
     const LiquidLevels& levels_;
     Vec2 size_;
+    Sway sway_;
     std::vector<SDL_Vertex> v_;
     std::vector<int> idx_;
 };
@@ -201,7 +251,7 @@ bool isSoftware(SDL_Renderer* r) {
 // NOTE: SDL's software renderer samples textured triangles without filtering, so there the
 // liquid is cut at the mask's own resolution into a texture, then scaled and turned smoothly.
 void paintThroughTexture(SDL_Renderer* r, const Look& look, const LiquidLevels& levels,
-                         const SpritePaint& paint, Tex mask) {
+                         const SpritePaint& paint, Tex mask, const Sway& sway) {
     Vec2 size = paint.size();
     const Affine& a = paint.affine();
     float k =
@@ -214,7 +264,7 @@ void paintThroughTexture(SDL_Renderer* r, const Look& look, const LiquidLevels& 
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
     Affine upright{{tw / 2.0f, th / 2.0f}, {k, 0}, {0, -k}};
-    Batch base(levels, size), light(levels, size);
+    Batch base(levels, size, sway), light(levels, size, sway);
     for (const Strip& s : look.base) base.add(s, upright, 0.75f / k);
     for (const Strip& s : look.overlay) light.add(s, upright);
     SDL_SetTextureBlendMode(mask.texture, SDL_BLENDMODE_NONE);  // the bands keep their exact alpha
@@ -235,6 +285,23 @@ void paintThroughTexture(SDL_Renderer* r, const Look& look, const LiquidLevels& 
 
 }  // namespace
 
+// The motion's sway at this size: a few pixels on a phone's bottle, level again when still.
+Sway swayOf(const SpriteRenderer& s, const LiquidLevels& levels, const SpritePaint& paint) {
+    Sway w;
+    const PaintMotion& m = s.motion;
+    const float fill = clamp01(s.material.getFloat("_fillamount"));
+    if (m.still() || fill <= 0) return w;
+    const float across = paint.size().x * paint.affine().scaleX();
+    w.amplitude = std::clamp(across * 0.09f * std::clamp(m.amount, 0.0f, 1.0f), 0.0f, 12.0f);
+    w.dimple = std::clamp(m.extra, 0.0f, 1.0f) * std::clamp(m.amount, 0.0f, 1.0f);
+    w.phase = m.phase;
+    w.at = std::clamp(m.at, 0.0f, 1.0f);
+    w.surface = levels.levelFor(fill);
+    w.depth = std::max(across * 0.35f, 4.0f);
+    if (w.amplitude < 0.05f) w.amplitude = 0;
+    return w;
+}
+
 void paintLiquid(SDL_Renderer* r, const SpriteRenderer& s, const SpritePaint& paint) {
     const std::filesystem::path sprites = s.sceneObject().engine().assets() / "sprites";
     LiquidLevels levels(maskShape(s.sprite, sprites), paint.size(), paint.affine());
@@ -242,10 +309,11 @@ void paintLiquid(SDL_Renderer* r, const SpriteRenderer& s, const SpritePaint& pa
     if (look.base.empty()) return;
     Tex mask = paint.texture(s.sprite);
     if (!mask.texture) return;
+    const Sway sway = swayOf(s, levels, paint);
     if (isSoftware(r)) {
-        paintThroughTexture(r, look, levels, paint, mask);
+        paintThroughTexture(r, look, levels, paint, mask, sway);
     } else {
-        Batch all(levels, paint.size());
+        Batch all(levels, paint.size(), sway);
         for (const Strip& strip : look.base) all.add(strip, paint.affine());
         for (const Strip& strip : look.overlay) all.add(strip, paint.affine());
         all.draw(r, mask.texture);
