@@ -7,10 +7,10 @@
 // Then what each screen costs while a player looks at it, unthrottled and with the CPU 4x
 // slower: requestAnimationFrame callbacks a second, WebGL draw calls a second (drawArrays and
 // drawElements, counted by wrapping them) and main-thread milliseconds a second (DevTools'
-// TaskDuration), on the menu, the shop, the level grid at its top and scrolled away, the
-// loading screen on the way into level 1, gameplay idle and during a pour, and the "Loading"
-// scene after level 1's card (QM_BENCH_SCREENS=1: the screens only). The page is driven
-// by touches at the positions window.quillmereDump() gives; no dump is asked for while a
+// TaskDuration), on the menu (also with its music off), the shop, the level grid at its top and
+// scrolled away, the loading screen on the way into level 1, gameplay idle and during a pour,
+// and the "Loading" scene after level 1's card (QM_BENCH_SCREENS=1: the screens only). The
+// page is driven by touches at the positions window.quillmereDump() gives; no dump is asked for while a
 // screen is measured.
 //   NODE_PATH=<cache>/node/node_modules node bench/web_load.cjs URL [RUNS]
 // (scripts/web.sh --bench serves the build and runs this.)
@@ -163,6 +163,11 @@ async function screensOnce(browser, cpu) {
     await s.shown("Canvas/Play");
     await sleep(settle);
     await s.measure("menu, idle", 3);
+    await s.touch("Canvas/Switches/Music/Switch");
+    await sleep(settle);
+    await s.measure("menu, idle, music off", 3);
+    await s.touch("Canvas/Switches/Music/Switch");
+    await sleep(500);
 
     await s.touch("Canvas/Shop");
     await s.shown("ShopCanvas/Shop/Card/Close");

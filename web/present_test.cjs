@@ -6,7 +6,8 @@
 // the canvas's pixels must be byte for byte those of the next frame drawn whole (asked for
 // through Module._qm_draw_whole()), and the frames in between must have drawn less than the
 // whole canvas. On the level grid, whose current button pulses without end, each frame must
-// draw under a tenth of it.
+// draw under a tenth of it. With the menu's music off the audio context must be suspended
+// once nothing sounds, and running again with it on.
 //   NODE_PATH=<cache>/node/node_modules node web/present_test.cjs URL
 // (scripts/web.sh --test runs it after the browser test.) Exits 1 with the failed check's message.
 const puppeteer = require("puppeteer-core");
@@ -175,12 +176,29 @@ class Page {
     await p.shown("Canvas/Play");
     await p.idle("menu");
 
-    // The music switched off, then on again: the switch's look changes each time.
-    for (const value of [0, 1])
+    // The music switched off, then on again: the switch's look changes each time. With the
+    // music off nothing sounds once the switch's click has played, and the audio context is
+    // suspended (SDL's sound callback would cost the main thread as much for silence); with it
+    // on again the context runs.
+    const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    check((await audio()) === "running", `the sound is not running on the menu with its music on (${await audio()})`);
+    for (const value of [0, 1]) {
       await p.compare(`menu, the music switched ${value ? "on" : "off"}`, async () => {
         await p.touchWhenShown("Canvas/Switches/Music/Switch");
         await p.until(`music ${value ? "on" : "off"}`, (d) => d.store.musicvalue === value, 3);
       });
+      const want = value ? "running" : "suspended";
+      for (const end = Date.now() + 3000; (await audio()) !== want && Date.now() < end;) await sleep(50);
+      check((await audio()) === want, `with the music ${value ? "on" : "off"} the audio context is ${await audio()}, not ${want}`);
+      console.log(`present: menu, the music ${value ? "on" : "off"}: the audio context is ${want}`);
+      if (value) continue;
+      // A touch that sounds nothing (on the menu's title) has the page resume the context, as
+      // it does at every touch; with nothing to sound it is suspended again.
+      const title = Page.spot(await p.dump(), "Canvas/Title");
+      await page.touchscreen.tap(title.x, title.y);
+      await sleep(1500);
+      check((await audio()) === "suspended", `a touch that sounded nothing left the audio context ${await audio()}`);
+    }
     await p.touchWhenShown("Canvas/Play");
     await p.shown("Canvas/Scroll/SpawnArea/LevelButton");
     await sleep(1500);
