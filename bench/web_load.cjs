@@ -10,8 +10,8 @@
 // TaskDuration), on the menu (also with its music off), the shop, the level grid at its top and
 // scrolled away, the loading screen on the way into level 1, gameplay idle and during a pour,
 // and the "Loading" scene after level 1's card (QM_BENCH_SCREENS=1: the screens only). The
-// page is driven by touches at the positions window.quillmereDump() gives; no dump is asked for while a
-// screen is measured.
+// page is driven by touches at the positions window.quillmereDump() gives; no dump is asked
+// for while a screen is measured.
 //   NODE_PATH=<cache>/node/node_modules node bench/web_load.cjs URL [RUNS]
 // (scripts/web.sh --bench serves the build and runs this.)
 const puppeteer = require("puppeteer-core");
