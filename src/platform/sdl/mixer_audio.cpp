@@ -73,7 +73,6 @@ public:
 #ifdef __EMSCRIPTEN__
         current_ = this;
         Mix_ChannelFinished(&channelFinished);
-        followSilence();
 #endif
     }
 
@@ -141,9 +140,12 @@ private:
         return false;
     }
 #ifdef __EMSCRIPTEN__
+    // Only once something has sounded: the context the first touch started keeps running
+    // until then, as that touch is what lets a browser start it.
     void followSilence() {
         const bool quiet = !sounding();
-        if (quiet == quiet_) return;
+        if (!quiet) heard_ = true;
+        if (!heard_ || quiet == quiet_) return;
         quiet_ = quiet;
         qm_audio_quiet(quiet ? 1 : 0);
     }
@@ -152,6 +154,7 @@ private:
     }
     static inline MixerAudio* current_ = nullptr;
     bool quiet_ = false;  // the context running when the device opens
+    bool heard_ = false;
 #else
     void followSilence() {}  // a window's sound thread costs the game's loop nothing
 #endif
