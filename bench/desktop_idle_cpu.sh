@@ -6,6 +6,8 @@
 # loading scene (2 s) are measured over the part of their life after the first frames. "level
 # selection, scrolling" drags the grid up and down, letting each drag glide, the whole stretch.
 # With QM_SHOTS=DIR each screen's window is also saved there as a PNG, after its stretch.
+# QM_SIZE=WxH (default 540x960, a portrait shape: the taps and drags are scaled to it) sets the
+# window's size, 1080x1920 say.
 # SDL_RENDER_DRIVER=software measures the software frames (drawn on the window's own pixels);
 # without it the game takes the window's OpenGL renderer, or the same software frames where
 # that OpenGL is itself drawn on the processor (as under Xvfb).
@@ -16,6 +18,11 @@ secs=${2:-10}
 shift $(($# > 2 ? 2 : $#)) || true
 [ "${1:-}" = "--" ] && shift
 extra=("$@")
+size=${QM_SIZE:-540x960}
+sw=${size%x*} sh=${size#*x}
+# A position on the 540x960 window, scaled to the one measured.
+sx() { echo $(($1 * sw / 540)); }
+sy() { echo $(($1 * sh / 960)); }
 need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xdotool >/dev/null || need+=(xdotool)
@@ -23,7 +30,7 @@ if [ ${#need[@]} -gt 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 d=97; while [ -e /tmp/.X$d-lock ] || [ -e /tmp/.X11-unix/X$d ]; do d=$((d + 1)); done
-Xvfb :$d -screen 0 540x960x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :$d -screen 0 ${sw}x${sh}x24 -nolisten tcp >/dev/null 2>&1 &
 xpid=$!
 gpid= apid=
 store=$(mktemp -u /tmp/qm-cpu-XXXX.db)
@@ -32,10 +39,10 @@ for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
 export DISPLAY=:$d
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' /proc/$gpid/stat; }
-click() { xdotool mousemove "$1" "$2" click 1; }
+click() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" click 1; }
 
 start() { # start [GAME ARGS...]: the game on a store kept across screens
-    "$bin" --store "$store" --size 540x960 "${extra[@]}" "$@" >/dev/null 2>&1 &
+    "$bin" --store "$store" --size "$size" "${extra[@]}" "$@" >/dev/null 2>&1 &
     gpid=$!
 }
 stop() {
@@ -47,9 +54,9 @@ stop() {
 scrolling() {
     while true; do
         for from in 760 280; do
-            xdotool mousemove 270 $from mousedown 1
+            xdotool mousemove "$(sx 270)" "$(sy $from)" mousedown 1
             for i in $(seq 1 12); do
-                xdotool mousemove 270 $((from == 760 ? from - i * 40 : from + i * 40))
+                xdotool mousemove "$(sx 270)" "$(sy $((from == 760 ? from - i * 40 : from + i * 40)))"
                 sleep 0.016
             done
             xdotool mouseup 1

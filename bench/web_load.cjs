@@ -7,10 +7,11 @@
 // Then what each screen costs while a player looks at it, unthrottled and with the CPU 4x
 // slower: requestAnimationFrame callbacks a second, WebGL draw calls a second (drawArrays and
 // drawElements, counted by wrapping them) and main-thread milliseconds a second (DevTools'
-// TaskDuration), on the menu, the shop, the level grid at its top and scrolled away, the
-// loading screen on the way into level 1, gameplay idle and during a pour. The page is driven
-// by touches at the positions window.quillmereDump() gives; no dump is asked for while a
-// screen is measured.
+// TaskDuration), on the menu (also with its music off), the shop, the level grid at its top and
+// scrolled away, the loading screen on the way into level 1, gameplay idle and during a pour,
+// and the "Loading" scene after level 1's card (QM_BENCH_SCREENS=1: the screens only). The
+// page is driven by touches at the positions window.quillmereDump() gives; no dump is asked
+// for while a screen is measured.
 //   NODE_PATH=<cache>/node/node_modules node bench/web_load.cjs URL [RUNS]
 // (scripts/web.sh --bench serves the build and runs this.)
 const puppeteer = require("puppeteer-core");
@@ -162,6 +163,11 @@ async function screensOnce(browser, cpu) {
     await s.shown("Canvas/Play");
     await sleep(settle);
     await s.measure("menu, idle", 3);
+    await s.touch("Canvas/Switches/Music/Switch");
+    await sleep(settle);
+    await s.measure("menu, idle, music off", 3);
+    await s.touch("Canvas/Switches/Music/Switch");
+    await sleep(500);
 
     await s.touch("Canvas/Shop");
     await s.shown("ShopCanvas/Shop/Card/Close");
@@ -189,6 +195,27 @@ async function screensOnce(browser, cpu) {
     await s.touch("Board/Grid1/Slot0/Bottle", d);
     await s.touch("Board/Grid1/Slot2/Bottle", d);
     await s.measure("gameplay, a pour", 2);
+
+    // The rest of level 1's seven pours, then the card's Collect, which leads to the "Loading"
+    // scene (past the reward countdown's offer and the interstitial that follows it).
+    await sleep(600);
+    for (const [from, to] of [[1, 0], [1, 2], [0, 1], [0, 2], [1, 0], [1, 2]]) {
+      await s.touch(`Board/Grid1/Slot${from}/Bottle`, d);
+      await s.touch(`Board/Grid1/Slot${to}/Bottle`, d);
+      await sleep(2400);
+    }
+    const visible = (x, objectPath) => x.objects.some((o) => o.path === objectPath && o.visible);
+    for (const end = Date.now() + 60000; ;) {
+      if (Date.now() > end) throw new Error("bench: no Loading scene after level 1");
+      const x = await s.dump();
+      if (x.scene === "Loading") break;
+      if (x.fullScreenAd && visible(x, "AdFullScreen/Close")) await s.touch("AdFullScreen/Close", x);
+      else if (visible(x, "AdsManager/RewardPanel/Card/NoThanks")) await s.touch("AdsManager/RewardPanel/Card/NoThanks", x);
+      else if (!x.fullScreenAd && visible(x, "Canvas/LevelComplete/Card/RewardPanel/Collect"))
+        await s.touch("Canvas/LevelComplete/Card/RewardPanel/Collect", x);
+      await sleep(100);
+    }
+    await s.measure("loading scene after a level", 1.5);
   } finally {
     await context.close();
   }
@@ -202,7 +229,7 @@ async function screensOnce(browser, cpu) {
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
   try {
-    for (const [name, condition] of Object.entries(conditions)) {
+    for (const [name, condition] of process.env.QM_BENCH_SCREENS ? [] : Object.entries(conditions)) {
       const results = [];
       for (let i = 0; i < runs; ++i) results.push(await loadOnce(browser, condition));
       const ms = results.map((r) => r.firstFrame);

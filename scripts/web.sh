@@ -12,7 +12,9 @@
 #   scripts/web.sh --test          the browser test of the built page (web/browser_test.cjs):
 #                                  a phone's viewport, touch only, progress across a reload;
 #                                  then web/transfer_test.cjs: a transfer code between the page
-#                                  and the native game (QM_NATIVE_GAME, default build/debug)
+#                                  and the native game (QM_NATIVE_GAME, default build/debug),
+#                                  then web/present_test.cjs: the partial frames' canvas equals
+#                                  the frame drawn whole
 #   scripts/web.sh --bench [RUNS]  first-load bytes (before the first frame and in all) and time
 #                                  to the first frame, unthrottled and over a slow link, then
 #                                  each screen's animation frames, WebGL draw calls and
@@ -203,9 +205,11 @@ if [ -n "${shot_out:-}" ]; then
   exit $?
 fi
 if [ "${1:-}" = "--test" ]; then
-  run_in_browser "$root/web/browser_test.cjs"
+  run_in_browser "$root/web/browser_test.cjs" || exit $?
   kill "$web_server" 2>/dev/null && wait "$web_server" 2>/dev/null || true  # the next one serves anew
-  run_in_browser "$root/web/transfer_test.cjs" "${QM_NATIVE_GAME:-$root/build/debug/quillmere}"
+  run_in_browser "$root/web/transfer_test.cjs" "${QM_NATIVE_GAME:-$root/build/debug/quillmere}" || exit $?
+  kill "$web_server" 2>/dev/null && wait "$web_server" 2>/dev/null || true
+  run_in_browser "$root/web/present_test.cjs"
   exit $?
 fi
 if [ "${1:-}" = "--bench" ]; then

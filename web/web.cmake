@@ -39,6 +39,9 @@ function(qm_web_page target)
     -sINITIAL_MEMORY=64MB
     -sEXIT_RUNTIME=0
     -sENVIRONMENT=web
+    # the canvas keeps its pixels between frames (WebGL's preserveDrawingBuffer, which this
+    # setting turns on), so a frame draws only what changed onto it
+    -sGL_TESTING=1
     # what SDL2's audio calls from its JavaScript, which only emscripten's own SDL port pulls in
     # (a file, since CMake cannot pass a '$' through to the command line here)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QM_WEB_DIR}/sdl2_audio_js.json"

@@ -143,6 +143,7 @@ bool Desktop::open() {
     SDL_AddEventWatch(&Desktop::watchEvents, this);
     engine_.mainLoopQueue()->onPost([this] { wake(); });
     web::onWake([this] { wake(); });
+    web::onRedrawWhole([this] { dirty_ = true; });
 #else
     // A post from any thread ends the window's wait for events.
     wakeEventType();  // registered here, on the main thread

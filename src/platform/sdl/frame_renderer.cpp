@@ -46,12 +46,14 @@ struct FrameRenderer::Impl {
     TextureCache textures;
     TextCache texts;
     bool software = false;
+    bool outputKeeps = false;              // the output holds the last picture: no kept texture
     std::unique_ptr<ScaledCopies> copies;  // the software renderer's
     Scenery scenery;
     Looks looks;
     // The picture drawChanges keeps: what it shows, piece by piece, and where each piece lies.
-    // The software renderer draws on memory that keeps its pixels; other renderers keep the
-    // picture in `frame` and copy it whole onto the output.
+    // The software renderer draws on memory that keeps its pixels, as does the browser's canvas
+    // (`outputKeeps`); other renderers keep the picture in `frame` and copy it whole onto the
+    // output.
     bool kept = false;
     int keptW = 0, keptH = 0;
     Looks shown;
@@ -69,6 +71,7 @@ struct FrameRenderer::Impl {
                 std::make_unique<ScaledCopies>(r, format ? format : std::uint32_t{SDL_PIXELFORMAT_ARGB8888});
     }
     ~Impl() { dropKept(); }
+    bool drawsOnOutput() const { return software || outputKeeps; }
     void dropKept() {
         if (frame) SDL_DestroyTexture(frame);
         frame = nullptr;
@@ -87,6 +90,12 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path asset
 }
 
 FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::outputKeepsPixels(bool keeps) {
+    if (impl_->outputKeeps == keeps) return;
+    impl_->dropKept();  // the next picture is drawn whole, where it now goes
+    impl_->outputKeeps = keeps;
+}
 
 void FrameRenderer::releaseTextures() {
     impl_->dropKept();
@@ -109,7 +118,8 @@ void FrameRenderer::Impl::paint(Engine& engine, int width, int height, const SDL
     SDL_Renderer* r = renderer;
     ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
     SDL_Rect viewport{0, 0, width, height};
-    SDL_RenderSetClipRect(r, nullptr);
+    // Everything a part draws, its clearing too, lies under its clip (on WebGL, the scissor).
+    SDL_RenderSetClipRect(r, only ? only : nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     Camera* cam = engine.findObjectOfType<Camera>();
     SDL_Color bg = toSdl(cam ? cam->backgroundColor : kNoCamera);
@@ -202,8 +212,8 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
     SDL_Renderer* r = m.renderer;
     const SDL_Rect output{0, 0, width, height};
     if (width <= 0 || height <= 0) return {};
-    if (!m.software && m.frame && (m.keptW != width || m.keptH != height)) m.dropKept();
-    if (!m.software && !m.frame) {
+    if (!m.drawsOnOutput() && m.frame && (m.keptW != width || m.keptH != height)) m.dropKept();
+    if (!m.drawsOnOutput() && !m.frame) {
         m.kept = false;
         m.frame = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!m.frame) {  // nowhere to keep a picture: every frame is drawn whole

@@ -54,6 +54,10 @@ public:
     std::uint64_t signature(Engine& engine, int width, int height);
     // Forgets every texture, e.g. after the renderer lost them.
     void releaseTextures();
+    // The output keeps its pixels from one present to the next (the browser's canvas with its
+    // drawing buffer preserved): drawChanges then draws the changes straight onto it, as on the
+    // software renderer's memory, instead of into a kept picture copied whole each frame.
+    void outputKeepsPixels(bool keeps);
 
 private:
     struct Impl;

@@ -15,6 +15,10 @@
 #include "platform/math.hpp"
 #include "platform/sdl/web_page.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace qm::sdl {
 
 namespace {
@@ -24,13 +28,59 @@ constexpr int kMaxChannels = 128;  // grown into only when every channel is busy
 
 int mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
+#ifdef __EMSCRIPTEN__
+// Quiet: the audio context is suspended a quarter second from now (the last sound's tail,
+// mixed but still in the browser's buffers, is heard out), and again whenever something else
+// resumes it meanwhile (the page resumes it at every touch, for the browsers that suspend it
+// themselves). Not quiet: the pending suspension is dropped and a suspended context resumes.
+// clang-format off (JavaScript)
+EM_JS(void, qm_audio_quiet, (int quiet), {
+    var sdl = Module['SDL2'];
+    var context = sdl && sdl.audioContext;
+    if (!context) return;
+    var later = function() {
+        if (Module.qmQuietTimer) clearTimeout(Module.qmQuietTimer);
+        Module.qmQuietTimer = setTimeout(
+            function() {
+                Module.qmQuietTimer = 0;
+                if (Module.qmQuiet) context.suspend();
+            },
+            250);
+    };
+    if (!context.qmWatched) {
+        context.qmWatched = true;
+        context.addEventListener(
+            'statechange', function() {
+                if (Module.qmQuiet && context.state == 'running') later();
+            });
+    }
+    Module.qmQuiet = !!quiet;
+    if (quiet) {
+        later();
+    } else {
+        if (Module.qmQuietTimer) clearTimeout(Module.qmQuietTimer);
+        Module.qmQuietTimer = 0;
+        if (context.state == 'suspended') context.resume();
+    }
+});
+// clang-format on
+#endif
+
 class MixerAudio : public AudioOut {
 public:
     explicit MixerAudio(std::filesystem::path assets) : assets_(std::move(assets)), owner_(kChannels, 0) {
         Mix_AllocateChannels(kChannels);
+#ifdef __EMSCRIPTEN__
+        current_ = this;
+        Mix_ChannelFinished(&channelFinished);
+#endif
     }
 
     ~MixerAudio() override {
+#ifdef __EMSCRIPTEN__
+        Mix_ChannelFinished(nullptr);
+        current_ = nullptr;
+#endif
         Mix_HaltChannel(-1);
         for (auto& [file, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
@@ -47,21 +97,25 @@ public:
         if (ch < 0) return;
         voices_[voice] = ch;
         if (paused_) Mix_Pause(ch);  // it sounds when the pause ends
+        followSilence();
     }
 
     void playOneShot(const AudioClip& clip, float volume) override {
         // A one-shot is of its moment: none pile up to sound all at once after a pause.
         if (paused_) return;
         if (Mix_Chunk* c = chunk(clip)) start(c, volume, 0, 0);
+        followSilence();
     }
 
     void stop(int voice) override {
         if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
         voices_.erase(voice);
+        followSilence();
     }
 
     void setVolume(int voice, float volume) override {
         if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
+        followSilence();
     }
 
     void setPaused(bool paused) override {
@@ -70,9 +124,41 @@ public:
             Mix_Pause(-1);
         else
             Mix_Resume(-1);
+        followSilence();
     }
 
 private:
+    // In the browser SDL's sound callback runs on the page's main thread for as long as the
+    // audio context runs, and mixing silence costs it as much as mixing sound. So while nothing
+    // sounds (no channel playing, unpaused, at a volume above 0: the music switched off and no
+    // effect playing, or the game paused) the context is suspended, and it resumes as soon as
+    // something is to sound again. A channel that ends tells it from inside the mixing.
+    bool sounding() const {
+        if (paused_) return false;
+        for (int ch = 0; ch < static_cast<int>(owner_.size()); ++ch)
+            if (Mix_Playing(ch) && !Mix_Paused(ch) && Mix_Volume(ch, -1) > 0) return true;
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    // Only once something has sounded: the context the first touch started keeps running
+    // until then, as that touch is what lets a browser start it.
+    void followSilence() {
+        const bool quiet = !sounding();
+        if (!quiet) heard_ = true;
+        if (!heard_ || quiet == quiet_) return;
+        quiet_ = quiet;
+        qm_audio_quiet(quiet ? 1 : 0);
+    }
+    static void channelFinished(int) {
+        if (current_) current_->followSilence();
+    }
+    static inline MixerAudio* current_ = nullptr;
+    bool quiet_ = false;  // the context running when the device opens
+    bool heard_ = false;
+#else
+    void followSilence() {}  // a window's sound thread costs the game's loop nothing
+#endif
+
     // The channel the voice still holds, or -1 once another sound has taken it.
     int channelOf(int voice) const {
         auto it = voices_.find(voice);

@@ -37,6 +37,11 @@ void wakeLoop() {
     if (auto& w = waker()) w();
 }
 
+std::function<void()>& redrawer() {
+    static std::function<void()> r;
+    return r;
+}
+
 std::function<void(bool)>& visibilityListener() {
     static std::function<void(bool)> l;
     return l;
@@ -80,7 +85,14 @@ void whenLaterFilesArrive(std::function<void()> work) { laterFilesHere.then(std:
 
 void onWake(std::function<void()> wake) { waker() = std::move(wake); }
 
+void onRedrawWhole(std::function<void()> redraw) { redrawer() = std::move(redraw); }
+
 }  // namespace qm::sdl::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_draw_whole() {
+    if (auto& r = qm::sdl::web::redrawer()) r();
+    qm::sdl::web::wakeLoop();
+}
 
 // web/later_pre.js has written the later files.
 extern "C" EMSCRIPTEN_KEEPALIVE void qm_later_files_arrived() {
@@ -96,6 +108,7 @@ void firstFramePresented() {}
 void afterFirstFrame(std::function<void()> work) { work(); }
 void whenLaterFilesArrive(std::function<void()> work) { work(); }
 void onWake(std::function<void()>) {}
+void onRedrawWhole(std::function<void()>) {}
 }  // namespace qm::sdl::web
 
 #endif

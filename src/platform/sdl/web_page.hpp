@@ -20,5 +20,9 @@ void whenLaterFilesArrive(std::function<void()> work);
 // `wake` is called after the page's own moments have run their work outside a frame (the first
 // frame past, the later files in), so that a loop that sleeps while nothing is due sees it.
 void onWake(std::function<void()> wake);
+// `redraw` is called when the page asks for the next frame drawn whole (`Module._qm_draw_whole()`,
+// which the browser test calls to compare what the partial frames left on the canvas with it);
+// the loop is woken after it.
+void onRedrawWhole(std::function<void()> redraw);
 
 }  // namespace qm::sdl::web

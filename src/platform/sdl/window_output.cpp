@@ -8,6 +8,10 @@
 #include "platform/log.hpp"
 #include "platform/sdl/scaled_copies.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#endif
+
 namespace qm::sdl {
 
 WindowOutput::WindowOutput(SDL_Window* window, std::filesystem::path assets)
@@ -59,6 +63,21 @@ bool drawsGlInSoftware(SDL_Renderer* r) {
 #endif
 }
 
+// Whether what the renderer draws on keeps its pixels from one present to the next: the
+// browser's canvas does when its WebGL context preserves the drawing buffer (the page's link
+// asks for that), so the frames draw only their changes onto it.
+bool outputKeepsPixels() {
+#ifdef __EMSCRIPTEN__
+    EmscriptenWebGLContextAttributes attributes;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    return context &&
+           emscripten_webgl_get_context_attributes(context, &attributes) == EMSCRIPTEN_RESULT_SUCCESS &&
+           attributes.preserveDrawingBuffer;
+#else
+    return false;  // a window's buffers are swapped, their pixels not kept
+#endif
+}
+
 }  // namespace
 
 bool WindowOutput::openRenderer() {
@@ -72,6 +91,10 @@ bool WindowOutput::openRenderer() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) debugLog(std::string("renderer: ") + info.name);
     frames_ = std::make_unique<FrameRenderer>(renderer_, assets_);
+    if (outputKeepsPixels()) {
+        debugLog("the output keeps its pixels: only the changes are drawn on it");
+        frames_->outputKeepsPixels(true);
+    }
     onWindowPixels_ = false;
     return true;
 }
