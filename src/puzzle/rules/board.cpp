@@ -6,10 +6,6 @@
 
 namespace qm::rules {
 
-bool operator==(const Bottle& a, const Bottle& b) {
-    return a.count == b.count && a.sealed == b.sealed && std::equal(a.begin(), a.end(), b.begin());
-}
-
 bool canPourFrom(const Bottle& source) { return !source.sealed && source.count > 0; }
 
 bool canPour(const Board& board, Pour pour) {

@@ -51,7 +51,13 @@ struct Bottle {
         layers[static_cast<std::size_t>(count++)] = colour;
     }
 
-    friend bool operator==(const Bottle& a, const Bottle& b);
+    // The counted layers and the seal; what the slots above the count hold is not compared.
+    friend bool operator==(const Bottle& a, const Bottle& b) {
+        if (a.count != b.count || a.sealed != b.sealed) return false;
+        for (int i = 0; i < a.count; ++i)
+            if (a.layers[static_cast<std::size_t>(i)] != b.layers[static_cast<std::size_t>(i)]) return false;
+        return true;
+    }
 };
 
 struct Board {
