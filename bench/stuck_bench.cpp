@@ -220,7 +220,7 @@ struct RandomPlay {
     int mostFrames = 0, mostFramesByCount = 0, mostSearched = 0;
 };
 
-using Bottles = std::vector<rules::BottleState<int>>;
+using Bottles = std::vector<rules::Bottle>;
 
 // This thread's processor time: a slice's own cost, whatever else the machine runs meanwhile.
 double threadCpuMs() {
@@ -298,12 +298,12 @@ void playOneGame(const leveldata& level, std::mt19937& rng, RandomPlay& out) {
         std::vector<std::pair<std::size_t, std::size_t>> legal;
         for (std::size_t i = 0; i < bottles.size(); ++i)
             for (std::size_t j = 0; j < bottles.size(); ++j) {
-                rules::BottleState<int> from = bottles[i], to = bottles[j];
-                if (i != j && rules::pour(from, to) > 0) legal.emplace_back(i, j);
+                rules::Bottle from = bottles[i], to = bottles[j];
+                if (i != j && rules::pourInPlace(from, to) > 0) legal.emplace_back(i, j);
             }
         if (legal.empty()) return;  // cannot happen: the judge said the board can be won
         const auto [i, j] = legal[rng() % legal.size()];
-        rules::pour(bottles[i], bottles[j]);
+        rules::pourInPlace(bottles[i], bottles[j]);
     }
 }
 
@@ -397,7 +397,7 @@ void BM_StuckVerdictsOnEveryBoardOfTheLastLevels(benchmark::State& state) {
                 for (std::size_t i = 0; i < bottles.size(); ++i)
                     for (std::size_t j = 0; j < bottles.size(); ++j) {
                         Bottles next = bottles;
-                        if (i == j || rules::pour(next[i], next[j]) == 0) continue;
+                        if (i == j || rules::pourInPlace(next[i], next[j]) == 0) continue;
                         if (seen.size() >= 250'000) {
                             ++capped;
                             continue;

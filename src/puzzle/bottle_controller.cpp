@@ -122,10 +122,13 @@ void Bottlecontroller::setotherbottleexactcolorvalue() {
 void Bottlecontroller::CheckOtherBottleComplete(Bottlecontroller& target) {
     if (target.filled || target.numberofcolorsinbottle != 4) return;
     if (!rules::isUniform(target.bottlecolors.data(), 4)) return;
-    target.filled = true;
+    auto* board = engine().findObjectOfType<LevelContainer_qm>();
+    if (board)
+        board->seal(target);
+    else
+        target.filled = true;
     target.enableotherbottlefillparticle();
-    if (auto* board = engine().findObjectOfType<LevelContainer_qm>())
-        board->FillBottleAndCheckLevelComplete();
+    if (board) board->FillBottleAndCheckLevelComplete();
 }
 
 void Bottlecontroller::enableotherbottlefillparticle() {

@@ -1,5 +1,7 @@
 // Bottlecontroller: one bottle on the board. It holds up to four layers, bottom first, shows
-// them through its mask's liquid material, and plays the pours it is the source of.
+// them through its mask's liquid material, and plays the pours it is the source of. On the
+// gameplay board its layer fields (`filled`, `bottlecolors`, `numberofcolorsinbottle`) are written
+// from the level builder's board value, which its pours change at their moments.
 #pragma once
 #include <array>
 

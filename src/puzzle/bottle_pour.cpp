@@ -9,6 +9,7 @@
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/effects.hpp"
 #include "puzzle/gameplay_hud.hpp"
+#include "puzzle/level_container.hpp"
 #include "puzzle/rules/rules.hpp"
 
 namespace qm {
@@ -117,7 +118,9 @@ void Bottlecontroller::StartColorTransfer() {
     choserotationpointanddirection();
     const int c = rules::amountToMove(numberofTopColorlayers, m);
     numberofcolorstotransfer = c;
-    for (int i = 0; i < c; ++i) target->bottlecolors[static_cast<std::size_t>(m + i)] = TopColor;
+    // The colours change hands now, in the board's value, and show in the target's slots.
+    if (LevelContainer_qm* board = LevelContainer_qm::instance.get())
+        board->handOverColours(TopColor, *target);
     setemptyabovecolors(m, TopColor);
     target->Updatecolors();
     rotationindex = 3 - n + c;
@@ -190,9 +193,10 @@ Routine Bottlecontroller::RotateBottle() {
     setMaterialFloat("_Size", ScaleandrotateMultiplayer.evaluate(R));
     setMaterialFloat("_fillamount", fillamountcurve.evaluate(R));
     Bottlecontroller* target = otherbottlecontrollerref.get();
-    numberofcolorsinbottle = n - numberofcolorstotransfer;
+    // The counts change now, in the board's value, for source and target together.
+    if (LevelContainer_qm* board = LevelContainer_qm::instance.get())
+        board->moveCounts(*this, n, target, numberofcolorstotransfer);
     if (target) {
-        target->numberofcolorsinbottle += numberofcolorstotransfer;
         setotherbottleexactcolorvalue();
         CheckOtherBottleComplete(*target);
     }

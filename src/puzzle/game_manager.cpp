@@ -10,7 +10,7 @@
 #include "progress/sound_manager.hpp"
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/gameplay_hud.hpp"
-#include "puzzle/rules/rules.hpp"
+#include "puzzle/level_container.hpp"
 
 namespace qm {
 
@@ -70,7 +70,8 @@ void GameManager::secondTap(Bottlecontroller& source, Bottlecontroller& target) 
     source.otherbottlecontrollerref = Ref<Bottlecontroller>(target);
     source.UpadteTopColorValues();
     target.UpadteTopColorValues();
-    if (rules::canPour(target.numberofcolorsinbottle, target.TopColor == source.TopColor)) {
+    const LevelContainer_qm* board = LevelContainer_qm::instance.get();
+    if (board && board->allowsPour(source, target)) {
         debugLog("color is trasnfering");
         source.StartColorTransfer();
         return;

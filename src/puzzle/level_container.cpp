@@ -1,6 +1,7 @@
 // Building the board: the colour list, the grid split, spawning, and the tutorial pages.
 #include "puzzle/level_container.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <unordered_map>
 
@@ -82,6 +83,16 @@ void LevelContainer_qm::CreateLevel() {
     const ::qm::leveldata& level = currentLevel();
     TotalFillingBottles = level.FillingBottles;
     TotalBottles = static_cast<int>(level.TotalNumberofBottles.size());
+    board_ = rules::Board{};
+    board_.target = TotalFillingBottles;
+    onBoard_.clear();
+    boardColours_.clear();
+    colourPosition_.clear();
+    // The level's own colours number first, in order of first appearance, as the level tools
+    // number a level; what else the slots above the layers hold comes after.
+    for (const ::qm::TotalBottles& record : level.TotalNumberofBottles)
+        for (std::size_t i = 0; i < record.ColorsInBottle.size() && i < 4; ++i)
+            if (const Color* shown = displayColour(record.ColorsInBottle[i])) colourIndex(*shown);
     SpawnBottles();
     if (BoardLayout* l = Layout.get()) l->Arrange();
 }
@@ -119,15 +130,112 @@ void LevelContainer_qm::assignbottleproperties(SceneObject& bottle) {
     b->waterdropline = WaterLine;
     const ::qm::TotalBottles& record =
         currentLevel().TotalNumberofBottles[static_cast<std::size_t>(bottleassigningvalue)];
-    b->numberofcolorsinbottle = static_cast<int>(record.ColorsInBottle.size());
-    // Entries of the colour list are distinct, so a lookup by text finds the one match.
-    std::unordered_map<std::string, std::size_t> position;
-    for (std::size_t j = 0; j < Colorlist.size(); ++j) position.emplace(Colorlist[j], j);
-    for (std::size_t i = 0; i < record.ColorsInBottle.size() && i < 4; ++i) {
-        auto it = position.find(rules::colourText(record.ColorsInBottle[i]));
-        if (it != position.end() && it->second < NewColors.size()) b->bottlecolors[i] = NewColors[it->second];
-    }
+    // The loader keeps a level's bottles within four layers.
+    b->numberofcolorsinbottle = std::min(static_cast<int>(record.ColorsInBottle.size()), rules::kCapacity);
+    for (std::size_t i = 0; i < record.ColorsInBottle.size() && i < 4; ++i)
+        if (const Color* shown = displayColour(record.ColorsInBottle[i])) b->bottlecolors[i] = *shown;
     if (slotObj) slotObj->setActive(true);
+    takeBottle(*b);
+}
+
+// Entries of the colour list are distinct, so a lookup by text finds the one match.
+const Color* LevelContainer_qm::displayColour(const Color& catalogueColour) const {
+    if (colourPosition_.size() != Colorlist.size()) {
+        colourPosition_.clear();
+        for (std::size_t j = 0; j < Colorlist.size(); ++j) colourPosition_.emplace(Colorlist[j], j);
+    }
+    auto it = colourPosition_.find(rules::colourText(catalogueColour));
+    return it != colourPosition_.end() && it->second < NewColors.size() ? &NewColors[it->second] : nullptr;
+}
+
+// ---------------------------------------------------------------- the board value
+
+// Colours are told apart exactly, as the pour rule compares layers.
+int LevelContainer_qm::colourIndex(Color colour) {
+    auto it = std::find(boardColours_.begin(), boardColours_.end(), colour);
+    if (it == boardColours_.end()) it = boardColours_.insert(boardColours_.end(), colour);
+    return static_cast<int>(it - boardColours_.begin());
+}
+
+// A bottle joins the value as its fields stand once it is built (its layers from the level, or
+// none for an extra tube), in its place in board order.
+void LevelContainer_qm::takeBottle(Bottlecontroller& bottle) {
+    rules::Bottle value;
+    for (std::size_t k = 0; k < value.layers.size(); ++k)
+        value.layers[k] = colourIndex(bottle.bottlecolors[k]);
+    value.count = bottle.numberofcolorsinbottle;
+    value.sealed = bottle.filled;
+    const std::vector<Bottlecontroller*> order = boardBottles();
+    std::size_t at = 0;
+    for (Bottlecontroller* b : order) {
+        if (b == &bottle) break;
+        if (indexOf(*b) >= 0) ++at;
+    }
+    at = std::min(at, onBoard_.size());
+    onBoard_.insert(onBoard_.begin() + static_cast<std::ptrdiff_t>(at), Ref<Bottlecontroller>(bottle));
+    board_.bottles.insert(board_.bottles.begin() + static_cast<std::ptrdiff_t>(at), value);
+}
+
+int LevelContainer_qm::indexOf(const Bottlecontroller& bottle) const {
+    for (std::size_t i = 0; i < onBoard_.size(); ++i)
+        if (onBoard_[i].get() == &bottle) return static_cast<int>(i);
+    return -1;
+}
+
+Bottlecontroller* LevelContainer_qm::bottleAt(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < onBoard_.size()
+               ? onBoard_[static_cast<std::size_t>(index)].get()
+               : nullptr;
+}
+
+bool LevelContainer_qm::pourRunning() const {
+    return std::any_of(onBoard_.begin(), onBoard_.end(),
+                       [](const Ref<Bottlecontroller>& b) { return b.get() && b->inPour(); });
+}
+
+void LevelContainer_qm::show(int index) {
+    Bottlecontroller* b = bottleAt(index);
+    if (!b) return;
+    const rules::Bottle& value = board_.bottles[static_cast<std::size_t>(index)];
+    for (std::size_t k = 0; k < value.layers.size(); ++k) {
+        const int colour = value.layers[k];
+        b->bottlecolors[k] = colour >= 0 ? boardColours_[static_cast<std::size_t>(colour)] : Color{};
+    }
+    b->numberofcolorsinbottle = value.count;
+    b->filled = value.sealed;
+}
+
+bool LevelContainer_qm::allowsPour(const Bottlecontroller& source, const Bottlecontroller& target) const {
+    return rules::canPour(board_, {indexOf(source), indexOf(target)});
+}
+
+void LevelContainer_qm::handOverColours(Color colour, const Bottlecontroller& target) {
+    const int t = indexOf(target);
+    if (t < 0) return;
+    rules::Bottle& to = board_.bottles[static_cast<std::size_t>(t)];
+    const int index = colourIndex(colour);
+    for (int k = std::max(to.count, 0); k < rules::kCapacity; ++k)
+        to.layers[static_cast<std::size_t>(k)] = index;
+    show(t);
+}
+
+void LevelContainer_qm::moveCounts(const Bottlecontroller& source, int sourceLayers,
+                                   const Bottlecontroller* target, int moved) {
+    if (const int s = indexOf(source); s >= 0) {
+        board_.bottles[static_cast<std::size_t>(s)].count = sourceLayers - moved;
+        show(s);
+    }
+    if (const int t = target ? indexOf(*target) : -1; t >= 0) {
+        board_.bottles[static_cast<std::size_t>(t)].count += moved;
+        show(t);
+    }
+}
+
+void LevelContainer_qm::seal(const Bottlecontroller& bottle) {
+    if (const int i = indexOf(bottle); i >= 0) {
+        board_.bottles[static_cast<std::size_t>(i)].sealed = true;
+        show(i);
+    }
 }
 
 std::vector<Bottlecontroller*> LevelContainer_qm::boardBottles() const {

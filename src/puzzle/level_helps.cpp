@@ -7,6 +7,7 @@
 #include "puzzle/bottle_controller.hpp"
 #include "puzzle/game_manager.hpp"
 #include "puzzle/level_container.hpp"
+#include "puzzle/rules/board.hpp"
 
 namespace qm {
 
@@ -40,19 +41,24 @@ void LevelContainer_qm::OnHintClick() {
     source->StartColorTransfer();
 }
 
+// The pour is the value's first legal pour in board order, bottles taking part in a running pour
+// left out; the two scans below walk to it, logging each source they try.
 bool LevelContainer_qm::pickbottletoswap() {
     firstbottlevalueValue = 0;
+    std::vector<bool> busy;
+    for (const Ref<Bottlecontroller>& b : onBoard_) busy.push_back(!b.get() || b->inPour());
+    hint_ = rules::firstLegalPour(board_, busy);
     pickfirstbottle();
     return Firstbottle && SecondBottle;
 }
 
 // NOTE: bottles taking part in a running pour are neither sources nor targets of a hint.
 void LevelContainer_qm::pickfirstbottle() {
-    for (std::size_t k = static_cast<std::size_t>(firstbottlevalueValue); k < bottlesinuse.size(); ++k) {
-        Bottlecontroller* b = bottleOf(bottlesinuse[k]);
-        if (!b || b->filled || b->numberofcolorsinbottle < 1 || b->inPour()) continue;
-        Firstbottle = bottlesinuse[k];
-        firstbottlevalueValue = static_cast<int>(k);
+    for (int k = firstbottlevalueValue; k < static_cast<int>(board_.bottles.size()); ++k) {
+        Bottlecontroller* b = bottleAt(k);
+        if (!b || !rules::canPourFrom(board_.bottles[static_cast<std::size_t>(k)]) || b->inPour()) continue;
+        Firstbottle = Ref<SceneObject>(b->sceneObject());
+        firstbottlevalueValue = k;
         debugLog("first bottle Selected And Value Is" + std::to_string(k));
         picksecondbottle();
         return;
@@ -61,24 +67,14 @@ void LevelContainer_qm::pickfirstbottle() {
 }
 
 void LevelContainer_qm::picksecondbottle() {
-    Bottlecontroller* source = bottleOf(Firstbottle);
-    for (std::size_t i = 0; i < bottlesinuse.size(); ++i) {
-        if (static_cast<int>(i) == firstbottlevalueValue) {
-            debugLog("skip that bottle");
-            continue;
-        }
-        Bottlecontroller* b = bottleOf(bottlesinuse[i]);
-        if (!b || b->filled || b->inPour()) continue;
-        const int n = b->numberofcolorsinbottle;
-        bool accept = n == 0;
-        if (n >= 1 && n <= 3 && b->TopColor == source->TopColor) {
-            debugLog("Second Bottle Called");
-            accept = true;
-        }
-        if (accept) {
-            SecondBottle = bottlesinuse[i];
-            return;
-        }
+    const int k = firstbottlevalueValue;
+    const bool found = hint_ && hint_->from == k;
+    const int scanned = found ? hint_->to : static_cast<int>(board_.bottles.size());
+    if (k < scanned) debugLog("skip that bottle");
+    if (found) {
+        if (board_.bottles[static_cast<std::size_t>(hint_->to)].count > 0) debugLog("Second Bottle Called");
+        SecondBottle = Ref<SceneObject>(bottleAt(hint_->to)->sceneObject());
+        return;
     }
     Firstbottle.reset();
     SecondBottle.reset();
@@ -118,7 +114,10 @@ void LevelContainer_qm::Addcube() {
         ++bottleassigningvalue;
         ++TotalBottles;
         free->setActive(true);
-        if (auto* b = bottle.get<Bottlecontroller>()) b->waterdropline = WaterLine;
+        if (auto* b = bottle.get<Bottlecontroller>()) {
+            b->waterdropline = WaterLine;
+            takeBottle(*b);
+        }
     }
     if (bottleassigningvalue > 12)
         for (const auto& g : Grids)
@@ -128,9 +127,10 @@ void LevelContainer_qm::Addcube() {
     callLater("UpdateAllBottlesPositions", 0.1f);
 }
 
+// Called when a pour has sealed its target, which the value already holds.
 void LevelContainer_qm::FillBottleAndCheckLevelComplete() {
-    ++CurrentfilledBottles;
-    if (CurrentfilledBottles != TotalFillingBottles) return;
+    CurrentfilledBottles = rules::sealedCount(board_);
+    if (CurrentfilledBottles != board_.target) return;
     if (SoundManager* s = SoundManager::instance.get()) {
         s->PlaylevelcompeleteSOund();
         s->MakeVibaration();

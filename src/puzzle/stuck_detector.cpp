@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 
-#include "puzzle/bottle_controller.hpp"
 #include "puzzle/gameplay_hud.hpp"
 #include "puzzle/level_container.hpp"
 #include "solver/solver.hpp"
@@ -40,59 +39,33 @@ void StuckDetector::restart() {
 void StuckDetector::update() {
     LevelContainer_qm* board = LevelContainer_qm::instance.get();
     if (!board) return;
-    if (board->TotalFillingBottles > 0 && board->CurrentfilledBottles >= board->TotalFillingBottles) {
+    if (rules::isComplete(board->boardValue())) {
         restart();
         verdict = "complete";
         return;
     }
-    const std::vector<Bottlecontroller*> bottles = board->boardBottles();
-    // Layers and counts change in the middle of a pour; the board is judged once it has settled.
-    if (std::any_of(bottles.begin(), bottles.end(), [](Bottlecontroller* b) { return b->inPour(); })) {
+    // The board is judged once it has settled: a pour hands its colours over at its start and its
+    // counts at the end of its tilt.
+    if (board->pourRunning()) {
         restart();
         verdict = "pouring";
         return;
     }
-    std::vector<Seen> seen;
-    seen.reserve(bottles.size());
-    for (Bottlecontroller* b : bottles) {
-        Seen s;
-        s.count = std::clamp(b->numberofcolorsinbottle, 0, 4);
-        s.sealed = b->filled;
-        std::copy_n(b->bottlecolors.begin(), s.count, s.layers);
-        seen.push_back(s);
-    }
-    if (!haveBoard_ || seen != judged_) begin(*board, seen);
+    if (!haveBoard_ || !(board->boardValue() == judged_)) begin(*board);
     if (judge_) searchSlice();
 }
 
-// Colours are told apart by exact comparison, as the pour rule does; sealed bottles are out of
-// play and the seals they made are already counted.
-levels::Board StuckDetector::boardOf(const std::vector<Seen>& seen) const {
-    levels::Board out;
-    std::vector<Color> named;
-    for (const Seen& s : seen) {
-        if (s.sealed) continue;
-        levels::Bottle bottle;
-        for (int i = 0; i < s.count; ++i) {
-            auto it = std::find(named.begin(), named.end(), s.layers[i]);
-            if (it == named.end()) it = named.insert(named.end(), s.layers[i]);
-            bottle.push_back(static_cast<int>(it - named.begin()));
-        }
-        out.bottles.push_back(std::move(bottle));
-    }
-    return out;
-}
-
-void StuckDetector::begin(LevelContainer_qm& board, const std::vector<Seen>& seen) {
-    judged_ = seen;
+void StuckDetector::begin(LevelContainer_qm& board) {
+    judged_ = board.boardValue();
     haveBoard_ = true;
     // The stuck panel offers the tube only where the HUD shows its button and a tube would be placed.
     const bool tubeAvailable = helpButtonsUnlocked() && board.tubeSlot() != nullptr;
     searchFrames = 0;
     searched = 0;
     verdict = "searching";
-    judge_ = std::make_unique<StuckJudge>(
-        boardOf(seen), board.TotalFillingBottles - board.CurrentfilledBottles, tubeAvailable, stateLimit);
+    // Sealed bottles are out of play, and the seals they made are counted already.
+    const rules::Board play = rules::inPlay(judged_);
+    judge_ = std::make_unique<StuckJudge>(play, play.target, tubeAvailable, stateLimit);
     if (judge_->done()) finish(judge_->verdict());
 }
 

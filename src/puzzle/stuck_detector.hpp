@@ -12,12 +12,13 @@
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
+#include "puzzle/rules/board.hpp"
 
 namespace qm {
 
 namespace levels {
 class SteppedSolve;
-struct Board;
+using Board = rules::Board;
 }  // namespace levels
 
 // The detector's questions on one settled board, with no engine: can the board still be finished,
@@ -99,20 +100,12 @@ public:
     ~StuckDetector() override;
 
 private:
-    // One bottle as the search sees it, and as the snapshot that tells a changed board.
-    struct Seen {
-        int count = 0;
-        bool sealed = false;
-        Color layers[4]{};
-        friend bool operator==(const Seen&, const Seen&) = default;
-    };
-    void begin(LevelContainer_qm& board, const std::vector<Seen>& seen);
+    void begin(LevelContainer_qm& board);
     void finish(const std::string& answer);
     void searchSlice();
-    levels::Board boardOf(const std::vector<Seen>& seen) const;
 
-    std::vector<Seen> judged_;  // the board the verdict is about
-    bool wasStuck_ = false;     // the latest answer said so
+    rules::Board judged_;    // the board the verdict is about
+    bool wasStuck_ = false;  // the latest answer said so
     bool haveBoard_ = false;
     std::unique_ptr<StuckJudge> judge_;
 };

@@ -38,16 +38,15 @@ Board parseBoard(std::string_view text) {
         if (letters.empty() || letters[0] == '#') continue;
         Bottle bottle;
         if (letters != "-") {
-            for (char c : letters) {
+            for (char c : letters)
                 if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
                     throw BoardError(where + "'" + std::string(1, c) + "' is not a colour letter");
-                auto [it, added] = colourOf.emplace(c, static_cast<int>(colourOf.size()));
-                bottle.push_back(it->second);
-            }
+            if (static_cast<int>(letters.size()) > rules::kCapacity)
+                throw BoardError(where + std::to_string(letters.size()) + " layers (at most 4)");
+            for (char c : letters)
+                bottle.push_back(colourOf.emplace(c, static_cast<int>(colourOf.size())).first->second);
         }
-        if (static_cast<int>(bottle.size()) > rules::kCapacity)
-            throw BoardError(where + std::to_string(bottle.size()) + " layers (at most 4)");
-        board.bottles.push_back(std::move(bottle));
+        board.bottles.push_back(bottle);
     }
     checkLimits(board, "board: ");
     return board;
@@ -80,23 +79,14 @@ int sealableCount(const Board& board) {
     return seals;
 }
 
-Board numberedByFirstUse(const Board& board) {
-    std::map<int, int> number;
-    Board out;
-    for (const Bottle& bottle : board.bottles) {
-        Bottle renamed;
-        for (int colour : bottle)
-            renamed.push_back(number.emplace(colour, static_cast<int>(number.size())).first->second);
-        out.bottles.push_back(std::move(renamed));
-    }
-    return out;
-}
-
 Board boardOfLevel(const leveldata& level) {
     Board board;
+    board.target = level.FillingBottles;
     std::unordered_map<std::string, int> number;
     for (const TotalBottles& record : level.TotalNumberofBottles) {
         Bottle bottle;
+        if (static_cast<int>(record.ColorsInBottle.size()) > rules::kCapacity)
+            throw BoardError("board: a bottle holds more than 4");
         for (const Color& colour : record.ColorsInBottle) {
             auto [it, added] = number.emplace(rules::colourText(colour), static_cast<int>(number.size()));
             bottle.push_back(it->second);

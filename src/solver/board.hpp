@@ -1,11 +1,13 @@
-// A board as the level tools see it: bottles of small colour numbers, bottom first; its plain-text
-// form; and the key that tells two boards apart up to renaming colours and reordering bottles.
+// The solver's and the level tools' board is the rules' board value (puzzle/rules/board.hpp),
+// named here as the tools use it; its plain-text form; and the key that tells two boards apart up
+// to renaming colours and reordering bottles.
 #pragma once
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "puzzle/rules/board.hpp"
 #include "puzzle/rules/level_catalogue.hpp"
 
 namespace qm::levels {
@@ -13,18 +15,10 @@ namespace qm::levels {
 inline constexpr int kMaxBottles = 16;  // the board's slots
 inline constexpr int kMaxColours = 15;  // a layer is four bits in the solver, 0 meaning none
 
-using Bottle = std::vector<int>;  // colours 0, 1, 2, ..., bottom layer first
-
-struct Board {
-    std::vector<Bottle> bottles;
-    friend bool operator==(const Board&, const Board&) = default;
-};
-
+using Bottle = rules::Bottle;  // colours 0, 1, 2, ..., bottom layer first
+using Board = rules::Board;
 // A move of the tools: pour from bottle `from` into bottle `to`, both counted from 0.
-struct Move {
-    int from = 0, to = 0;
-    friend bool operator==(Move, Move) = default;
-};
+using Move = rules::Pour;
 
 // A board text that cannot be read, with its line number in the message.
 class BoardError : public std::runtime_error {
@@ -48,10 +42,9 @@ int sealableCount(const Board& board);
 // bottles reordered: the smallest encoding over all bottle orders, colours named by first use.
 std::string canonicalKey(const Board& board);
 
-// The board with its colours renumbered 0, 1, ... in order of first use, bottles in order, layers
-// bottom first. The solver's figures are taken on this form, so a board and its colour-shuffled
-// catalogue record report the same.
-Board numberedByFirstUse(const Board& board);
+// The board with its colours renumbered 0, 1, ... in order of first use. The solver's figures are
+// taken on this form, so a board and its colour-shuffled catalogue record report the same.
+using rules::numberedByFirstUse;
 
 // A catalogue level as a board: colour identities by their text form, numbered from 0 in the
 // level's order of first appearance.

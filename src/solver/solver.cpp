@@ -182,21 +182,13 @@ bool SteppedSolve::step(Clock::time_point deadline, std::uint64_t maxExpansions)
 }
 
 std::optional<int> sealsAfter(const Board& board, const std::vector<Move>& moves) {
-    std::vector<rules::BottleState<int>> bottles(board.bottles.size());
-    for (std::size_t b = 0; b < board.bottles.size(); ++b) {
-        bottles[b].count = static_cast<int>(board.bottles[b].size());
-        std::copy(board.bottles[b].begin(), board.bottles[b].end(), bottles[b].layers.begin());
-    }
-    const int n = static_cast<int>(bottles.size());
+    Board now = board;
     for (Move m : moves) {
-        if (m.from < 0 || m.from >= n || m.to < 0 || m.to >= n) return std::nullopt;
-        if (rules::pour(bottles[static_cast<std::size_t>(m.from)], bottles[static_cast<std::size_t>(m.to)]) ==
-            0)
-            return std::nullopt;
+        rules::Poured next = rules::apply(now, m);
+        if (next.moved == 0) return std::nullopt;
+        now = std::move(next.board);
     }
-    int seals = 0;
-    for (const auto& bottle : bottles) seals += bottle.sealed;
-    return seals;
+    return rules::sealedCount(now);
 }
 
 }  // namespace qm::levels

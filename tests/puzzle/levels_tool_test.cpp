@@ -41,7 +41,7 @@ using ToolRun = test::ProgramRun;
 // Fewest pours to `fill` seals by breadth-first search over exact boards, using nothing of the
 // solver: -1 when no pour sequence gets there.
 int fewestPoursByBreadthFirst(const Board& board, int fill) {
-    using Bottles = std::vector<rules::BottleState<int>>;
+    using Bottles = std::vector<rules::Bottle>;
     Bottles start(board.bottles.size());
     for (std::size_t b = 0; b < start.size(); ++b)
         for (int c : board.bottles[b]) start[b].layers[static_cast<std::size_t>(start[b].count++)] = c;
@@ -62,7 +62,7 @@ int fewestPoursByBreadthFirst(const Board& board, int fill) {
         for (std::size_t i = 0; i < s.size(); ++i)
             for (std::size_t j = 0; j < s.size(); ++j) {
                 Bottles next = s;
-                if (i == j || rules::pour(next[i], next[j]) == 0) continue;
+                if (i == j || rules::pourInPlace(next[i], next[j]) == 0) continue;
                 int seals = 0;
                 for (const auto& b : next) seals += b.sealed;
                 if (seals == fill) return depth + 1;
@@ -77,7 +77,7 @@ int fewestPoursByBreadthFirst(const Board& board, int fill) {
 // with `fill` seals ends the game. Gives the figures the measures must match, and the exact chance
 // that the novice loses within `maxPours` pours.
 struct Exhaustive {
-    using Bottles = std::vector<rules::BottleState<int>>;
+    using Bottles = std::vector<rules::Bottle>;
     std::vector<Bottles> boards;
     std::vector<std::vector<int>> next;  // every legal pour's result, one entry a pour
     std::vector<bool> finished, canFinish;
@@ -115,7 +115,7 @@ struct Exhaustive {
             for (std::size_t i = 0; i < boards[n].size(); ++i)
                 for (std::size_t j = 0; j < boards[n].size(); ++j) {
                     Bottles s = boards[n];
-                    if (i == j || rules::pour(s[i], s[j]) == 0) continue;
+                    if (i == j || rules::pourInPlace(s[i], s[j]) == 0) continue;
                     auto [it, added] = index.emplace(keyOf(s), static_cast<int>(boards.size()));
                     if (added) {
                         boards.push_back(s);
@@ -153,7 +153,7 @@ struct Exhaustive {
         for (std::size_t i = 0; i < s.size(); ++i)
             for (std::size_t j = 0; j < s.size(); ++j) {
                 Bottles t = s;
-                if (i == j || rules::pour(t[i], t[j]) == 0) continue;
+                if (i == j || rules::pourInPlace(t[i], t[j]) == 0) continue;
                 const auto& a = s[i];
                 if (s[j].count == 0 && rules::topRun(a.layers, a.count) == a.count && a.count < 4) continue;
                 const int m = index.at(keyOf(t));

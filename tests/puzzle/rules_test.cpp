@@ -1,5 +1,5 @@
-// Tests of the rules module (pour rule, amount moved, seal test, colour text) and of the level
-// catalogue loader: both forms, the colour list, and what it refuses.
+// Tests of the rules module (the target side of the pour rule, amount moved, seal test, colour text) and of
+// the level catalogue loader: both forms, the colour list, and what it refuses.
 #include "puzzle/rules/rules.hpp"
 
 #include <gtest/gtest.h>
@@ -19,53 +19,8 @@
 namespace qm {
 namespace {
 
-using Bottle = rules::BottleState<char>;
-
-// A bottle from letters, bottom first.
-Bottle bottle(const std::string& layers, bool sealed = false) {
-    Bottle b;
-    for (char c : layers) b.layers[static_cast<std::size_t>(b.count++)] = c;
-    b.sealed = sealed;
-    return b;
-}
-
-std::string layersOf(const Bottle& b) { return std::string(b.layers.begin(), b.layers.begin() + b.count); }
-
-struct PourCase {
-    std::string source, target;
-    bool sourceSealed, targetSealed;
-    int moved;  // 0: refused
-    std::string sourceAfter, targetAfter;
-    bool targetSealedAfter;
-};
-
-TEST(Rules, PourAllowsRefusesAndMovesTheTopRunAsFarAsItFits) {
-    const PourCase cases[] = {
-        {"rb", "gbb", false, false, 1, "r", "gbbb", false},    // matching top: one blue moves
-        {"rb", "bbbg", false, false, 0, "rb", "bbbg", false},  // full target
-        {"bb", "r", false, false, 0, "bb", "r", false},        // top colours differ
-        {"rgb", "", false, false, 1, "rg", "b", false},        // anything onto an empty bottle
-        {"rbbb", "", false, false, 3, "r", "bbb", false},      // the whole run into an empty one
-        {"rbbb", "bb", false, false, 2, "rb", "bbbb", true},   // room for two: one blue stays, target sealed
-        {"bbb", "b", false, false, 3, "", "bbbb", true},       // the source empties
-        {"", "b", false, false, 0, "", "b", false},            // nothing to pour
-        {"bbbb", "", true, false, 0, "bbbb", "", false},       // a sealed source never pours
-        {"b", "bbbb", false, true, 0, "b", "bbbb", true},      // a sealed target never takes
-        {"bbbb", "", false, false, 4, "", "bbbb", true},  // four of one colour from the start: not sealed
-    };
-    for (const PourCase& c : cases) {
-        SCOPED_TRACE(c.source + " onto " + c.target);
-        Bottle source = bottle(c.source, c.sourceSealed), target = bottle(c.target, c.targetSealed);
-        EXPECT_EQ(rules::canPour(source.layers, source.count, source.sealed, target.layers, target.count,
-                                 target.sealed),
-                  c.moved > 0);
-        EXPECT_EQ(rules::pour(source, target), c.moved);
-        EXPECT_EQ(layersOf(source), c.sourceAfter);
-        EXPECT_EQ(layersOf(target), c.targetAfter);
-        EXPECT_EQ(target.sealed, c.targetSealedAfter);
-    }
-}
-
+// The whole pour rule on boards, with what a pour gives, is tested on the board value
+// (board_test.cpp); these are the pieces it is made of.
 TEST(Rules, TargetSideOfThePourRule) {
     EXPECT_TRUE(rules::canPour(0, false));  // empty takes anything
     EXPECT_TRUE(rules::canPour(3, true));

@@ -1,5 +1,5 @@
 // Tests of the shipped bottle skins: eleven load, their sprites exist, and each one's tuning
-// agrees with itself for every pour the game can play (stepped as the pour routine steps it);
+// agrees with itself for every pour the game can play (the pour routine's own tilt, frame by frame);
 // and a broken skin, or a skin file too large, is refused with its name.
 #include <gtest/gtest.h>
 
@@ -7,33 +7,51 @@
 #include <fstream>
 #include <set>
 
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "puzzle/bottle_controller.hpp"
 #include "puzzle/bottle_skins.hpp"
 #include "puzzle/colour_marks.hpp"
 #include "puzzle/rules/data_file.hpp"
 #include "scenes/scene_data.hpp"
+#include "support/frames.hpp"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.0f / 60;
-
 struct Tilt {
     int steps = 0;
-    int firstFlow = -1;  // the first step at which liquid reaches the lip
+    int firstFlow = -1;    // the first step at which liquid reaches the lip (the stream shows)
+    float levelAtEnd = 0;  // the source's "_fillamount" once the tilt has ended
 };
 
-// The tilt of a source holding n layers towards angle R, with the routine's clock.
+// The pour routine's own tilt of a source of this skin holding n layers towards angle R, a step
+// a frame: step 0 runs as the tilt starts, step i in frame i, and the frame after the last step
+// ends the tilt (the stream goes out).
 Tilt tiltOf(const BottleSkin& s, int n, float R) {
+    Engine engine;
+    auto& stream = engine.create("Stream").add<LineRenderer>();
+    stream.setEnabled(false);
+    auto& b = *engine.instantiate(bottlePrefab(s), nullptr).get<Bottlecontroller>();
+    b.waterdropline = Ref<LineRenderer>(stream);
+    b.numberofcolorsinbottle = n;
+    test::frames(engine, 1);  // its start
+    b.directionalmultiplayer = R < 0 ? -1.0f : 1.0f;
+    for (std::size_t i = 0; i < b.rotationvalues.size(); ++i)
+        if (b.directionalmultiplayer * b.rotationvalues[i] == R) b.rotationindex = static_cast<int>(i);
+    b.choosenrotationpoint = R < 0 ? b.leftrotationpoint : b.rightrotationpoint;
     Tilt out;
-    const float T = s.timetorotate;
-    for (float t = 0; t < T; ++out.steps) {
-        float a = lerpf(0, R, t / T);
-        if (out.firstFlow < 0 && s.fillamounts[static_cast<std::size_t>(n)] > s.fillamountcurve.evaluate(a))
-            out.firstFlow = out.steps;
-        t += kFrame * s.rotationspeedmultiplayer.evaluate(a);
+    b.startRoutine(b.RotateBottle());
+    for (bool flowed = false; out.steps < 600; ++out.steps) {
+        if (stream.enabled() && !flowed) out.firstFlow = out.steps;
+        flowed = flowed || stream.enabled();
+        test::frames(engine, 1);
+        if (flowed && !stream.enabled()) break;
     }
+    ++out.steps;
+    out.levelAtEnd = b.bottlemaskobject->material.getFloat("_fillamount");
     return out;
 }
 
@@ -72,8 +90,8 @@ TEST(Skins, ShippedSkinsAgreeForEveryPour) {
                     Tilt tilt = tiltOf(s, n, R);
                     ASSERT_GE(tilt.firstFlow, 0);
                     EXPECT_GE(tilt.steps - tilt.firstFlow, 4);  // the stream shows for a few frames at least
-                    // The source keeps the level the curve gives where the tilt ends.
-                    EXPECT_EQ(s.fillamountcurve.evaluate(R), s.fillamounts[static_cast<std::size_t>(kept)]);
+                    // The source keeps the level that shows the layers left.
+                    EXPECT_EQ(tilt.levelAtEnd, s.fillamounts[static_cast<std::size_t>(kept)]);
                 }
     }
 }

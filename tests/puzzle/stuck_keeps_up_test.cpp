@@ -130,7 +130,7 @@ TEST(StuckJudgeOnTheCatalogue, RandomPlayOnTheLastLevelsAlwaysGetsAnAnswer) {
         for (int game = 0; game < 2; ++game) {
             const leveldata& level = levels->Levels[l];
             const Board start = levels::boardOfLevel(level);
-            std::vector<rules::BottleState<int>> bottles(start.bottles.size());
+            std::vector<rules::Bottle> bottles(start.bottles.size());
             for (std::size_t b = 0; b < bottles.size(); ++b) {
                 bottles[b].count = static_cast<int>(start.bottles[b].size());
                 std::copy(start.bottles[b].begin(), start.bottles[b].end(), bottles[b].layers.begin());
@@ -158,11 +158,11 @@ TEST(StuckJudgeOnTheCatalogue, RandomPlayOnTheLastLevelsAlwaysGetsAnAnswer) {
                 for (std::size_t i = 0; i < bottles.size(); ++i)
                     for (std::size_t k = 0; k < bottles.size(); ++k) {
                         auto from = bottles[i], to = bottles[k];
-                        if (i != k && rules::pour(from, to) > 0) legal.emplace_back(i, k);
+                        if (i != k && rules::pourInPlace(from, to) > 0) legal.emplace_back(i, k);
                     }
                 ASSERT_FALSE(legal.empty()) << "a board judged " << j.verdict << " with no pour";
                 const auto [i, k] = legal[rng() % legal.size()];
-                rules::pour(bottles[i], bottles[k]);
+                rules::pourInPlace(bottles[i], bottles[k]);
             }
         }
     EXPECT_GT(boards, 1000);

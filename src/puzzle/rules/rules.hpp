@@ -1,6 +1,6 @@
-// The puzzle's rules in one place: the pour rule, how much a pour moves and the seal test.
-// The tap handler, the hint and the level tools all call these; standard library only, templated
-// on the layer type so the game uses qm::Color and the tools small integers.
+// The puzzle's rules on a bottle's layers: the pour rule, how much a pour moves and the seal test.
+// The board value (board.hpp) plays them on small colour numbers, the bottles' own top-colour
+// values on their display colours; standard library and src/core only, templated on the layer type.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -59,30 +59,6 @@ constexpr bool canPour(const Source& source, int sourceCount, bool sourceSealed,
 // Layers below the run never move in one pour.
 constexpr int amountToMove(int sourceRun, int targetCount) {
     return std::min(sourceRun, kCapacity - targetCount);
-}
-
-// A bottle as the rules see it: its layers, bottom first, how many count, and whether it is sealed.
-template <class Layer>
-struct BottleState {
-    std::array<Layer, kCapacity> layers{};
-    int count = 0;
-    bool sealed = false;
-};
-
-// Plays one pour when the rule allows it, sealing the target if it ends with four of one colour.
-// Returns the layers moved, 0 for a refused pour (nothing changes then).
-template <class Layer>
-int pour(BottleState<Layer>& source, BottleState<Layer>& target) {
-    if (&source == &target ||
-        !canPour(source.layers, source.count, source.sealed, target.layers, target.count, target.sealed))
-        return 0;
-    const int moved = amountToMove(topRun(source.layers, source.count), target.count);
-    const Layer colour = source.layers[source.count - 1];
-    for (int k = 0; k < moved; ++k) target.layers[target.count + k] = colour;
-    target.count += moved;
-    source.count -= moved;
-    if (isSealedSet(target.layers, target.count)) target.sealed = true;
-    return moved;
 }
 
 // A colour's text form, the key of the colour list: "RGBA(r, g, b, a)", each component fixed-point
