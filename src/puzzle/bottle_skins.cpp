@@ -190,25 +190,29 @@ std::vector<std::string> skinPictures(const std::filesystem::path& assets) {
     return names;
 }
 
+SpriteRenderer& addGlassAndLiquid(SceneObject& bottle, const BottleSkin& skin) {
+    auto& glass = bottle.add<SpriteRenderer>();
+    glass.sprite = skin.glass;
+    glass.sortingOrder = 2;
+    SceneObject& liquid = bottle.engine().create("Liquid", &bottle);
+    liquid.setLocalPosition({skin.maskOffset.x, skin.maskOffset.y, 0});
+    auto& mask = liquid.add<SpriteRenderer>();
+    mask.sprite = skin.mask;
+    mask.sortingOrder = 1;
+    mask.material.shader = skin.shader;
+    // The material's own value until a tilt sets it: the painter reads the bands' scale from
+    // "_Size" (ScaleandrotateMultiplayer at rest).
+    mask.material.setFloat("_Size", skin.ScaleandrotateMultiplayer.evaluate(0));
+    return mask;
+}
+
 Prefab bottlePrefab(const BottleSkin& skin) {
     return Prefab{"Bottle", [skin](SceneObject& root) {
                       Engine& e = root.engine();
-                      auto& glass = root.add<SpriteRenderer>();
-                      glass.sprite = skin.glass;
-                      glass.sortingOrder = 2;
+                      SpriteRenderer& mask = addGlassAndLiquid(root, skin);
                       auto& collider = root.add<BoxCollider2D>();
                       collider.offset = skin.colliderOffset;
                       collider.size = skin.colliderSize;
-
-                      SceneObject& liquid = e.create("Liquid", &root);
-                      liquid.setLocalPosition({skin.maskOffset.x, skin.maskOffset.y, 0});
-                      auto& mask = liquid.add<SpriteRenderer>();
-                      mask.sprite = skin.mask;
-                      mask.sortingOrder = 1;
-                      mask.material.shader = skin.shader;
-                      // The material's own value until a tilt sets it: the painter reads the
-                      // bands' scale from "_Size" (ScaleandrotateMultiplayer at rest).
-                      mask.material.setFloat("_Size", skin.ScaleandrotateMultiplayer.evaluate(0));
 
                       SceneObject& left = e.create("LeftLip", &root);
                       left.setLocalPosition({skin.leftLip.x, skin.leftLip.y, 0});

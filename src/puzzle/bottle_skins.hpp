@@ -54,6 +54,9 @@ std::vector<std::string> skinPictures(const std::filesystem::path& assets);
 
 // A template making an empty bottle of this skin.
 Prefab bottlePrefab(const BottleSkin& skin);
+// The skin's glass on `bottle` over a "Liquid" child that draws its mask with the skin's liquid
+// painter, at rest; returns the liquid's renderer. The board's bottles and the splash's share it.
+SpriteRenderer& addGlassAndLiquid(SceneObject& bottle, const BottleSkin& skin);
 std::shared_ptr<const BottleEditor> bottleEditorOf(const std::vector<BottleSkin>& skins);
 
 }  // namespace qm

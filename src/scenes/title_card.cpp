@@ -54,16 +54,7 @@ SceneObject& decorBottle(Engine& e, SceneObject& parent, float x, const std::vec
     SceneObject& bottle = e.create("Bottle", &parent);
     bottle.setLocalPosition({x, 0, 0});
     bottle.setLocalScale({1.25f, 1.25f, 1});
-    auto& glass = bottle.add<SpriteRenderer>();
-    glass.sprite = skin.glass;
-    glass.sortingOrder = 2;
-    SceneObject& liquid = e.create("Liquid", &bottle);
-    liquid.setLocalPosition({skin.maskOffset.x, skin.maskOffset.y, 0});
-    auto& mask = liquid.add<SpriteRenderer>();
-    mask.sprite = skin.mask;
-    mask.sortingOrder = 1;
-    mask.material.shader = skin.shader;
-    mask.material.setFloat("_Size", skin.ScaleandrotateMultiplayer.evaluate(0));
+    SpriteRenderer& mask = addGlassAndLiquid(bottle, skin);
     mask.material.setFloat("_fillamount", skin.fillamounts[std::min<std::size_t>(bands.size(), 4)]);
     static const char* names[4] = {"_C1", "_C2", "_C3", "_C4"};
     for (std::size_t i = 0; i < 4; ++i)
