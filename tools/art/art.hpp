@@ -16,6 +16,7 @@ void addIcons(std::vector<Picture>& out);
 void addPieces(std::vector<Picture>& out);
 void addBackgrounds(std::vector<Picture>& out);
 void addMoreBackgrounds(std::vector<Picture>& out);
+void addAppIcons(std::vector<Picture>& out);  // the page's home-screen icons
 
 // The theme's colours.
 inline const Rgba kCream = rgb255(255, 244, 214);

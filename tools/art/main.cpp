@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     art::addPieces(pictures);
     art::addBackgrounds(pictures);
     art::addMoreBackgrounds(pictures);
+    art::addAppIcons(pictures);
     try {
         for (const art::Picture& p : pictures) {
             if (p.name.rfind(only, 0) != 0) continue;
