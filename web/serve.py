@@ -9,7 +9,8 @@ import os
 import sys
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
-         ".data": "application/octet-stream"}
+         ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
+         ".png": "image/png"}
 # The copies the build makes, smallest first: on a tie of weights the first goes.
 CODINGS = (("br", ".br"), ("gzip", ".gz"))
 
