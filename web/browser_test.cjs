@@ -4,8 +4,12 @@
 // must press once, not twice), hides the tab for a second (the game must stand still, and the
 // app-open ad must answer the return), plays level 1 to the end, reloads the page and then
 // restarts the browser on the same profile, and checks that level 2 stays unlocked and the
-// consent answer kept. Then IndexedDB refuses writes for a while: the game must say so and keep
-// trying until the copy is made. The canvas must cover the viewport at the device pixel ratio,
+// consent answer kept. After the reload Chromium's installability check must find nothing
+// missing, and with the network gone (the service worker's copy) a reload still reaches the menu
+// with the progress kept and a level plays. Then IndexedDB refuses writes for a while: the game must say so and keep
+// trying until the copy is made. A second page of the game must wait, saying the game is open in
+// another tab, and start nothing and write nothing until the first is closed; then it starts
+// from the launch scene with what the first saved. The canvas must cover the viewport at the device pixel ratio,
 // in portrait and after turning to landscape. While nothing is due the page asks for no
 // animation frames (counted by wrapping requestAnimationFrame): on the idle menu it sleeps, a
 // touch wakes it and takes effect, and a wait on real time (the "Progress saved" notice's
@@ -23,12 +27,17 @@ const phone = { width: 360, height: 780, deviceScaleFactor: 2, isMobile: true, h
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-browser-"));
 
 async function launch() {
-  return puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-  });
+  const executablePath = process.env.CHROMIUM || "/usr/bin/chromium";
+  try {
+    return await puppeteer.launch({
+      executablePath,
+      headless: true,
+      userDataDir: profile,
+      args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    });
+  } catch (e) {
+    throw new Failure(`Chromium (${executablePath}) cannot be started: ${e.message.split("\n")[0]}`);
+  }
 }
 
 // A new page of the game in `browser`, as a phone: frames counted, sound held until a touch, and
@@ -189,12 +198,14 @@ async function installableAndOffline(game) {
     await game.until("the app-open ad offline", (d) => d.fullScreenAd, 20);
     await closeFullScreenAd(game);
     await game.touchWhenShown("Canvas/Play");
-    // Level 1's button, touched again should the grid still glide towards the current level.
-    const end = Date.now() + 10000;
-    while ((await game.dump()).scene === "LevelSelection") {
+    // Level 1's button (touched again should the grid still glide towards the current level),
+    // and the ad that may come before the level.
+    const end = Date.now() + 20000;
+    const button = "Canvas/Scroll/SpawnArea/LevelButton";
+    for (let d; (d = await game.dump()).scene === "LevelSelection"; await sleep(1000)) {
       check(Date.now() < end, "offline, level 1's button did not open it");
-      await game.touchWhenShown("Canvas/Scroll/SpawnArea/LevelButton");
-      await sleep(1500);
+      if (d.fullScreenAd) await closeFullScreenAd(game);
+      else if (d.objects.some((o) => o.path === button && o.visible)) await game.touch(button, d);
     }
     await game.until("a level offline", (d) => d.scene === "gameplay" &&
       d.objects.some((o) => o.path === bottle(0) && o.visible), 20);
@@ -229,7 +240,12 @@ async function oneTabAtATime(browser, first) {
   let w = await waiting();
   check(w.elsewhere === "Quillmere is open in another tab", `the second tab says ${JSON.stringify(w.elsewhere)}`);
   check(!w.started, "the second tab started the game while the first was open");
-  // The first goes on: a change there is saved while the second waits.
+  // The first goes on: a change there is saved while the second waits. (Shown again, it may
+  // greet the player with the app-open ad.)
+  await first.page.bringToFront();
+  const greeted = Date.now() + 3000;
+  while (Date.now() < greeted && !(await first.dump()).fullScreenAd) await sleep(200);
+  await closeFullScreenAd(first);
   const sound = (await first.dump()).store.soundvalue;
   await first.touchWhenShown("Canvas/Switches/Sound/Switch");
   await first.until("the sound switched in the first tab", (d) => d.store.soundvalue !== sound, 3);
@@ -241,6 +257,7 @@ async function oneTabAtATime(browser, first) {
   w = await waiting();
   check(!w.started && w.writes === 0, `the second tab wrote ${w.writes} times or started while waiting`);
   await first.page.close();
+  await second.page.bringToFront();
   await second.firstFrame(20);
   const d = await second.dump();
   check(d.scene === "Splash", `the second tab started in ${d.scene}, not the launch scene`);
