@@ -9,7 +9,8 @@
 // with the progress kept and a level plays. Then IndexedDB refuses writes for a while: the game must say so and keep
 // trying until the copy is made. A second page of the game must wait, saying the game is open in
 // another tab, and start nothing and write nothing until the first is closed; then it starts
-// from the launch scene with what the first saved. The canvas must cover the viewport at the device pixel ratio,
+// from the launch scene with what the first saved. A new build on the server is taken at the
+// next start of the page, not in the middle of a visit. The canvas must cover the viewport at the device pixel ratio,
 // in portrait and after turning to landscape. While nothing is due the page asks for no
 // animation frames (counted by wrapping requestAnimationFrame): on the idle menu it sleeps, a
 // touch wakes it and takes effect, and a wait on real time (the "Progress saved" notice's
@@ -179,11 +180,14 @@ async function installableAndOffline(game) {
   check(installabilityErrors.length === 0,
         `not installable: ${installabilityErrors.map((e) => e.errorId).join(", ")}`);
   const stored = await game.page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;  // installed: every file kept
+    // installed: every file kept (a worker whose install failed never gets ready)
+    const registration = await Promise.race([navigator.serviceWorker.ready,
+                                             new Promise((resolve) => setTimeout(resolve, 20000))]);
     const cache = (await caches.keys()).find((k) => k.startsWith("quillmere-"));
     const names = cache ? (await (await caches.open(cache)).keys()).map((r) => new URL(r.url).pathname) : [];
-    return { active: !!registration.active, names };
+    return { active: !!(registration && registration.active), names };
   });
+  check(stored.active, "no service worker became active within 20 s of the load");
   for (const file of ["/index.html", "/start.js", "/quillmere.js", "/quillmere.wasm", "/quillmere.data",
                       "/quillmere-later.data", "/manifest.webmanifest", "/icons/icon-maskable-512.png"])
     check(stored.names.includes(file), `the offline copy lacks ${file} (it holds ${stored.names.join(", ")})`);
@@ -266,6 +270,77 @@ async function oneTabAtATime(browser, first) {
   return second;
 }
 
+// A new build is taken at the next start, never mixed into the running one: a copy of the build
+// served here is opened, then replaced by a "new build" (its index.html changed, its worker
+// written again by web/offline.py). The next load still runs the old build while the new worker
+// installs and waits; the load after it is the new build, with only the new build's cache left.
+async function newBuildAtTheNextStart(browser) {
+  const http = require("http");
+  const { execFileSync } = require("child_process");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-build-"));
+  const served = path.join(__dirname, "..", "build", "web");
+  for (const name of fs.readdirSync(served, { recursive: true })) {
+    const from = path.join(served, name);
+    if (/\.(br|gz)$/.test(name) || fs.statSync(from).isDirectory()) continue;
+    fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+    fs.copyFileSync(from, path.join(folder, name));
+  }
+  const types = { html: "text/html", js: "text/javascript", wasm: "application/wasm", png: "image/png",
+                  webmanifest: "application/manifest+json" };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).slice(1) || "index.html";
+    const file = path.join(folder, name);
+    if (!file.startsWith(folder) || !fs.existsSync(file)) { response.writeHead(404); return response.end(); }
+    response.writeHead(200, { "Content-Type": types[name.split(".").pop()] || "application/octet-stream",
+                              "Cache-Control": "no-cache" });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const address = `http://127.0.0.1:${server.address().port}/index.html`;
+  const page = await browser.newPage();
+  try {
+    await page.setViewport(phone);
+    const state = () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return { html: new XMLSerializer().serializeToString(document).includes("the next build"),
+               waiting: !!(registration && registration.waiting), caches: await caches.keys() };
+    });
+    const keyOf = () => fs.readFileSync(path.join(folder, "sw.js"), "utf8").match(/kBuild = "(\w+)"/)[1];
+    await page.goto(address, { waitUntil: "load" });
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 20000 })
+      .catch(() => check(false, "a new build: the first build's worker was not ready within 20 s"));
+    const first = keyOf();
+    fs.appendFileSync(path.join(folder, "index.html"), "<!-- the next build -->\n");
+    execFileSync("python3", [path.join(__dirname, "offline.py"), folder]);
+    check(keyOf() !== first, "a new build: its worker has the old build's key");
+    // The next load runs the first build still, and finds the new one, which waits.
+    await page.reload({ waitUntil: "load" });
+    check(!(await state()).html, "a new build was taken in the middle of a visit");
+    const end = Date.now() + 20000;
+    while (!(await state()).waiting) {
+      check(Date.now() < end, "a new build: its worker did not install within 20 s");
+      await sleep(200);
+    }
+    // The next start takes it (the page loads itself once more from the new worker).
+    await page.reload({ waitUntil: "load" });
+    const taken = Date.now() + 20000;
+    let s;
+    while (!(s = await state().catch(() => ({}))).html) {
+      check(Date.now() < taken, "a new build: the next start did not take it");
+      await sleep(200);
+    }
+    await page.waitForFunction(() => window.quillmereDump, { timeout: 30000 })
+      .catch(() => check(false, "a new build: the game did not start from it"));
+    const left = (await state()).caches;
+    check(left.length === 1 && left[0] === `quillmere-${keyOf()}`,
+          `a new build: the caches are ${left.join(", ")}, not only the new build's`);
+  } finally {
+    await page.close();
+    server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 (async () => {
   let browser = await launch();
   try {
@@ -309,6 +384,8 @@ async function oneTabAtATime(browser, first) {
     await sleep(1500);
     check((await game.savedCopy()) === before, "the unread progress in IndexedDB was written over");
 
+    await newBuildAtTheNextStart(browser);
+    await game.page.bringToFront();
     await game.page.setViewport({ ...phone, width: phone.height, height: phone.width });
     await game.coversViewport("landscape");
     check(game.errors.length === 0, `page errors: ${game.errors.join("; ")}`);
