@@ -152,8 +152,10 @@ const kPours = [[0, 2], [1, 0], [1, 2], [0, 1], [0, 2], [1, 0], [1, 2]];
 const bottle = (i) => `Board/Grid1/Slot${i}/Bottle`;
 
 // Its close counts down first; touched until the ad is gone.
-async function closeFullScreenAd(game) {
+async function closeFullScreenAd(game, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
   while ((await game.dump()).fullScreenAd) {
+    check(Date.now() < end, `the full-screen ad did not close within ${seconds} s of touches on its close button`);
     await game.touchWhenShown("AdFullScreen/Close");
     await sleep(300);
   }
