@@ -90,8 +90,12 @@ async function flow() {
 (async () => {
   check(names[engine], `no engine ${engine} (firefox or webkit)`);
   const started = Date.now();
-  const timer = setTimeout(() => {
+  const timer = setTimeout(async () => {
     say(`FAILED: not done within ${limit} s (QM_ENGINE_SECONDS)`);
+    // the browser (and WebKit's driver) must not outlive the test
+    if (browser) await Promise.race([browser.close().catch(() => {}), sleep(5000)]);
+    if (browser && browser.driver) browser.driver.process.kill("SIGKILL");
+    fs.rmSync(profile, { recursive: true, force: true });
     process.exit(1);
   }, limit * 1000);
   try {
