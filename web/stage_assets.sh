@@ -43,8 +43,6 @@ mv "$out.tmp/sounds" "$later/sounds"
 # asked for before it is there.
 keep="sprites/backgrounds/bg0.jpg"
 mv "$out.tmp/sprites" "$later/sprites"
-# The page's home-screen icons are files of the page itself (web/web.cmake), not the game's.
-rm -f "$later"/sprites/ui/app_icon_*.png
 mkdir -p "$out.tmp/$(dirname "$keep")"
 mv "$later/$keep" "$out.tmp/$keep"
 rm -rf "$out"

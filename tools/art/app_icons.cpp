@@ -42,9 +42,10 @@ Canvas appIcon(int size, bool maskable) {
 }  // namespace
 
 void addAppIcons(std::vector<Picture>& out) {
-    out.push_back({"ui/app_icon_192", appIcon(192, false)});
-    out.push_back({"ui/app_icon_512", appIcon(512, false)});
-    out.push_back({"ui/app_icon_maskable_512", appIcon(512, true)});
+    // Where the page's files are, named as its manifest names them.
+    out.push_back({"icon-192", appIcon(192, false), "web/icons"});
+    out.push_back({"icon-512", appIcon(512, false), "web/icons"});
+    out.push_back({"icon-maskable-512", appIcon(512, true), "web/icons"});
 }
 
 }  // namespace art

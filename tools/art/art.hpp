@@ -8,8 +8,9 @@
 namespace art {
 
 struct Picture {
-    std::string name;  // under assets/sprites/, without ".png"
+    std::string name;  // under `folder`, without ".png"
     Canvas canvas;
+    std::string folder = "assets/sprites";  // from the repository's root
 };
 
 void addIcons(std::vector<Picture>& out);
