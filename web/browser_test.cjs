@@ -272,8 +272,9 @@ async function oneTabAtATime(browser, first) {
 
 // A new build is taken at the next start, never mixed into the running one: a copy of the build
 // served here is opened, then replaced by a "new build" (its index.html changed, its worker
-// written again by web/offline.py). The next load still runs the old build while the new worker
-// installs and waits; the load after it is the new build, with only the new build's cache left.
+// written again by web/offline.py). A reload still runs the old build while the new worker
+// installs and waits; the page closed and opened again is the new build, with only the new
+// build's cache left.
 async function newBuildAtTheNextStart(browser) {
   const http = require("http");
   const { execFileSync } = require("child_process");
@@ -297,7 +298,7 @@ async function newBuildAtTheNextStart(browser) {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const address = `http://127.0.0.1:${server.address().port}/index.html`;
-  const page = await browser.newPage();
+  let page = await browser.newPage();
   try {
     await page.setViewport(phone);
     const state = () => page.evaluate(async () => {
@@ -321,12 +322,21 @@ async function newBuildAtTheNextStart(browser) {
       check(Date.now() < end, "a new build: its worker did not install within 20 s");
       await sleep(200);
     }
-    // The next start takes it (the page loads itself once more from the new worker).
-    await page.reload({ waitUntil: "load" });
-    const taken = Date.now() + 20000;
-    let s;
-    while (!(s = await state().catch(() => ({}))).html) {
-      check(Date.now() < taken, "a new build: the next start did not take it");
+    // The next start takes it: the page closed and opened again.
+    await page.close();
+    page = await browser.newPage();
+    await page.setViewport(phone);
+    await page.goto(address, { waitUntil: "load" });
+    const taken = Date.now() + 30000;
+    while (!(await state().catch(() => ({}))).html) {
+      if (Date.now() > taken) {
+        const seen = await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          const c = navigator.serviceWorker.controller;
+          return { controller: c && c.state, waiting: !!(r && r.waiting), caches: await caches.keys() };
+        }).catch((e) => e.message);
+        check(false, `a new build: the next start did not take it within 30 s (${JSON.stringify(seen)})`);
+      }
       await sleep(200);
     }
     await page.waitForFunction(() => window.quillmereDump, { timeout: 30000 })
