@@ -14,7 +14,7 @@ function hex(buffer) {
 }
 
 async function keep(cache, name) {
-  const response = await fetch(name, { cache: "no-cache" });
+  const response = await fetch(name, { cache: "no-cache" });  // revalidated: what the first load brought is not sent again
   if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
   const bytes = await response.arrayBuffer();
   const digest = hex(await crypto.subtle.digest("SHA-256", bytes));
