@@ -5,7 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer
       libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
       clang lld libclang-rt-dev  # these three: the parsers' fuzz targets (scripts/fuzz.sh)
       clang-format                # scripts/format.sh --check, run by scripts/test.sh
-      zopfli brotli)              # the pictures' recompression and the page's Brotli copies
+      zopfli brotli               # the pictures' recompression and the page's Brotli copies
+      firefox-esr webkit2gtk-driver xvfb xauth)  # the browser test's other engines, on a virtual display
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

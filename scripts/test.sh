@@ -14,6 +14,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --preset debug "$@"
 QM_FUZZ_SEED=${QM_FUZZ_SEED:-1} bash scripts/fuzz.sh "${QM_FUZZ_SECONDS:-10}"
 # The browser build (its libraries are built once into a cache outside the checkout) and the
-# browser test: headless Chromium at a phone's viewport, played by touch.
+# browser test: headless Chromium at a phone's viewport, played by touch, then Firefox and
+# WebKitGTK under Xvfb.
 bash scripts/web.sh
 bash scripts/web.sh --test

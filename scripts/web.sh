@@ -9,12 +9,16 @@
 #                                  print its console and save a screenshot (with @DPR as a
 #                                  phone: touch at that pixel ratio; puppeteer-core
 #                                  from npm, installed once into the cache)
-#   scripts/web.sh --test          the browser test of the built page (web/browser_test.cjs):
-#                                  a phone's viewport, touch only, progress across a reload;
-#                                  then web/transfer_test.cjs: a transfer code between the page
-#                                  and the native game (QM_NATIVE_GAME, default build/debug),
-#                                  then web/present_test.cjs: the partial frames' canvas equals
-#                                  the frame drawn whole
+#   scripts/web.sh --test          the browser test of the built page in three engines, each
+#                                  within its own time limit: Chromium (web/browser_test.cjs: a
+#                                  phone's viewport, touch only, progress across a reload,
+#                                  installable, offline, one tab at a time), then Firefox ESR and
+#                                  WebKitGTK under Xvfb (web/engines_test.cjs); QM_BROWSERS
+#                                  picks some of them ("chromium firefox webkit")
+#                                  then, in Chromium, web/present_test.cjs (the partial frames'
+#                                  canvas equals the frame drawn whole) and web/transfer_test.cjs
+#                                  (a transfer code between the page and the native game,
+#                                  QM_NATIVE_GAME, default build/debug/quillmere)
 #   scripts/web.sh --bench [RUNS]  first-load bytes (before the first frame and in all) and time
 #                                  to the first frame, unthrottled and over a slow link, then
 #                                  each screen's animation frames, WebGL draw calls and
@@ -176,11 +180,11 @@ MODULES
   echo "web: libraries built in $((SECONDS - t0)) s into $prefix"
 }
 
-# run_in_browser SCRIPT ARGS...: serves build/web/ on QM_WEB_PORT (8779) and runs the Node
-# script with the page's address first; puppeteer-core (npm) is installed once into the cache.
-run_in_browser() {
-  local script="$1" node_dir="$cache/node" port="${QM_WEB_PORT:-8779}"
-  shift
+# serve_build: serves build/web/ on QM_WEB_PORT (8779) as $page_url, once; puppeteer-core (npm)
+# is installed once into the cache.
+serve_build() {
+  local node_dir="$cache/node" port="${QM_WEB_PORT:-8779}"
+  [ -n "${web_server:-}" ] && return 0
   [ -f "$out/index.html" ] || { echo "web: no $out/index.html; run scripts/web.sh first" >&2; exit 1; }
   if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
     command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq npm >/dev/null
@@ -197,7 +201,37 @@ run_in_browser() {
   done
   # Another server on the port would answer instead, perhaps from another checkout.
   kill -0 "$web_server" 2>/dev/null || { echo "web: cannot serve on port $port (QM_WEB_PORT); is it taken?" >&2; exit 1; }
-  NODE_PATH="$node_dir/node_modules" node "$script" "http://127.0.0.1:$port/index.html" "$@"
+  export NODE_PATH="$node_dir/node_modules"
+  page_url="http://127.0.0.1:$port/index.html"
+}
+
+# run_in_browser SCRIPT ARGS...: runs the Node script with the served page's address first.
+run_in_browser() {
+  local script="$1"
+  shift
+  serve_build
+  node "$script" "$page_url" "$@"
+}
+
+# browser_test ENGINE: the browser test in one engine (QM_BROWSERS: chromium firefox webkit),
+# each within its own time limit; Firefox and WebKitGTK on a virtual display of their own.
+browser_test() {
+  local engine="$1" limit rc=0
+  case "$engine" in
+    chromium)
+      limit="${QM_CHROMIUM_SECONDS:-240}"
+      timeout -k 10 "$limit" node "$root/web/browser_test.cjs" "$page_url" || rc=$? ;;
+    firefox | webkit)
+      limit="${QM_ENGINE_SECONDS:-150}"
+      command -v xvfb-run >/dev/null ||
+        { echo "browser test ($engine): FAILED: xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2; return 1; }
+      # the script keeps to the limit and says so; timeout is there for a browser that hangs it
+      QM_ENGINE_SECONDS="$limit" timeout -k 10 $((limit + 30)) \
+        xvfb-run -a -s "-screen 0 1280x1024x24" node "$root/web/engines_test.cjs" "$page_url" "$engine" || rc=$? ;;
+    *) echo "browser test: no engine '$engine' (chromium, firefox, webkit)" >&2; return 1 ;;
+  esac
+  [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ] && echo "browser test ($engine): FAILED: stopped after $limit s" >&2
+  return "$rc"
 }
 
 if [ -n "${shot_out:-}" ]; then
@@ -205,12 +239,20 @@ if [ -n "${shot_out:-}" ]; then
   exit $?
 fi
 if [ "${1:-}" = "--test" ]; then
-  run_in_browser "$root/web/browser_test.cjs" || exit $?
-  kill "$web_server" 2>/dev/null && wait "$web_server" 2>/dev/null || true  # the next one serves anew
-  run_in_browser "$root/web/transfer_test.cjs" "${QM_NATIVE_GAME:-$root/build/debug/quillmere}" || exit $?
-  kill "$web_server" 2>/dev/null && wait "$web_server" 2>/dev/null || true
-  run_in_browser "$root/web/present_test.cjs"
-  exit $?
+  serve_build
+  failed=()
+  for engine in ${QM_BROWSERS:-chromium firefox webkit}; do
+    t0=$SECONDS
+    browser_test "$engine" || failed+=("$engine")
+    echo "web: $engine: $((SECONDS - t0)) s"
+  done
+  t0=$SECONDS
+  timeout -k 10 120 node "$root/web/present_test.cjs" "$page_url" || failed+=("present")
+  timeout -k 10 120 node "$root/web/transfer_test.cjs" "$page_url" "${QM_NATIVE_GAME:-$root/build/debug/quillmere}" ||
+    failed+=("transfer")
+  echo "web: present and transfer checks: $((SECONDS - t0)) s"
+  [ ${#failed[@]} -eq 0 ] || { echo "web: the browser test failed in ${failed[*]}" >&2; exit 1; }
+  exit 0
 fi
 if [ "${1:-}" = "--bench" ]; then
   run_in_browser "$root/bench/web_load.cjs" "${2:-3}"

@@ -4,8 +4,13 @@
 // must press once, not twice), hides the tab for a second (the game must stand still, and the
 // app-open ad must answer the return), plays level 1 to the end, reloads the page and then
 // restarts the browser on the same profile, and checks that level 2 stays unlocked and the
-// consent answer kept. Then IndexedDB refuses writes for a while: the game must say so and keep
-// trying until the copy is made. The canvas must cover the viewport at the device pixel ratio,
+// consent answer kept. After the reload Chromium's installability check must find nothing
+// missing, and with the network gone (the service worker's copy) a reload still reaches the menu
+// with the progress kept and a level plays. Then IndexedDB refuses writes for a while: the game must say so and keep
+// trying until the copy is made. A second page of the game must wait, saying the game is open in
+// another tab, and start nothing and write nothing until the first is closed; then it starts
+// from the launch scene with what the first saved. A new build on the server is taken at the
+// next start of the page, not in the middle of a visit. The canvas must cover the viewport at the device pixel ratio,
 // in portrait and after turning to landscape. While nothing is due the page asks for no
 // animation frames (counted by wrapping requestAnimationFrame): on the idle menu it sleeps, a
 // touch wakes it and takes effect, and a wait on real time (the "Progress saved" notice's
@@ -16,194 +21,64 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const { Failure, check, sleep, Game, progressKept, kPours, bottle, closeFullScreenAd } = require("./game_driver.cjs");
 
 const url = process.argv[2];
 const phone = { width: 360, height: 780, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-browser-"));
 
-class Failure extends Error {}
-function check(ok, message) {
-  if (!ok) throw new Failure(message);
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 async function launch() {
-  return puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-  });
-}
-
-// One page of the game, and touches at what its dump names.
-class Game {
-  constructor(page) {
-    this.page = page;
-    this.errors = [];
-    this.log = [];  // the game's log lines from every dump (each dump hands over the lines since the last)
-    page.on("pageerror", (e) => this.errors.push(e.message));
-  }
-  static async open(browser, { failReads = false } = {}) {
-    const page = await browser.newPage();
-    await page.setViewport(phone);
-    const game = new Game(page);
-    // As a phone's browser does, sound waits for a gesture: every audio context starts
-    // suspended (headless Chromium would let it play at once).
-    await page.evaluateOnNewDocument((unreadable) => {
-      // Every animation-frame callback the page gets is counted.
-      window.qmFrames = 0;
-      const requestFrame = window.requestAnimationFrame.bind(window);
-      window.requestAnimationFrame = (callback) => requestFrame((t) => {
-        ++window.qmFrames;
-        callback(t);
-      });
-      const Real = window.AudioContext;
-      window.AudioContext = function (...args) {
-        const context = new Real(...args);
-        context.suspend();
-        return context;
-      };
-      window.AudioContext.prototype = Real.prototype;
-      // A full disk on demand: while window.failWrites holds, IndexedDB refuses every write.
-      const put = IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function (...args) {
-        if (window.failWrites) throw new DOMException("the test's full disk", "QuotaExceededError");
-        return put.apply(this, args);
-      };
-      // What IndexedDB holds cannot be read: the listing of the saved files fails.
-      if (unreadable) IDBIndex.prototype.openKeyCursor = () => { throw new DOMException("the test's bad disk", "UnknownError"); };
-    }, failReads);
-    await page.goto(url, { waitUntil: "load" });
-    await game.firstFrame();
-    return game;
-  }
-  async firstFrame() {
-    await this.page
-      .waitForFunction(() => window.Module && Module.firstFrameTime && window.quillmereDump, { timeout: 30000 })
-      .catch(() => check(false, `no first frame within 30 s (page errors: ${this.errors.join("; ") || "none"})`));
-  }
-  // The store's file as IndexedDB holds it (as text, for a search), or "" before any copy.
-  savedCopy() {
-    return this.page.evaluate(() => new Promise((resolve) => {
-      const open = indexedDB.open("/progress");
-      open.onerror = () => resolve("");
-      open.onsuccess = () => {
-        const db = open.result;
-        if (!db.objectStoreNames.contains("FILE_DATA")) return resolve("");
-        const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get("/progress/progress.db");
-        get.onerror = () => resolve("");
-        get.onsuccess = () => {
-          const bytes = get.result && get.result.contents;
-          resolve(bytes ? Array.from(bytes, (b) => String.fromCharCode(b)).join("") : "");
-        };
-      };
-    }));
-  }
-  async noticeShown(text, seconds) {
-    await this.until(`the notice "${text}" on screen`, (d) => d.objects.some((o) =>
-      o.path === "StoreNotice/Band/Text" && o.activeInHierarchy && o.components.Text.text === text), seconds);
-  }
-  async dump() {
-    const d = await this.page.evaluate(() => window.quillmereDump());
-    this.log.push(...d.log);
-    return d;
-  }
-  // Polls the dump until `test` holds; fails with `what` after `seconds`.
-  async until(what, test, seconds = 15) {
-    const end = Date.now() + seconds * 1000;
-    let d;
-    while (Date.now() < end) {
-      d = await this.dump();
-      if (test(d)) return d;
-      await sleep(100);
-    }
-    check(false, `${what}: not within ${seconds} s (scene ${d && d.scene}, store ${JSON.stringify(d && d.store)})`);
-  }
-  // The centre of the object at `objectPath` in CSS pixels: its drawn box, or its screen point.
-  static spot(d, objectPath) {
-    const o = d.objects.find((x) => x.path === objectPath);
-    check(o, `no object ${objectPath} in scene ${d.scene}`);
-    const [x, y] = o.rect ? [o.rect[0] + o.rect[2] / 2, o.rect[1] + o.rect[3] / 2] : o.screen;
-    return { x: x * d.view.scale, y: y * d.view.scale, visible: o.visible };
-  }
-  async touch(objectPath, d) {
-    d = d || (await this.dump());
-    const at = Game.spot(d, objectPath);
-    await this.page.touchscreen.tap(at.x, at.y);
-    await sleep(50);
-  }
-  // Waits until the control is drawn and uncovered, then touches it.
-  async touchWhenShown(objectPath, seconds = 15) {
-    const d = await this.until(`${objectPath} shown`, (x) => {
-      const o = x.objects.find((y) => y.path === objectPath);
-      return o && o.visible;
-    }, seconds);
-    await this.touch(objectPath, d);
-  }
-  frames() { return this.page.evaluate(() => window.qmFrames); }
-  // Animation frames a second over `seconds`.
-  async frameRate(seconds) {
-    const before = await this.frames();
-    await sleep(seconds * 1000);
-    return ((await this.frames()) - before) / seconds;
-  }
-  // The page asks for no frames: none came for a while.
-  async asleep() {
-    const before = await this.frames();
-    await sleep(250);
-    return (await this.frames()) === before;
-  }
-  // Frames in a slow browser are clamped, so the game's own time says when a pour is done; a
-  // loop that sleeps says so too, since nothing of the pour is left to run.
-  async afterGameSeconds(seconds) {
-    const start = (await this.dump()).time;
-    const end = Date.now() + seconds * 10000;
-    while ((await this.dump()).time < start + seconds) {
-      if (await this.asleep()) return;
-      check(Date.now() < end, `${seconds} s of game time: not within ${seconds * 10} s`);
-    }
-  }
-  async coversViewport(when) {
-    // a turn reaches the page as a resize event of its own; give it a moment
-    await this.page
-      .waitForFunction(() => Math.abs(document.getElementById("canvas").width - innerWidth * devicePixelRatio) <= 1,
-                       { timeout: 3000 })
-      .catch(() => {});
-    const g = await this.page.evaluate(() => {
-      const c = document.getElementById("canvas").getBoundingClientRect();
-      const canvas = document.getElementById("canvas");
-      return { left: c.left, top: c.top, width: c.width, height: c.height, pixels: [canvas.width, canvas.height],
-               viewport: [innerWidth, innerHeight], ratio: devicePixelRatio };
+  const executablePath = process.env.CHROMIUM || "/usr/bin/chromium";
+  try {
+    return await puppeteer.launch({
+      executablePath,
+      headless: true,
+      userDataDir: profile,
+      args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
     });
-    const [w, h] = g.viewport;
-    check(g.left === 0 && g.top === 0 && g.width === w && g.height === h,
-          `${when}: the canvas is ${g.width}x${g.height} at ${g.left},${g.top}, not the ${w}x${h} viewport`);
-    check(Math.abs(g.pixels[0] - w * g.ratio) <= 1 && Math.abs(g.pixels[1] - h * g.ratio) <= 1,
-          `${when}: the canvas has ${g.pixels.join("x")} pixels, not the viewport at ratio ${g.ratio}`);
-    const d = await this.until(`${when}: the game's screen follows the canvas`,
-      (x) => x.view.pixels[0] === g.pixels[0] && x.view.pixels[1] === g.pixels[1], 5);
-    check(d.view.width === w && d.view.height === h, `${when}: the dump's view is ${d.view.width}x${d.view.height}`);
+  } catch (e) {
+    throw new Failure(`Chromium (${executablePath}) cannot be started: ${e.message.split("\n")[0]}`);
   }
 }
 
-function progressKept(d, when) {
-  check(d.store.unlock === 2, `${when}: level 2 is not unlocked (store ${JSON.stringify(d.store)})`);
-  check(d.store.GDPR === 1 && d.store.NPAValue === 1,
-        `${when}: the consent answer was not kept (store ${JSON.stringify(d.store)})`);
-}
-
-// Level 1: bottle 1 holds [a b a b] and bottle 2 [b a b a], bottom first; bottle 3 is empty;
-// seven pours sort it.
-const kPours = [[0, 2], [1, 0], [1, 2], [0, 1], [0, 2], [1, 0], [1, 2]];
-const bottle = (i) => `Board/Grid1/Slot${i}/Bottle`;
-
-// Its close counts down first; touched until the ad is gone.
-async function closeFullScreenAd(game) {
-  while ((await game.dump()).fullScreenAd) {
-    await game.touchWhenShown("AdFullScreen/Close");
-    await sleep(300);
-  }
+// A new page of the game in `browser`, as a phone: frames counted, sound held until a touch, and
+// IndexedDB's writes counted and refused on demand. `waiting`: the page is not to start the game
+// (another tab has it), so no first frame is waited for.
+async function openGame(browser, { failReads = false, waiting = false } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  const game = new Game(page);
+  // As a phone's browser does, sound waits for a gesture: every audio context starts
+  // suspended (headless Chromium would let it play at once).
+  await page.evaluateOnNewDocument((unreadable) => {
+    // Every animation-frame callback the page gets is counted.
+    window.qmFrames = 0;
+    const requestFrame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => requestFrame((t) => {
+      ++window.qmFrames;
+      callback(t);
+    });
+    const Real = window.AudioContext;
+    window.AudioContext = function (...args) {
+      const context = new Real(...args);
+      context.suspend();
+      return context;
+    };
+    window.AudioContext.prototype = Real.prototype;
+    // A full disk on demand: while window.failWrites holds, IndexedDB refuses every write.
+    const put = IDBObjectStore.prototype.put;
+    window.qmWrites = 0;
+    IDBObjectStore.prototype.put = function (...args) {
+      ++window.qmWrites;
+      if (window.failWrites) throw new DOMException("the test's full disk", "QuotaExceededError");
+      return put.apply(this, args);
+    };
+    // What IndexedDB holds cannot be read: the listing of the saved files fails.
+    if (unreadable) IDBIndex.prototype.openKeyCursor = () => { throw new DOMException("the test's bad disk", "UnknownError"); };
+  }, failReads);
+  await page.goto(url, { waitUntil: "load" });
+  if (!waiting) await game.firstFrame();
+  return game;
 }
 
 async function playToLevel2(game) {
@@ -296,10 +171,190 @@ async function savedNoticeGoesOnTime(game) {
   check(rate < 15, `the page asked for ${rate.toFixed(1)} frames a second while only the notice's time was due`);
 }
 
+// Installable: Chromium's own check finds nothing missing. Offline: once the service worker
+// holds the build, a reload with the network gone is answered by it and the game plays, with
+// the progress and the consent answer kept.
+async function installableAndOffline(game) {
+  const cdp = await game.page.createCDPSession();
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  check(installabilityErrors.length === 0,
+        `not installable: ${installabilityErrors.map((e) => e.errorId).join(", ")}`);
+  const stored = await game.page.evaluate(async () => {
+    // installed: every file kept (a worker whose install failed never gets ready)
+    const registration = await Promise.race([navigator.serviceWorker.ready,
+                                             new Promise((resolve) => setTimeout(resolve, 20000))]);
+    const cache = (await caches.keys()).find((k) => k.startsWith("quillmere-"));
+    const names = cache ? (await (await caches.open(cache)).keys()).map((r) => new URL(r.url).pathname) : [];
+    return { active: !!(registration && registration.active), names };
+  });
+  check(stored.active, "no service worker became active within 20 s of the load");
+  for (const file of ["/index.html", "/start.js", "/quillmere.js", "/quillmere.wasm", "/quillmere.data",
+                      "/quillmere-later.data", "/manifest.webmanifest", "/icons/icon-maskable-512.png"])
+    check(stored.names.includes(file), `the offline copy lacks ${file} (it holds ${stored.names.join(", ")})`);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions",
+                 { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  try {
+    const response = await game.page.reload({ waitUntil: "load" });
+    check(response && response.fromServiceWorker(), "offline, the page did not come from the service worker");
+    await game.firstFrame();
+    progressKept(await game.dump(), "offline, after a reload");
+    await game.until("the app-open ad offline", (d) => d.fullScreenAd, 20);
+    await closeFullScreenAd(game);
+    await game.touchWhenShown("Canvas/Play");
+    // Level 1's button (touched again should the grid still glide towards the current level),
+    // and the ad that may come before the level.
+    const end = Date.now() + 20000;
+    const button = "Canvas/Scroll/SpawnArea/LevelButton";
+    for (let d; (d = await game.dump()).scene === "LevelSelection"; await sleep(1000)) {
+      check(Date.now() < end, "offline, level 1's button did not open it");
+      if (d.fullScreenAd) await closeFullScreenAd(game);
+      else if (d.objects.some((o) => o.path === button && o.visible)) await game.touch(button, d);
+    }
+    await game.until("a level offline", (d) => d.scene === "gameplay" &&
+      d.objects.some((o) => o.path === bottle(0) && o.visible), 20);
+    // The level plays: the first pour lifts bottle 1 towards bottle 3.
+    const resting = Game.spot(await game.dump(), bottle(0));
+    await game.touch(bottle(0));
+    await game.touch(bottle(2));
+    await game.until("a pour offline", (d) => {
+      const at = Game.spot(d, bottle(0));
+      return Math.abs(at.x - resting.x) + Math.abs(at.y - resting.y) > 5;
+    }, 5);
+    const unloaded = game.log.filter((line) => line.startsWith("sound file") || line.startsWith("sprite file"));
+    check(unloaded.length === 0, `offline, files did not load: ${unloaded.join("; ")}`);
+  } finally {
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  }
+}
+
+// One tab at a time: a second page of the game says the game is open elsewhere and starts
+// nothing and writes nothing while the first lives; the first's last change is saved, and when
+// it closes the second starts from the launch scene with everything the first saved.
+async function oneTabAtATime(browser, first) {
+  const second = await openGame(browser, { waiting: true });
+  const waiting = () => second.page.evaluate(() => ({
+    elsewhere: getComputedStyle(document.getElementById("elsewhere")).display !== "none" &&
+      document.getElementById("elsewhere").textContent,
+    started: !!(window.quillmereDump || window.FS || document.querySelector('script[src="quillmere.js"]')),
+    writes: window.qmWrites,
+  }));
+  await sleep(1500);
+  let w = await waiting();
+  check(w.elsewhere === "Quillmere is open in another tab", `the second tab says ${JSON.stringify(w.elsewhere)}`);
+  check(!w.started, "the second tab started the game while the first was open");
+  // The first goes on: a change there is saved while the second waits. (Shown again, it may
+  // greet the player with the app-open ad.)
+  await first.page.bringToFront();
+  const greeted = Date.now() + 3000;
+  while (Date.now() < greeted && !(await first.dump()).fullScreenAd) await sleep(200);
+  await closeFullScreenAd(first);
+  const sound = (await first.dump()).store.soundvalue;
+  await first.touchWhenShown("Canvas/Switches/Sound/Switch");
+  await first.until("the sound switched in the first tab", (d) => d.store.soundvalue !== sound, 3);
+  const end = Date.now() + 3000;
+  while (await first.page.evaluate(() => Module.qmStore.pending())) {
+    check(Date.now() < end, "the first tab's change was not copied within 3 s");
+    await sleep(50);
+  }
+  w = await waiting();
+  check(!w.started && w.writes === 0, `the second tab wrote ${w.writes} times or started while waiting`);
+  await first.page.close();
+  await second.page.bringToFront();
+  await second.firstFrame(20);
+  const d = await second.dump();
+  check(d.scene === "Splash", `the second tab started in ${d.scene}, not the launch scene`);
+  progressKept(d, "in the second tab after the first closed");
+  check(d.store.soundvalue === 1 - sound, "the second tab did not read the first tab's last change");
+  return second;
+}
+
+// A new build is taken at the next start, never mixed into the running one: a copy of the build
+// served here is opened, then replaced by a "new build" (its index.html changed, its worker
+// written again by web/offline.py). A reload still runs the old build while the new worker
+// installs and waits; the page closed and opened again is the new build, with only the new
+// build's cache left.
+async function newBuildAtTheNextStart(browser) {
+  const http = require("http");
+  const { execFileSync } = require("child_process");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-build-"));
+  const served = path.join(__dirname, "..", "build", "web");
+  for (const name of fs.readdirSync(served, { recursive: true })) {
+    const from = path.join(served, name);
+    if (/\.(br|gz)$/.test(name) || fs.statSync(from).isDirectory()) continue;
+    fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+    fs.copyFileSync(from, path.join(folder, name));
+  }
+  const types = { html: "text/html", js: "text/javascript", wasm: "application/wasm", png: "image/png",
+                  webmanifest: "application/manifest+json" };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).slice(1) || "index.html";
+    const file = path.join(folder, name);
+    if (!file.startsWith(folder) || !fs.existsSync(file)) { response.writeHead(404); return response.end(); }
+    response.writeHead(200, { "Content-Type": types[name.split(".").pop()] || "application/octet-stream",
+                              "Cache-Control": "no-cache" });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const address = `http://127.0.0.1:${server.address().port}/index.html`;
+  let page = await browser.newPage();
+  try {
+    await page.setViewport(phone);
+    const state = () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return { html: new XMLSerializer().serializeToString(document).includes("the next build"),
+               waiting: !!(registration && registration.waiting), caches: await caches.keys() };
+    });
+    const keyOf = () => fs.readFileSync(path.join(folder, "sw.js"), "utf8").match(/kBuild = "(\w+)"/)[1];
+    await page.goto(address, { waitUntil: "load" });
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 20000 })
+      .catch(() => check(false, "a new build: the first build's worker was not ready within 20 s"));
+    const first = keyOf();
+    fs.appendFileSync(path.join(folder, "index.html"), "<!-- the next build -->\n");
+    execFileSync("python3", [path.join(__dirname, "offline.py"), folder]);
+    check(keyOf() !== first, "a new build: its worker has the old build's key");
+    // The next load runs the first build still, and finds the new one, which waits.
+    await page.reload({ waitUntil: "load" });
+    check(!(await state()).html, "a new build was taken in the middle of a visit");
+    const end = Date.now() + 20000;
+    while (!(await state()).waiting) {
+      check(Date.now() < end, "a new build: its worker did not install within 20 s");
+      await sleep(200);
+    }
+    // The next start takes it: the page closed and opened again.
+    await page.close();
+    page = await browser.newPage();
+    await page.setViewport(phone);
+    await page.goto(address, { waitUntil: "load" });
+    const taken = Date.now() + 30000;
+    while (!(await state().catch(() => ({}))).html) {
+      if (Date.now() > taken) {
+        const seen = await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          const c = navigator.serviceWorker.controller;
+          return { controller: c && c.state, waiting: !!(r && r.waiting), caches: await caches.keys() };
+        }).catch((e) => e.message);
+        check(false, `a new build: the next start did not take it within 30 s (${JSON.stringify(seen)})`);
+      }
+      await sleep(200);
+    }
+    await page.waitForFunction(() => window.quillmereDump, { timeout: 30000 })
+      .catch(() => check(false, "a new build: the game did not start from it"));
+    const left = (await state()).caches;
+    check(left.length === 1 && left[0] === `quillmere-${keyOf()}`,
+          `a new build: the caches are ${left.join(", ")}, not only the new build's`);
+  } finally {
+    await page.close();
+    server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 (async () => {
   let browser = await launch();
   try {
-    let game = await Game.open(browser);
+    let game = await openGame(browser);
     await game.coversViewport("portrait");
     await playToLevel2(game);
     // Within a second of the write the store is in IndexedDB; the reload must find it.
@@ -307,10 +362,11 @@ async function savedNoticeGoesOnTime(game) {
     await game.page.reload({ waitUntil: "load" });
     await game.firstFrame();
     progressKept(await game.dump(), "after a reload");
+    await installableAndOffline(game);
 
     await browser.close();
     browser = await launch();
-    game = await Game.open(browser);
+    game = await openGame(browser);
     progressKept(await game.dump(), "after the browser was closed and opened again");
 
     // IndexedDB refuses writes: the player is told, and the copy is retried until it works.
@@ -324,12 +380,13 @@ async function savedNoticeGoesOnTime(game) {
     await game.noticeShown("Progress saved", 5);
     await savedNoticeGoesOnTime(game);
     check((await game.savedCopy()).includes("soundvalue"), "the retried copy did not reach IndexedDB");
+    game = await oneTabAtATime(browser, game);
 
     // What IndexedDB holds cannot be read at the start: the game begins afresh, says so at its
     // first write and never copies over the player's progress.
     const before = await game.savedCopy();
     await game.page.close();
-    game = await Game.open(browser, { failReads: true });
+    game = await openGame(browser, { failReads: true });
     await game.until("the app-open ad with the progress unread", (d) => d.fullScreenAd, 20);
     await closeFullScreenAd(game);
     await game.touchWhenShown("ConsentCanvas/Consent/GDPR/Card/Accept");
@@ -337,6 +394,8 @@ async function savedNoticeGoesOnTime(game) {
     await sleep(1500);
     check((await game.savedCopy()) === before, "the unread progress in IndexedDB was written over");
 
+    await newBuildAtTheNextStart(browser);
+    await game.page.bringToFront();
     await game.page.setViewport({ ...phone, width: phone.height, height: phone.width });
     await game.coversViewport("landscape");
     check(game.errors.length === 0, `page errors: ${game.errors.join("; ")}`);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Serves the built page on 127.0.0.1. Each file goes as its Brotli copy (NAME.br, made by the
 build) to a browser that accepts br, else as its gzipped copy (NAME.gz) to one that accepts gzip,
-else as it is; always with the type of the file itself and Vary: Accept-Encoding. Of two codings
+else as it is; always with the type of the file itself, Vary: Accept-Encoding and an ETag (a
+request that names it gets 304 and no body). Of two codings
 a browser accepts, the one it weighs higher goes (q=), Brotli on a tie; q=0 refuses one.
    web/serve.py DIR [PORT]"""
 import http.server
@@ -9,7 +10,8 @@ import os
 import sys
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
-         ".data": "application/octet-stream"}
+         ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
+         ".png": "image/png"}
 # The copies the build makes, smallest first: on a tie of weights the first goes.
 CODINGS = (("br", ".br"), ("gzip", ".gz"))
 
@@ -59,7 +61,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             self.send_error(404, "File not found")
             return None
+        # A copy the browser holds already is not sent again (the service worker's fetches after
+        # the first load revalidate what that load brought).
+        stat = os.fstat(f.fileno())
+        etag = f'"{stat.st_size:x}-{stat.st_mtime_ns:x}"'
+        if etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            f.close()
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Cache-Control", "no-cache")
+            self.end_headers()
+            return None
         self.send_response(200)
+        self.send_header("ETag", etag)
         self.send_header("Content-Type", TYPES.get(os.path.splitext(path)[1], self.guess_type(path)))
         if coding:
             self.send_header("Content-Encoding", coding)

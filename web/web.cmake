@@ -52,10 +52,17 @@ function(qm_web_page target)
     "SHELL:--preload-file ${assets}@/assets")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${QM_WEB_DIR}/index.html" "${QM_WEB_DIR}/store_pre.js" "${QM_WEB_DIR}/later_pre.js" "${QM_WEB_DIR}/pack_later.py"
-    "${assets}.stamp")
+    "${QM_WEB_DIR}/start.js" "${QM_WEB_DIR}/manifest.webmanifest" "${QM_WEB_DIR}/service_worker.js"
+    "${QM_WEB_DIR}/offline.py" "${QM_WEB_DIR}/icons/icon-192.png" "${QM_WEB_DIR}/icons/icon-512.png"
+    "${QM_WEB_DIR}/icons/icon-maskable-512.png" "${assets}.stamp")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy "${QM_WEB_DIR}/index.html" "${QM_WEB_OUTPUT}/index.html"
     COMMAND python3 "${QM_WEB_DIR}/pack_later.py" "${assets}-later" "${QM_WEB_OUTPUT}/quillmere-later.data"
+    # installable and offline: the manifest with the art tool's icons, and the service worker
+    # that lists every file above by its content (web/offline.py)
+    COMMAND ${CMAKE_COMMAND} -E copy "${QM_WEB_DIR}/start.js" "${QM_WEB_DIR}/manifest.webmanifest" "${QM_WEB_OUTPUT}/"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${QM_WEB_DIR}/icons" "${QM_WEB_OUTPUT}/icons"
+    COMMAND python3 "${QM_WEB_DIR}/offline.py" "${QM_WEB_OUTPUT}"
     COMMAND bash "${QM_WEB_DIR}/compress.sh" "${QM_WEB_OUTPUT}")
 endfunction()
 

@@ -284,10 +284,14 @@ void backdrop(SceneObject& root, const HouseAd& ad) {
     root.add<ScreenFill>().keepAspect = true;  // the whole window at any shape, the picture uncut
 }
 
-// A round corner control with its label; the corners stay the screen's on taller phones.
+// A round corner control with its label; the corners stay the screen's on taller phones and on
+// wider screens (a landscape window): held to the top and to its own side.
 SceneObject& cornerControl(Engine& e, SceneObject& root, const char* name, float x) {
     SceneObject& o = node(e, root, name, {x, 850});
-    o.add<ScreenAnchor>().top = true;
+    auto& anchor = o.add<ScreenAnchor>();
+    anchor.top = true;
+    anchor.left = x < 0;
+    anchor.right = x > 0;
     dot(o, 120, kCardDark);
     return o;
 }

@@ -300,6 +300,28 @@ TEST(HeadlessShapeTest, TheBannerSitsAtTheBottomEdge) {
     }
 }
 
+// A full-screen ad's countdown and close button sit at the screen's top corners at every shape,
+// portrait or landscape: each as far from its two edges as on the designed screen.
+TEST(HeadlessShapeTest, TheAdsCornerControlsSitAtTheScreensCorners) {
+    const ScreenShape shapes[] = {{1080, 1920}, {1080, 2400}, {1200, 1600}, {1920, 1080},
+                                  {2400, 1080}, {1600, 1200}, {780, 360}};
+    for (const ScreenShape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        headless::HeadlessRunner runner(menuAt(shape.width, shape.height, "Splash"));
+        runner.run(headless::parseScript("wait 5.2\n"));  // the app-open ad
+        SceneObject* count = runner.engine().find("AdFullScreen/Countdown");
+        SceneObject* close = runner.engine().find("AdFullScreen/Close");
+        ASSERT_TRUE(count && close);
+        // In reference pixels: 110 from the edges to the centre, 60 across.
+        const float gap = 50, width = shape.size().x;
+        const Rect left = count->get<Image>()->screenRect(), right = close->get<Image>()->screenRect();
+        EXPECT_NEAR(left.x, gap, 1);
+        EXPECT_NEAR(left.y, gap, 1);
+        EXPECT_NEAR(width - (right.x + right.w), gap, 1);
+        EXPECT_NEAR(right.y, gap, 1);
+    }
+}
+
 // At the default shape the level grid is drawn pixel for pixel as the stored picture
 // (tests/data/shape holds it).
 TEST(HeadlessShapeTest, TheDefaultShapeDrawsAsBefore) {

@@ -87,6 +87,21 @@ TEST_F(ToolRun, ArtToolDrawsEveryShippedBackgroundAndInterfacePicture) {
     expectShippedPixels(names);
 }
 
+// The page's home-screen icons go to web/icons/, not among the game's pictures, at the sizes its
+// manifest names and with the shipped pixels.
+TEST_F(ToolRun, ArtToolDrawsThePagesHomeScreenIcons) {
+    ASSERT_EQ(run(QM_ART_BINARY, "'" + dir_.string() + "' icon"), 0) << errors();
+    EXPECT_FALSE(fs::exists(dir_ / "assets"));
+    const fs::path shipped = fs::path(QM_ASSETS_DIR).parent_path() / "web" / "icons";
+    for (const auto& [name, size] :
+         {std::pair{"icon-192.png", 192}, {"icon-512.png", 512}, {"icon-maskable-512.png", 512}}) {
+        const Pixels drawn = readPng(dir_ / "web" / "icons" / name);
+        EXPECT_EQ(drawn.width, size) << name;
+        EXPECT_EQ(drawn.height, size) << name;
+        EXPECT_TRUE(drawn == readPng(shipped / name)) << name << " differs from the shipped icon";
+    }
+}
+
 TEST_F(ToolRun, ArtToolDrawsOnlyThePicturesNamedByThePrefix) {
     ASSERT_EQ(run(QM_ART_BINARY, "'" + dir_.string() + "' ui/coin_pack"), 0) << errors();
     EXPECT_EQ(sprites(), (std::vector<fs::path>{"ui/coin_pack_large.png", "ui/coin_pack_medium.png",

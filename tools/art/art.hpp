@@ -8,14 +8,16 @@
 namespace art {
 
 struct Picture {
-    std::string name;  // under assets/sprites/, without ".png"
+    std::string name;  // under `folder`, without ".png"
     Canvas canvas;
+    std::string folder = "assets/sprites";  // from the repository's root
 };
 
 void addIcons(std::vector<Picture>& out);
 void addPieces(std::vector<Picture>& out);
 void addBackgrounds(std::vector<Picture>& out);
 void addMoreBackgrounds(std::vector<Picture>& out);
+void addAppIcons(std::vector<Picture>& out);  // the page's home-screen icons
 
 // The theme's colours.
 inline const Rgba kCream = rgb255(255, 244, 214);

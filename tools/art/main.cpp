@@ -1,4 +1,5 @@
-// quillmere-art: draws the backgrounds and the interface pictures into assets/sprites/.
+// quillmere-art: draws the backgrounds and the interface pictures into assets/sprites/, and the
+// page's home-screen icons into web/icons/.
 // Usage: quillmere-art REPO_ROOT [NAME_PREFIX]. Same input, same files: every scatter is seeded.
 #include <filesystem>
 #include <iostream>
@@ -20,10 +21,11 @@ int main(int argc, char** argv) {
     art::addPieces(pictures);
     art::addBackgrounds(pictures);
     art::addMoreBackgrounds(pictures);
+    art::addAppIcons(pictures);
     try {
         for (const art::Picture& p : pictures) {
             if (p.name.rfind(only, 0) != 0) continue;
-            fs::path file = root / "assets" / "sprites" / (p.name + ".png");
+            fs::path file = root / p.folder / (p.name + ".png");
             fs::create_directories(file.parent_path());
             skins::writePng(file, p.canvas.width(), p.canvas.height(), p.canvas.bytes());
             std::cout << p.name << ".png " << p.canvas.width() << "x" << p.canvas.height() << " "
