@@ -9,6 +9,7 @@
 #include "platform/sdl/scaled_copies.hpp"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
 #include <emscripten/html5_webgl.h>
 #endif
 
@@ -68,6 +69,14 @@ bool drawsGlInSoftware(SDL_Renderer* r) {
 // asks for that), so the frames draw only their changes onto it.
 bool outputKeepsPixels() {
 #ifdef __EMSCRIPTEN__
+    // WebKit's own pages (WebKitGTK 2.50 here) crash a few frames after the changes start being
+    // drawn onto the kept canvas; there the kept picture is copied whole each frame, as before.
+    const bool webKit = EM_ASM_INT({
+                            const agent = navigator.userAgent;
+                            const chromium = agent.indexOf("Chrome") >= 0 || agent.indexOf("Edg") >= 0;
+                            return agent.indexOf("AppleWebKit") >= 0 && !chromium ? 1 : 0;
+                        }) == 1;
+    if (webKit) return false;
     EmscriptenWebGLContextAttributes attributes;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
     return context &&
