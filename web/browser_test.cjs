@@ -344,8 +344,9 @@ async function newBuildAtTheNextStart(browser) {
         });
       // A file the page asks for later (as the game does its sounds) is its build's too.
       const next = [...(await state()).next];
-      if (await page.evaluate(async () => (await (await fetch("start.js")).text()).includes("qmNextBuild")))
-        next.push("start.js asked for again");
+      const again = await page.evaluate(async () => (await (await fetch("start.js")).text()).includes("qmNextBuild"))
+        .catch((e) => check(false, `a new build: ${when} start.js asked for again did not come (${e.message.split("\n")[0]})`));
+      if (again) next.push("start.js asked for again");
       if (next.length === 0) return "old";
       if (marked.every((name) => next.includes(name)) && next.length === marked.length + 1) return "new";
       check(false, `a new build: ${when} the page ran the new build's ${next.join(", ")} with the old build's ` +
@@ -383,7 +384,11 @@ async function newBuildAtTheNextStart(browser) {
     const reloaded = await running("after a reload with the new build waiting");
     // Once the new worker has taken over, an old page is still answered from the old build.
     const active = Date.now() + 10000;
-    while ((await state()).waiting) {
+    const activated = () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !registration.waiting && registration.active.state === "activated";
+    });
+    while (!(await activated())) {
       check(Date.now() < active, "a new build: its worker did not take over within 10 s of being asked");
       await sleep(200);
     }
