@@ -10,7 +10,8 @@
 // trying until the copy is made. A second page of the game must wait, saying the game is open in
 // another tab, and start nothing and write nothing until the first is closed; then it starts
 // from the launch scene with what the first saved. A new build on the server is taken at the
-// next start of the page, not in the middle of a visit. The canvas must cover the viewport at the device pixel ratio,
+// next start of the page, not in the middle of a visit, and a reload just as it takes over runs
+// one build's files only. The canvas must cover the viewport at the device pixel ratio,
 // in portrait and after turning to landscape. While nothing is due the page asks for no
 // animation frames (counted by wrapping requestAnimationFrame): on the idle menu it sleeps, a
 // touch wakes it and takes effect, and a wait on real time (the "Progress saved" notice's
