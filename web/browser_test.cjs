@@ -10,7 +10,8 @@
 // trying until the copy is made. A second page of the game must wait, saying the game is open in
 // another tab, and start nothing and write nothing until the first is closed; then it starts
 // from the launch scene with what the first saved. A new build on the server is taken at the
-// next start of the page, not in the middle of a visit. The canvas must cover the viewport at the device pixel ratio,
+// next start of the page, not in the middle of a visit, and a reload just as it takes over runs
+// one build's files only. The canvas must cover the viewport at the device pixel ratio,
 // in portrait and after turning to landscape. While nothing is due the page asks for no
 // animation frames (counted by wrapping requestAnimationFrame): on the idle menu it sleeps, a
 // touch wakes it and takes effect, and a wait on real time (the "Progress saved" notice's
@@ -271,10 +272,13 @@ async function oneTabAtATime(browser, first) {
 }
 
 // A new build is taken at the next start, never mixed into the running one: a copy of the build
-// served here is opened, then replaced by a "new build" (its index.html changed, its worker
-// written again by web/offline.py). A reload still runs the old build while the new worker
-// installs and waits; the page closed and opened again is the new build, with only the new
-// build's cache left.
+// served here is opened, then replaced by a "new build" (its index.html, start.js and
+// quillmere.js each say they are the next build's, quillmere-later.data ends in words of its own
+// that the page's fetch looks for, and its worker is written again by
+// web/offline.py). A reload still runs the old build while the new worker installs and waits. A
+// reload right after it has installed runs wholly the old build or wholly the new one, never
+// some files of each, and the game starts; the page closed and opened again is the new build,
+// with only the new build's cache left.
 async function newBuildAtTheNextStart(browser) {
   const http = require("http");
   const { execFileSync } = require("child_process");
@@ -298,37 +302,105 @@ async function newBuildAtTheNextStart(browser) {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const address = `http://127.0.0.1:${server.address().port}/index.html`;
-  let page = await browser.newPage();
+  const marked = ["index.html", "start.js", "quillmere.js", "quillmere-later.data"];
+  const tail = "the next build's sounds";
+  const openPage = async () => {
+    const opened = await browser.newPage();
+    await opened.setViewport(phone);
+    // The sounds come after the first frame: the page notes which build's it was given.
+    await opened.evaluateOnNewDocument((tail) => {
+      const fetchFile = window.fetch.bind(window);
+      window.fetch = (...args) => fetchFile(...args).then(async (response) => {
+        if (String(args[0]).endsWith("quillmere-later.data") && response.ok) {
+          const bytes = new Uint8Array(await response.clone().arrayBuffer());
+          if (new TextDecoder().decode(bytes.subarray(bytes.length - tail.length)) === tail)
+            (window.qmNextBuild = window.qmNextBuild || []).push("quillmere-later.data");
+          window.qmSounds = true;
+        }
+        return response;
+      });
+    }, tail);
+    return opened;
+  };
+  let page = await openPage();
   try {
-    await page.setViewport(phone);
     const state = () => page.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
-      return { html: new XMLSerializer().serializeToString(document).includes("the next build"),
-               waiting: !!(registration && registration.waiting), caches: await caches.keys() };
+      return { next: window.qmNextBuild || [], waiting: !!(registration && registration.waiting),
+               game: !!window.quillmereDump, caches: await caches.keys() };
     });
+    // The build the page runs, once the game has started from it: "old", "new", or the files
+    // of each when they are mixed.
+    const running = async (when) => {
+      await page.waitForFunction(() => window.quillmereDump && window.qmSounds, { timeout: 30000 })
+        .catch(async () => {
+          const seen = await page.evaluate(async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            const c = navigator.serviceWorker.controller;
+            return { controller: c && c.scriptURL && c.state, waiting: !!(r && r.waiting), next: window.qmNextBuild,
+                     game: !!window.quillmereDump, sounds: !!window.qmSounds,
+                     elsewhere: document.documentElement.className, caches: await caches.keys() };
+          }).catch((e) => e.message);
+          check(false, `a new build: the game did not start ${when}, or its sounds did not come (${JSON.stringify(seen)})`);
+        });
+      // A file the page asks for later (as the game does its sounds) is its build's too.
+      const next = [...(await state()).next];
+      const again = await page.evaluate(async () => (await (await fetch("start.js")).text()).includes("qmNextBuild"))
+        .catch((e) => check(false, `a new build: ${when} start.js asked for again did not come (${e.message.split("\n")[0]})`));
+      if (again) next.push("start.js asked for again");
+      if (next.length === 0) return "old";
+      if (marked.every((name) => next.includes(name)) && next.length === marked.length + 1) return "new";
+      check(false, `a new build: ${when} the page ran the new build's ${next.join(", ")} with the old build's ` +
+                   [...marked, "start.js asked for again"].filter((name) => !next.includes(name)).join(", "));
+    };
     const keyOf = () => fs.readFileSync(path.join(folder, "sw.js"), "utf8").match(/kBuild = "(\w+)"/)[1];
     await page.goto(address, { waitUntil: "load" });
     await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 20000 })
       .catch(() => check(false, "a new build: the first build's worker was not ready within 20 s"));
     const first = keyOf();
-    fs.appendFileSync(path.join(folder, "index.html"), "<!-- the next build -->\n");
+    const mark = (name) => `(window.qmNextBuild = window.qmNextBuild || []).push(${JSON.stringify(name)});\n`;
+    fs.appendFileSync(path.join(folder, "index.html"), `<script>${mark("index.html")}</script>\n`);
+    for (const name of ["start.js", "quillmere.js"]) fs.appendFileSync(path.join(folder, name), mark(name));
+    fs.appendFileSync(path.join(folder, "quillmere-later.data"), tail);  // past the packed files' end
     execFileSync("python3", [path.join(__dirname, "offline.py"), folder]);
     check(keyOf() !== first, "a new build: its worker has the old build's key");
     // The next load runs the first build still, and finds the new one, which waits.
     await page.reload({ waitUntil: "load" });
-    check(!(await state()).html, "a new build was taken in the middle of a visit");
+    check((await running("after the first reload")) === "old", "a new build was taken in the middle of a visit");
     const end = Date.now() + 20000;
     while (!(await state()).waiting) {
       check(Date.now() < end, "a new build: its worker did not install within 20 s");
       await sleep(200);
     }
+    // A reload now is a start: either build, but one, even with the new worker taking over in
+    // the middle of the reload (asked just as the reload begins, as another page's start may ask
+    // it, and as Chromium may let it when the old page goes).
+    await Promise.all([
+      page.waitForNavigation({ waitUntil: "load" }),
+      page.evaluate(async () => {
+        (await navigator.serviceWorker.getRegistration()).waiting.postMessage("take-over");
+        location.reload();
+      }),
+    ]);
+    const reloaded = await running("after a reload with the new build waiting");
+    // Once the new worker has taken over, an old page is still answered from the old build.
+    const active = Date.now() + 10000;
+    const activated = () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !registration.waiting && registration.active.state === "activated";
+    });
+    while (!(await activated())) {
+      check(Date.now() < active, "a new build: its worker did not take over within 10 s of being asked");
+      await sleep(200);
+    }
+    check((await running("once the new worker had taken over")) === reloaded,
+          `a new build: the page of the ${reloaded} build was answered from the other one's once the new worker had taken over`);
     // The next start takes it: the page closed and opened again.
     await page.close();
-    page = await browser.newPage();
-    await page.setViewport(phone);
+    page = await openPage();
     await page.goto(address, { waitUntil: "load" });
     const taken = Date.now() + 30000;
-    while (!(await state().catch(() => ({}))).html) {
+    while ((await state().catch(() => ({ next: [] }))).next.length === 0) {
       if (Date.now() > taken) {
         const seen = await page.evaluate(async () => {
           const r = await navigator.serviceWorker.getRegistration();
@@ -339,11 +411,15 @@ async function newBuildAtTheNextStart(browser) {
       }
       await sleep(200);
     }
-    await page.waitForFunction(() => window.quillmereDump, { timeout: 30000 })
-      .catch(() => check(false, "a new build: the game did not start from it"));
-    const left = (await state()).caches;
-    check(left.length === 1 && left[0] === `quillmere-${keyOf()}`,
-          `a new build: the caches are ${left.join(", ")}, not only the new build's`);
+    check((await running("at the next start")) === "new", "a new build: the next start ran the old build");
+    // The old build's cache goes once no page runs it.
+    const only = [`quillmere-${keyOf()}`];
+    const gone = Date.now() + 10000;
+    let left;
+    while ((left = (await state()).caches.filter((name) => name.startsWith("quillmere-"))).join() !== only.join()) {
+      check(Date.now() < gone, `a new build: the caches are ${left.join(", ")}, not only the new build's`);
+      await sleep(200);
+    }
   } finally {
     await page.close();
     server.close();

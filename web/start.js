@@ -18,19 +18,42 @@
     script.src = "quillmere.js";
     script.async = true;
     document.body.appendChild(script);
+    // The worker may now drop the caches of builds no open page runs.
+    if (workers && workers.controller) workers.controller.postMessage("started");
   }
 
-  // Resolves true when the page is about to load again from a newer build.
+  // Resolves true when the page is about to load again from a newer build. This is decided
+  // before any of the game's files is asked for here; the worker answers this page from the
+  // cache of the build that opened it in any case, so that it never runs files of two builds.
   function takeNewBuild() {
     // Another tab started a newer build while this one waited: this page is the old build's.
     if (controllerChanged) { location.reload(); return Promise.resolve(true); }
     if (!workers) return Promise.resolve(false);
     return workers.getRegistration().then(function (registration) {
       if (!registration || !registration.waiting) return false;
-      var controlled = !!workers.controller;
-      if (controlled) workers.addEventListener("controllerchange", function () { location.reload(); });
-      registration.waiting.postMessage("take-over");
-      return controlled;  // a page the old worker did not serve goes on as it is
+      if (!workers.controller) {  // a page the old worker did not serve goes on as it is
+        registration.waiting.postMessage("take-over");
+        return false;
+      }
+      // Asked again each second; a new worker that has not taken over after five seconds (Chromium
+      // at times keeps it waiting for longer): this page goes on with the build it has, and the
+      // new one is taken at a later start.
+      return new Promise(function (resolve) {
+        var asked = 0, ask = setInterval(function () {
+          if (++asked < 5) return registration.waiting && registration.waiting.postMessage("take-over");
+          clearInterval(ask);
+          workers.removeEventListener("controllerchange", taken);
+          console.warn("quillmere: the new build did not take over; it will at the next start");
+          resolve(false);
+        }, 1000);
+        function taken() {
+          clearInterval(ask);
+          location.reload();
+          resolve(true);
+        }
+        workers.addEventListener("controllerchange", taken);
+        registration.waiting.postMessage("take-over");
+      });
     }, function () { return false; });
   }
 
