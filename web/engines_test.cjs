@@ -99,7 +99,18 @@ async function flow() {
     process.exit(1);
   }, limit * 1000);
   try {
-    await flow();
+    try {
+      await flow();
+    } catch (e) {
+      // WebKitGTK's page process now and then dies on a loaded machine (its driver then says
+      // "page crash or hang"): the flow runs once more in a fresh session, and a second such end
+      // fails the test.
+      if (!(engine === "webkit" && /page crash or hang/.test(String(e && e.message)))) throw e;
+      say(`its page crashed or hung (${e.message.split("\n")[0]}); once more in a fresh session`);
+      if (browser) await browser.close().catch(() => {});
+      browser = null;
+      await flow();
+    }
     say(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);
   } finally {
     clearTimeout(timer);
