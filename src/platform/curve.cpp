@@ -1,6 +1,9 @@
 // Hermite curves between keyframes, and the Animation that plays them on its object.
 #include "platform/curve.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
@@ -49,6 +52,48 @@ void Animation::update() {
             time = length, playing = false;
     }
     for (const Track& t : tracks) apply(t, t.curve.evaluate(time));
+}
+
+bool Animation::outOfSight() const {
+    const SceneObject& o = sceneObject();
+    const Vec3 s = o.localScale();
+    float grow = 1;
+    for (const Track& t : tracks) {
+        switch (t.property) {
+            case Property::X:
+            case Property::Y:
+                return false;  // a move may carry it into sight
+            case Property::Rotation:
+                grow *= 1.5f;  // a turned box reaches at most sqrt(2) times as far
+                break;
+            case Property::Scale:
+            case Property::ScaleX:
+            case Property::ScaleY: {
+                const float now = t.property == Property::ScaleX   ? std::fabs(s.x)
+                                  : t.property == Property::ScaleY ? std::fabs(s.y)
+                                                                   : std::min(std::fabs(s.x), std::fabs(s.y));
+                if (!(now > 0)) return false;
+                // The curve's largest size: at its keys and between them, where tangents may
+                // carry it past them.
+                float peak = 0;
+                const auto& k = t.curve.keys;
+                for (std::size_t i = 0; i < k.size(); ++i) {
+                    peak = std::max(peak, std::fabs(k[i].value));
+                    if (i + 1 < k.size())
+                        for (int j = 1; j < 8; ++j)
+                            peak = std::max(
+                                peak, std::fabs(t.curve.evaluate(k[i].time + (k[i + 1].time - k[i].time) *
+                                                                                 static_cast<float>(j) / 8)));
+                }
+                grow *= std::max(1.0f, peak / now);
+                break;
+            }
+            case Property::Alpha:
+            case Property::SliderValue:
+                break;
+        }
+    }
+    return ui::outsideLists(o, grow);
 }
 
 void Animation::apply(const Track& t, float v) {

@@ -44,10 +44,14 @@ public:
 
     void play() { time = 0, playing = true; }
     void update() override;
-    bool wantsFrames() const override { return playing; }
+    // Playing wants frames, unless the motion only grows, turns or fades its object in place
+    // and the object lies out of sight in a scrolling list: a pulse scrolled away keeps no
+    // frames coming, and goes on from where it stood once frames come again.
+    bool wantsFrames() const override { return playing && !outOfSight(); }
     void onEnable() override { play(); }
 
 private:
+    bool outOfSight() const;
     void apply(const Track& t, float value);
 };
 

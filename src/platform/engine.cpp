@@ -114,7 +114,11 @@ void Engine::runStarts() {
         c->started_ = true;
         c->start();
     }
-    std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r || r->started_; });
+    // One disabled or put away since it was enabled leaves the list: enabling it again puts it
+    // back (Engine::enableComponent), so the hidden padlocks of the level grid's open levels are not
+    // walked each frame.
+    std::erase_if(pendingStart_,
+                  [](const Ref<Component>& r) { return !r || r->started_ || !r->enableNotified_; });
 }
 
 void Engine::runUpdates() {

@@ -214,6 +214,44 @@ bool ScrollView::showsWhole(const UIElement& e) const {
     return screenRect().contains(box);
 }
 
+namespace {
+// Grows `box` to hold the boxes of the object's elements and its descendants'; false if any of
+// them is drawn in the world, where no list cuts it off.
+bool elementsBox(const SceneObject& o, Vec2 screen, bool& any, float box[4]) {
+    for (const auto& c : o.components()) {
+        if (dynamic_cast<const SpriteRenderer*>(c.get()) || dynamic_cast<const LineRenderer*>(c.get()))
+            return false;
+        const auto* e = dynamic_cast<const UIElement*>(c.get());
+        if (!e) continue;
+        const Rect r = e->screenRect(screen);
+        box[0] = any ? std::min(box[0], r.x) : r.x, box[1] = any ? std::min(box[1], r.y) : r.y;
+        box[2] = any ? std::max(box[2], r.x + r.w) : r.x + r.w;
+        box[3] = any ? std::max(box[3], r.y + r.h) : r.y + r.h;
+        any = true;
+    }
+    for (const auto& ch : o.children())
+        if (!elementsBox(*ch, screen, any, box)) return false;
+    return true;
+}
+}  // namespace
+
+bool ui::outsideLists(const SceneObject& o, float grow) {
+    const Vec2 screen = o.engine().input().screen().size();
+    bool any = false;
+    float box[4] = {};
+    if (!elementsBox(o, screen, any, box) || !any || !std::isfinite(grow)) return false;
+    const float cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
+    const float hw = (box[2] - box[0]) * grow, hh = (box[3] - box[1]) * grow;  // half of twice grown
+    // The object's own list, if it is one, does not cut it: only the lists it lies in.
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+        const ScrollView* sv = p->get<ScrollView>();
+        if (!sv || !sv->enabled()) continue;
+        const Rect w = sv->screenRect(screen);
+        if (!(cx - hw < w.x + w.w && cx + hw > w.x && cy - hh < w.y + w.h && cy + hh > w.y)) return true;
+    }
+    return false;
+}
+
 void ScreenFill::describe(TypeBuilder<ScreenFill>& t) { t.field(QM_MEMBER(ScreenFill, keepAspect)); }
 QM_REGISTER(ScreenFill);
 

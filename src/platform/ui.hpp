@@ -216,6 +216,11 @@ const std::vector<UIElement*>& cachedDrawOrder(Engine& engine);
 std::uint64_t drawOrderMade(Engine& engine);
 std::vector<UIElement*> drawOrder(Engine& engine);          // a copy of it
 std::vector<UIElement*> drawOrderUncached(Engine& engine);  // made afresh, to check the cache
+// Whether nothing of the object and what it holds can show: it is drawn on a canvas only (no
+// sprite or line), inside a scrolling list, and the box round its elements, grown `grow` times
+// about its centre and doubled again for what spills past a box (an outline, a glyph), misses
+// the window of one of its lists.
+bool outsideLists(const SceneObject& o, float grow);
 }  // namespace ui
 
 }  // namespace qm

@@ -157,6 +157,83 @@ TEST(EngineIdle, IdleTimeBringsRealTimeWaitsDueAndLeavesGameTimeStill) {
     EXPECT_TRUE(s.engine.framesWanted());
 }
 
+// A pulse (a looped growth in place) on an item of the scene's list, 200 pixels below the top
+// of the list's content.
+Animation& pulseIn(SceneObject& parent) {
+    SceneObject& item = parent.createChild("Item");
+    item.setLocalPosition({0, 10800 / 2 - 200, 0});
+    item.add<Image>().size = {176, 176};
+    item.createChild("Label").add<Text>().size = {176, 176};
+    auto& a = item.add<Animation>();
+    a.tracks.push_back(
+        {Animation::Property::Scale, Curve({{0, 1, 0, 0}, {0.45f, 1.08f, 0, 0}, {0.9f, 1, 0, 0}})});
+    a.length = 0.9f;
+    a.loop = true;
+    return a;
+}
+
+// The list's window is 800 high and its content 10,000 longer: at position n the item's centre
+// lies (1 - n) * 10,000 above where it shows at the top, 200 below the window's upper edge.
+TEST(EngineIdle, APulseScrolledOutOfSightWantsNoFramesAndWantsThemAgainWhenItComesBack) {
+    Scene s;
+    Animation& pulse = pulseIn(*s.list->content);
+    struct Step {
+        float position;
+        bool wanted;
+        const char* what;
+    } steps[] = {
+        {1, true, "in the window"},
+        {1 - 0.0298f, true, "10 pixels past the window's edge, where an outline or a glow may still show"},
+        {1 - 0.07f, false, "its grown box well past the edge"},
+        {0, false, "at the far end of the list"},
+        {1 - 0.0298f, true, "back near the edge"},
+        {1, true, "back in the window"},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        s.list->normalizedPosition = st.position;
+        s.frames(1);
+        for (int i = 0; i < 3; ++i, s.frames(7)) EXPECT_EQ(s.engine.framesWanted(), st.wanted);
+    }
+    // Out of sight it has not stopped: frames that come for other work still play it.
+    s.list->normalizedPosition = 0;
+    s.frames(1);
+    ASSERT_FALSE(s.engine.framesWanted());
+    const float at = pulse.time;
+    s.frames(5);
+    EXPECT_TRUE(pulse.playing);
+    EXPECT_NE(pulse.time, at);
+}
+
+TEST(EngineIdle, AnAnimationOutOfSightStillWantsFramesWhereItCouldShow) {
+    const std::vector<Case> cases = {
+        {"a move, which may carry it into the window",
+         [](Scene& s) {
+             pulseIn(*s.list->content)
+                 .tracks.push_back({Animation::Property::Y, Curve::linear(0, 0, 0.9f, 9000)});
+         },
+         0},
+        {"a sprite in the world beneath it, which no list cuts off",
+         [](Scene& s) { pulseIn(*s.list->content).sceneObject().createChild("Glow").add<SpriteRenderer>(); },
+         0},
+        {"a list that is switched off, which cuts nothing off",
+         [](Scene& s) {
+             pulseIn(*s.list->content);
+             s.frames(1);  // laid out far away first: a switched-off list stays where it is
+             s.list->setEnabled(false);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.list->normalizedPosition = 0;  // the item lies 10,000 above the window
+        c.make(s);
+        s.frames(1);
+        EXPECT_TRUE(s.engine.framesWanted());
+    }
+}
+
 TEST(MainLoopQueueWake, EveryPostCallsTheWakeAndTheEarliestDueIsKnown) {
     MainLoopQueue q;
     int woken = 0;

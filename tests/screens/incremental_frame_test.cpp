@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/curve.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/frame_renderer.hpp"
 #include "platform/ui.hpp"
@@ -102,6 +103,24 @@ TEST(IncrementalFrame, LevelGridPulsingScrollingAndResized) {
     for (auto& s : still(3, 400, 600)) steps.push_back(s);  // a new shape, then its pulse
     for (auto& s : still(3, 360, 640)) steps.push_back(s);
     expectSamePictures(*engine, steps);
+}
+
+// A number that leaves the list's window by itself, while nothing else there changes: the box
+// it left is drawn again, though the look check no longer sees the number at all.
+TEST(IncrementalFrame, AnElementLeavingItsListsWindowLeavesNoTrace) {
+    auto engine = test::openGame("LevelSelection", {}, [](Store& s) { s.setInt("unlock", 40); });
+    test::frames(*engine, 30);
+    SceneObject& grid = *engine->find("Canvas/Scroll/SpawnArea");
+    grid.child(39)->get<Animation>()->setEnabled(false);  // the frontier's pulse, still
+    const ScrollView& list = *engine->find("Canvas/Scroll")->get<ScrollView>();
+    SceneObject* number = nullptr;  // of an open level in sight
+    for (std::size_t i = 0; i < 39 && !number; ++i)
+        if (list.showsWhole(*grid.child(i)->get<Image>())) number = grid.child(i)->child(0);
+    ASSERT_NE(number, nullptr);
+    std::vector<Step> steps = still(3);  // the renderer's looks of a frame before taken over again
+    steps.push_back({1, [number](Engine&) { number->setLocalPosition({0, 6000, 0}); }});
+    steps.push_back({1, [number](Engine&) { number->setLocalPosition({0, 6, 0}); }});
+    EXPECT_GT(expectSamePictures(*engine, steps), 0);
 }
 
 TEST(IncrementalFrame, SplashLoadingAndShop) {

@@ -273,6 +273,31 @@ TEST_F(Scenes, TheLevelGridHasOneButtonPerShippedLevelAndAFreshInstallOpensOnlyT
     }
 }
 
+// The current level's pulse keeps frames coming while it can be seen, and only then.
+TEST_F(Scenes, TheCurrentLevelsPulseWantsFramesOnlyWhileItIsInSight) {
+    prepare = [](Store& s) { s.setInt("unlock", 200); };
+    open("LevelSelection");
+    frames(60);  // what the scene's start set going is done
+    auto* list = object("Canvas/Scroll").get<ScrollView>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(levelButton(200).get<Animation>()->enabled());
+    const float near = list->positionCentring(levelButton(200));
+    struct Step {
+        float position;
+        bool wanted;
+        const char* what;
+    } steps[] = {{near, true, "centred"},
+                 {1, false, "the list at its top"},
+                 {0, false, "the list at its end"},
+                 {near, true, "centred again"}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        list->scrollTo(st.position, 0);
+        frames(2);
+        EXPECT_EQ(engine->framesWanted(), st.wanted);
+    }
+}
+
 TEST_F(Scenes, ALockedLevelAnswersWithTheErrorSoundAndLoadsNothing) {
     open("LevelSelection");
     ASSERT_TRUE(press(levelButton(2)));

@@ -91,6 +91,7 @@ void Scenery::update(Engine& engine) {
     const bool same = engine_ == &engine && version_ == Engine::hierarchyVersion() &&
                       order_ == ui::drawOrderMade(engine) && order.size() == elements_.size();
     if (!same) {
+        ++made_;
         engine_ = &engine;
         version_ = Engine::hierarchyVersion();
         order_ = ui::drawOrderMade(engine);
@@ -228,8 +229,12 @@ void takeLooks(Engine& engine, DrawContext& ctx, Looks& out) {
         chains[i] = h.value;
     }
     // Most of a long list lies outside its window: those elements are not hashed at all.
-    out.elements.assign(scenery.elements().size(), Looks::kHidden);
-    for (std::uint32_t i : shownElements(ctx)) {
+    if (out.elements.size() == scenery.elements().size())
+        for (std::uint32_t i : out.shown) out.elements[i] = Looks::kHidden;
+    else
+        out.elements.assign(scenery.elements().size(), Looks::kHidden);
+    out.shown = shownElements(ctx);
+    for (std::uint32_t i : out.shown) {
         const Scenery::Element& el = scenery.elements()[i];
         out.elements[i] = elementLook(el, el.lists >= 0 ? chains[static_cast<std::size_t>(el.lists)] : 0);
     }

@@ -64,6 +64,8 @@ public:
                       // cells' elements reached (with the cull's margin) when the lists were made
     };
     const std::vector<Grid>& grids() const { return grids_; }
+    // Counts the times update() made the lists afresh: the same count, the same elements.
+    std::uint64_t made() const { return made_; }
 
 private:
     template <class ChainOf>
@@ -71,6 +73,7 @@ private:
 
     const Engine* engine_ = nullptr;
     std::uint64_t version_ = 0, order_ = 0;  // the hierarchy's and the drawing order's
+    std::uint64_t made_ = 0;
     std::vector<WorldItem> world_;
     std::vector<Element> elements_;
     std::vector<std::vector<const ScrollView*>> chains_;
@@ -83,13 +86,15 @@ struct Looks {
     std::uint64_t camera = 0;             // the camera, with the output's and the screen's sizes
     std::vector<std::uint64_t> world;     // one per item of Scenery::world()
     std::vector<std::uint64_t> elements;  // one per element of Scenery::elements()
+    std::vector<std::uint32_t> shown;     // the elements not kHidden, in order
     // All of it: equal values, equal frames. The hidden elements count by their places only.
     std::uint64_t whole() const;
 };
 
 struct DrawContext;
 // Hashes of every value the passes read for this frame, drawn with ctx (its scenery up to date).
-// An element its lists cut away entirely has one look, whatever else it is.
+// An element its lists cut away entirely has one look, whatever else it is. `out` may hold
+// looks taken before: only what those showed is set back, not thousands of hidden elements.
 void takeLooks(Engine& engine, DrawContext& ctx, Looks& out);
 
 }  // namespace qm::sdl

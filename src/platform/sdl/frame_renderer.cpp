@@ -56,8 +56,12 @@ struct FrameRenderer::Impl {
     // output.
     bool kept = false;
     int keptW = 0, keptH = 0;
-    Looks shown;
-    std::vector<const void*> shownPieces;
+    Looks shown, next;  // next: the looks before last, whose room the next frame's take
+    // The pieces it is made of: the world's renderers in drawing order, and the canvases'
+    // elements as they were when the scenery last made its lists (Scenery::made), read again
+    // only when it makes them afresh.
+    std::vector<const void*> shownWorld, shownElements;
+    std::uint64_t shownMade = 0;
     std::vector<SDL_Rect> worldBoxes, elementBoxes;
     SDL_Texture* frame = nullptr;
     unsigned partsSinceAged = 0;
@@ -80,7 +84,8 @@ struct FrameRenderer::Impl {
     // Draws the frame, or only its part `only`; `measure` keeps every piece's box.
     void paint(Engine& engine, int width, int height, const SDL_Rect* only, bool measure);
     void endFrame();  // once per frame drawn, however many parts
-    std::vector<const void*> pieces() const;
+    std::vector<const void*> worldPieces() const;
+    std::vector<const void*> elementPieces() const;
 };
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path assets, std::uint32_t outputFormat)
@@ -150,11 +155,17 @@ void FrameRenderer::Impl::endFrame() {
     if (copies) copies->endFrame();
 }
 
-std::vector<const void*> FrameRenderer::Impl::pieces() const {
+std::vector<const void*> FrameRenderer::Impl::worldPieces() const {
     std::vector<const void*> out;
-    out.reserve(scenery.world().size() + scenery.elements().size());
+    out.reserve(scenery.world().size());
     for (const WorldItem& w : scenery.world())
         out.push_back(w.sprite ? static_cast<const void*>(w.sprite) : static_cast<const void*>(w.line));
+    return out;
+}
+
+std::vector<const void*> FrameRenderer::Impl::elementPieces() const {
+    std::vector<const void*> out;
+    out.reserve(scenery.elements().size());
     for (const Scenery::Element& e : scenery.elements()) out.push_back(e.element);
     return out;
 }
@@ -227,11 +238,15 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
     ScreenMap map = ScreenMap::of(engine.input().screen().size(), width, height);
     DrawContext ctx{r,       map,        output,    m.textures,
                     m.texts, m.software, m.scenery, engine.input().screen().size()};
-    Looks now;
+    Looks& now = m.next;
     takeLooks(engine, ctx, now);
-    std::vector<const void*> pieces = m.pieces();
+    std::vector<const void*> world = m.worldPieces();
+    // Thousands of list cells: their elements are compared only when the lists were made afresh.
+    const bool madeAfresh = m.scenery.made() != m.shownMade;
+    if (madeAfresh) m.shownMade = m.scenery.made();
+    std::vector<const void*> elements = madeAfresh ? m.elementPieces() : std::vector<const void*>{};
     bool whole = again || !m.kept || m.keptW != width || m.keptH != height || now.camera != m.shown.camera ||
-                 pieces != m.shownPieces;
+                 world != m.shownWorld || (madeAfresh && elements != m.shownElements);
     std::vector<SDL_Rect> parts;
     if (!whole) {
         // What changed: where it was, and where it is now.
@@ -251,13 +266,23 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
                 if (now.world[i] != m.shown.world[i]) add(m.worldBoxes[i], boxes[i]);
             m.worldBoxes = std::move(boxes);
         }
-        for (std::size_t i = 0; i < now.elements.size(); ++i) {
-            if (now.elements[i] == m.shown.elements[i]) continue;
+        // Only an element shown now or before can have changed: the rest are hidden in both.
+        auto changed = [&](std::uint32_t i) {
+            if (now.elements[i] == m.shown.elements[i]) return;
             SDL_Rect was = m.elementBoxes[i];
             m.elementBoxes[i] = measureElement(i, ctx);
             add(was, m.elementBoxes[i]);
+        };
+        const std::vector<std::uint32_t>&a = now.shown, &b = m.shown.shown;
+        for (std::size_t x = 0, y = 0; x < a.size() || y < b.size();) {
+            if (y == b.size() || (x < a.size() && a[x] < b[y]))
+                changed(a[x++]);
+            else if (x == a.size() || b[y] < a[x])
+                changed(b[y++]);
+            else
+                changed(a[x++]), ++y;
         }
-        m.shown = std::move(now);
+        std::swap(m.shown, now);
         if (parts.empty()) return {};
         parts = mergeParts(std::move(parts));
         std::int64_t drawn = 0;
@@ -265,7 +290,7 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
         // Most of the picture: drawn whole, which also measures every box afresh.
         whole = 10 * drawn > 6 * area(output);
     } else {
-        m.shown = std::move(now);
+        std::swap(m.shown, now);
     }
     {
         std::optional<TargetSwitch> into;
@@ -282,7 +307,8 @@ std::vector<SDL_Rect> FrameRenderer::drawChanges(Engine& engine, int width, int 
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, m.frame, nullptr, nullptr);
     }
-    m.shownPieces = std::move(pieces);
+    m.shownWorld = std::move(world);
+    if (madeAfresh) m.shownElements = std::move(elements);
     m.kept = true;
     m.keptW = width, m.keptH = height;
     if (whole) return {output};
