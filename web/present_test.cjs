@@ -14,11 +14,7 @@ const puppeteer = require("puppeteer-core");
 
 const url = process.argv[2];
 const phone = { width: 360, height: 780, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-class Failure extends Error {}
-function check(ok, message) {
-  if (!ok) throw new Failure(message);
-}
+const { Failure, check, sleep, Game } = require("./game_driver.cjs");
 
 // Counts animation frames, and the pixels each frame's WebGL draws cover: the scissor boxes
 // they ran in (each box once), or the whole canvas for a frame with a draw outside the scissor.
@@ -70,31 +66,13 @@ function watchFrames() {
   }
 }
 
-class Page {
-  constructor(page) { this.page = page; this.errors = []; page.on("pageerror", (e) => this.errors.push(e.message)); }
-  async dump() { return this.page.evaluate(() => window.quillmereDump()); }
-  async until(what, test, seconds = 30) {
-    const end = Date.now() + seconds * 1000;
-    while (Date.now() < end) {
-      const d = await this.dump();
-      if (test(d)) return d;
-      await sleep(100);
-    }
-    throw new Failure(`${what} not within ${seconds} s`);
-  }
-  static spot(d, objectPath) {
-    const o = d.objects.find((x) => x.path === objectPath);
-    if (!o) throw new Failure(`no object ${objectPath} in scene ${d.scene}`);
-    const [x, y] = o.rect ? [o.rect[0] + o.rect[2] / 2, o.rect[1] + o.rect[3] / 2] : o.screen;
-    return { x: x * d.view.scale, y: y * d.view.scale };
-  }
-  async shown(objectPath, seconds = 30) {
+// The shared driver, given longer to wait: the software-drawn canvas is compared whole here.
+class Page extends Game {
+  until(what, test, seconds = 30) { return super.until(what, test, seconds); }
+  shown(objectPath, seconds = 30) {
     return this.until(`${objectPath} shown`, (d) => d.objects.some((o) => o.path === objectPath && o.visible), seconds);
   }
-  async touchWhenShown(objectPath, seconds = 30) {
-    const at = Page.spot(await this.shown(objectPath, seconds), objectPath);
-    await this.page.touchscreen.tap(at.x, at.y);
-  }
+  touchWhenShown(objectPath, seconds = 30) { return super.touchWhenShown(objectPath, seconds); }
   // The loop asleep: no animation frame for half a second.
   async idle(what) {
     for (const end = Date.now() + 20000; Date.now() < end;) {

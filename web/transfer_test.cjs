@@ -17,11 +17,7 @@ const assets = path.resolve(__dirname, "..", "assets");
 const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-transfer-"));
 
-class Failure extends Error {}
-function check(ok, message) {
-  if (!ok) throw new Failure(message);
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { Failure, check, sleep, Game } = require("./game_driver.cjs");
 
 // A player well on their way, every kind of value away from its default.
 const theirs = {
@@ -46,37 +42,10 @@ function runNative(store, lines) {
   return JSON.parse(fs.readFileSync(dump, "utf8"));
 }
 
-class Page {
-  constructor(page) {
-    this.page = page;
-    this.errors = [];
-    page.on("pageerror", (e) => this.errors.push(e.message));
-  }
-  dump() { return this.page.evaluate(() => window.quillmereDump()); }
-  async until(what, test, seconds = 15) {
-    const end = Date.now() + seconds * 1000;
-    let d;
-    while (Date.now() < end) {
-      d = await this.dump();
-      if (test(d)) return d;
-      await sleep(100);
-    }
-    check(false, `${what}: not within ${seconds} s (scene ${d && d.scene}, store ${JSON.stringify(d && d.store)})`);
-  }
-  static object(d, objectPath) { return d.objects.find((o) => o.path === objectPath); }
-  async touchWhenShown(objectPath, seconds = 15) {
-    const d = await this.until(`${objectPath} shown`, (x) => {
-      const o = Page.object(x, objectPath);
-      return o && o.visible;
-    }, seconds);
-    const o = Page.object(d, objectPath);
-    await this.page.touchscreen.tap((o.rect[0] + o.rect[2] / 2) * d.view.scale, (o.rect[1] + o.rect[3] / 2) * d.view.scale);
-    await sleep(50);
-  }
-  text(d, objectPath) {
-    const o = Page.object(d, objectPath);
-    return o && o.components.Text ? o.components.Text.text : undefined;
-  }
+const object = (d, objectPath) => d.objects.find((o) => o.path === objectPath);
+function text(d, objectPath) {
+  const o = object(d, objectPath);
+  return o && o.components.Text ? o.components.Text.text : undefined;
 }
 
 const kPanel = "TransferCanvas/Transfer/Window/Card";
@@ -99,7 +68,7 @@ const kConfirm = "TransferCanvas/Transfer/Confirm/Card";
   try {
     const tab = await browser.newPage();
     await tab.setViewport(phone);
-    const game = new Page(tab);
+    const game = new Game(tab);
     await tab.goto(url, { waitUntil: "load" });
     await tab.waitForFunction(() => window.Module && Module.firstFrameTime && window.quillmereDump, { timeout: 30000 });
     await game.until("the app-open ad", (d) => d.fullScreenAd, 20);
@@ -119,22 +88,22 @@ const kConfirm = "TransferCanvas/Transfer/Confirm/Card";
       await dialog.accept(typed);
     });
     await game.touchWhenShown(`${kPanel}/Field`);
-    let d = await game.until("the question before replacing", (x) => (Page.object(x, kConfirm) || {}).visible);
+    let d = await game.until("the question before replacing", (x) => (object(x, kConfirm) || {}).visible);
     check(asked !== "", "the page did not ask through the browser's prompt");
-    const question = game.text(d, `${kConfirm}/Question`);
+    const question = text(d, `${kConfirm}/Question`);
     check(question === "Level 37, 1,234 coins: replace this phone's progress?", `the question reads "${question}"`);
     await game.touchWhenShown(`${kConfirm}/Replace`);
     d = await game.until("the window's progress on the page", (x) => x.store.coinsvalue === 1234);
     for (const key of transferred) check(d.store[key] === theirs[key], `page: ${key} is ${d.store[key]}, not ${theirs[key]}`);
     check(d.store.GDPR === 1 && d.store.NPAValue === 1, `page: the consent answer was not kept (${JSON.stringify(d.store)})`);
-    d = await game.until("the menu started again", (x) => x.scene === "MainMenu" && !(Page.object(x, kPanel) || {}).visible);
+    d = await game.until("the menu started again", (x) => x.scene === "MainMenu" && !(object(x, kPanel) || {}).visible);
 
     // And back: the page's progress, a switch changed there, into a new store of the window.
     await game.touchWhenShown("Canvas/Switches/Sound/Switch");
     await game.until("sound switched off", (x) => x.store.soundvalue === 0, 3);
     await game.touchWhenShown("Canvas/TopBar/Transfer");
-    d = await game.until("the page's code shown", (x) => (game.text(x, `${kPanel}/Code/Text`) || "").length > 0);
-    const pageCode = game.text(d, `${kPanel}/Code/Text`).replace(/\s+/g, "");
+    d = await game.until("the page's code shown", (x) => (text(x, `${kPanel}/Code/Text`) || "").length > 0);
+    const pageCode = text(d, `${kPanel}/Code/Text`).replace(/\s+/g, "");
     const pageStore = d.store;
     const windowDump = runNative(path.join(work, "new-window.db"), [`transfer-apply ${pageCode}`, "frames 2"]);
     for (const key of transferred)
